@@ -1,0 +1,437 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+GameObject* FindChildSegment(const std::vector<GameObject*>& candidates, const std::string& seg);
+
+static World* gCurrent = nullptr;
+
+World::World(WorldOptions options)
+    : options_(options), previousCurrent_(gCurrent), random_(options.seed), assets_(*this) {
+    gCurrent = this;
+}
+
+World::~World() {
+    DestroyAllNow();
+    routines_.Clear();
+    // Services go in reverse order of creation: later ones may use earlier ones.
+    while (!services_.empty()) services_.pop_back();
+    assets_.Clear();
+    if (gCurrent == this) gCurrent = previousCurrent_;
+}
+
+World* World::Current() { return gCurrent; }
+
+// ---- objects -----------------------------------------------------------------------
+
+void World::Register(GameObject* o, GameObject* parent) {
+    if (parent) {
+        o->transform_.SetParent(&parent->transform_, false);
+        if (parent->building_) o->building_ = true;
+    } else {
+        roots_.push_back(o);
+    }
+}
+
+GameObject* World::CreateObjectQuiet(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* o = objects_.back().get();
+    o->building_ = true;
+    Register(o, parent);
+    return o;
+}
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject* o = objects_.back().get();
+    Register(o, parent);
+    RefreshSubtree(o);
+    return o;
+}
+
+void World::Wake(GameObject* root) {
+    if (!root) return;
+    // Clear the build mark on the whole tree first, then activate in hierarchy order.
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->building_ = false;
+        for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->GetChild(i));
+    }
+    RefreshSubtree(root);
+}
+
+GameObject* World::Instantiate(const ObjectTemplate& t, GameObject* parent) {
+    GameObject* root = t.Build(*this, parent);
+    if (root) Wake(root);
+    return root;
+}
+
+GameObject* World::Instantiate(const ObjectTemplate& t, const glm::vec3& position, const glm::quat& rotation,
+                               GameObject* parent) {
+    GameObject* root = t.Build(*this, parent);
+    if (!root) return nullptr;
+    root->transform().SetPosition(position);
+    root->transform().SetRotation(rotation);
+    Wake(root);
+    return root;
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        fn(*o);
+        for (size_t i = o->childCount(); i-- > 0;) stack.push_back(o->GetChild(i));
+    }
+}
+
+GameObject* World::FindByPath(const std::string& path) const {
+    const size_t slash = path.find('/');
+    GameObject* root = FindChildSegment(roots_, path.substr(0, slash));
+    if (!root || slash == std::string::npos) return root;
+    return root->Find(path.substr(slash + 1));
+}
+
+void World::RemoveRoot(GameObject* o) {
+    auto it = std::find(roots_.begin(), roots_.end(), o);
+    if (it != roots_.end()) roots_.erase(it);
+}
+
+// ---- activation --------------------------------------------------------------------
+
+void World::RefreshSubtree(GameObject* o) {
+    const GameObject* p = o->parent();
+    const bool should = (!p || p->activeInHierarchy_) && o->activeSelf_ && !o->destroying_ && !o->building_;
+    if (should == o->activeInHierarchy_) return;  // nothing changes below either
+    o->activeInHierarchy_ = should;
+    Ref<GameObject> self = o;
+    if (should) WakeComponents(o);
+    else SleepComponents(o);
+    if (!self) return;
+    // Hooks may reshape the tree: walk a snapshot, skipping what has gone.
+    std::vector<Ref<GameObject>> kids;
+    kids.reserve(o->childCount());
+    for (size_t i = 0; i < o->childCount(); ++i) kids.emplace_back(o->GetChild(i));
+    for (auto& k : kids)
+        if (GameObject* c = k.Get(); c && c->parent() == o) RefreshSubtree(c);
+}
+
+void World::WakeComponents(GameObject* o) {
+    o->awoken_ = true;
+    // Index loop: Awake may add components, which then wake through Attach.
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        if (!o->activeInHierarchy_) return;
+        Component* c = o->components_[i].get();
+        if (c->destroyed_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+            if (!o->activeInHierarchy_) return;
+        }
+        if (c->enabled_ && !c->live_ && !c->destroyed_) GoLive(c);
+    }
+}
+
+void World::SleepComponents(GameObject* o) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        routines_.StopAllOf(c);
+        if (c->live_) GoDead(c);
+    }
+}
+
+void World::GoLive(Component* c) {
+    c->live_ = true;
+    c->OnEnable();
+    if (!c->live_) return;  // disabled itself
+    if (!c->started_) {
+        if (!c->startPending_) {
+            c->startPending_ = true;
+            pendingStarts_.emplace_back(c);
+        }
+    } else {
+        AddToUpdate(c);
+    }
+}
+
+void World::GoDead(Component* c) {
+    c->live_ = false;
+    RemoveFromUpdate(c);
+    c->OnDisable();
+}
+
+void World::AddToUpdate(Component* c) {
+    if (c->updateIndex_ >= 0) return;
+    c->updateIndex_ = static_cast<int32_t>(update_.size());
+    update_.push_back(c);
+}
+
+void World::RemoveFromUpdate(Component* c) {
+    if (c->updateIndex_ < 0) return;
+    update_[static_cast<size_t>(c->updateIndex_)] = nullptr;
+    c->updateIndex_ = -1;
+    ++updateHoles_;
+    if (iterating_ == 0) CompactUpdate();
+}
+
+void World::CompactUpdate() {
+    if (updateHoles_ == 0) return;
+    size_t w = 0;
+    for (size_t r = 0; r < update_.size(); ++r) {
+        if (!update_[r]) continue;
+        update_[w] = update_[r];
+        update_[w]->updateIndex_ = static_cast<int32_t>(w);
+        ++w;
+    }
+    update_.resize(w);
+    updateHoles_ = 0;
+}
+
+void World::RunPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(pendingStarts_);
+        for (auto& r : batch) {
+            Component* c = r.Get();
+            if (!c || !c->startPending_) continue;
+            c->startPending_ = false;
+            if (!c->live_ || c->started_) continue;
+            c->started_ = true;
+            c->Start();
+            if (r && c->live_) AddToUpdate(c);
+        }
+    }
+}
+
+// ---- destruction -------------------------------------------------------------------
+
+void World::Destroy(GameObject* o) {
+    if (!o || o->destroying_) return;
+    // Mark the whole tree so nothing below wakes again, then deactivate it.
+    std::vector<GameObject*> stack{o};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->destroying_ = true;
+        for (size_t i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
+    }
+    destroyQueue_.emplace_back(o);
+    // Children first would leave them active under an inactive parent; refresh from the top.
+    const bool wasActive = o->activeInHierarchy_;
+    if (wasActive) RefreshSubtree(o);
+    else {
+        // Already inactive: still stop routines of the tree (they cannot run anyway).
+        stack.push_back(o);
+        while (!stack.empty()) {
+            GameObject* g = stack.back();
+            stack.pop_back();
+            for (auto& c : g->components_) routines_.StopAllOf(c.get());
+            for (size_t i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
+        }
+    }
+}
+
+void World::Destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    if (c->live_) GoDead(c);
+    routines_.StopAllOf(c);
+    c->destroyed_ = true;
+    componentDestroyQueue_.emplace_back(c);
+}
+
+void World::DestroyNow(GameObject* o) {
+    // Children go first so that parents outlive everything that may point up.
+    while (o->childCount() > 0) DestroyNow(o->GetChild(o->childCount() - 1));
+    o->destroying_ = true;
+    if (o->activeInHierarchy_) RefreshSubtree(o);
+    for (auto& c : o->components_) {
+        routines_.StopAllOf(c.get());
+        if (c->live_) GoDead(c.get());
+    }
+    for (auto& c : o->components_)
+        if (c->awoken_) { c->awoken_ = false; c->OnDestroy(); }
+    // OnDestroy may have added children or components; they go too.
+    while (o->childCount() > 0) DestroyNow(o->GetChild(o->childCount() - 1));
+    for (auto& c : o->components_) RemoveFromUpdate(c.get());
+    if (!o->parent()) RemoveRoot(o);
+    o->transform_.SetParent(nullptr, false);
+    auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
+    if (it != objects_.end()) {
+        std::unique_ptr<GameObject> doomed = std::move(*it);
+        *it = std::move(objects_.back());
+        objects_.pop_back();
+        doomed.reset();
+    }
+}
+
+void World::RunDestroyQueue() {
+    while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(componentDestroyQueue_);
+        for (auto& r : comps) {
+            Component* c = r.Get();
+            if (!c) continue;
+            GameObject* o = c->gameObject_;
+            if (c->awoken_) { c->awoken_ = false; c->OnDestroy(); }
+            RemoveFromUpdate(c);
+            auto& list = o->components_;
+            auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+            if (it != list.end()) list.erase(it);
+        }
+        std::vector<Ref<GameObject>> objs;
+        objs.swap(destroyQueue_);
+        for (auto& r : objs)
+            if (GameObject* o = r.Get()) DestroyNow(o);
+    }
+}
+
+void World::DestroyAllNow() {
+    while (!roots_.empty()) DestroyNow(roots_.back());
+    objects_.clear();
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    pendingStarts_.clear();
+    update_.clear();
+    updateHoles_ = 0;
+}
+
+// ---- the frame ---------------------------------------------------------------------
+
+void World::FixedStep() {
+    inFixedStep_ = true;
+    fixedTime_ += options_.fixedDeltaTime;
+    ++fixedStepCount_;
+    ++iterating_;
+    const size_t n = update_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = update_[i]) c->FixedUpdate();
+    --iterating_;
+    if (iterating_ == 0) CompactUpdate();
+    routines_.UpdateFixed(fixedTime_, fixedTime_);
+    if (tweenStep) tweenStep(static_cast<float>(options_.fixedDeltaTime), true);
+    if (physicsStep) physicsStep();
+    inFixedStep_ = false;
+}
+
+void World::Frame(double dt) {
+    if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+    ++frameCount_;
+    deltaTime_ = dt;
+    time_ += dt;
+    unscaledTime_ += dt;
+
+    if (inputSample) inputSample();
+    RunPendingStarts();
+
+    accumulator_ += dt;
+    int steps = 0;
+    while (accumulator_ + 1e-9 >= options_.fixedDeltaTime) {
+        accumulator_ -= options_.fixedDeltaTime;
+        if (steps++ < options_.maxStepsPerFrame) FixedStep();
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+    // Physics time never runs ahead of frame time, nor far behind it.
+    RunPendingStarts();
+
+    ++iterating_;
+    size_t n = update_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = update_[i]) c->Update();
+    --iterating_;
+    if (iterating_ == 0) CompactUpdate();
+
+    routines_.UpdateFrame(time_, unscaledTime_);
+    routines_.UpdateDelayed(time_, unscaledTime_);
+    if (tweenStep) tweenStep(static_cast<float>(dt), false);
+
+    ++iterating_;
+    n = update_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = update_[i]) c->LateUpdate();
+    --iterating_;
+    if (iterating_ == 0) CompactUpdate();
+
+    RunDestroyQueue();
+    if (requestedScene_ >= 0) {
+        const int s = requestedScene_;
+        requestedScene_ = -1;
+        DoLoadScene(s);
+    }
+    for (SceneLoadHook* h : hooks_) h->EndOfFrame(*this);
+}
+
+void World::Advance(double seconds) {
+    const auto frames = static_cast<long>(std::llround(seconds / kHeadlessFrame));
+    for (long i = 0; i < frames; ++i) Frame(kHeadlessFrame);
+}
+
+DelayedCallHandle World::DelayedCall(double seconds, std::function<void()> fn, Object* owner, bool repeat,
+                                     Clock clock) {
+    return routines_.Delay(seconds, std::move(fn), owner, repeat, clock, time_, unscaledTime_);
+}
+
+// ---- scenes ------------------------------------------------------------------------
+
+void World::SetScenes(std::vector<std::unique_ptr<SceneSource>> scenes) { scenes_ = std::move(scenes); }
+
+const std::string& World::activeSceneName() const {
+    static const std::string none;
+    return activeScene_ >= 0 ? scenes_[static_cast<size_t>(activeScene_)]->SceneName() : none;
+}
+
+bool World::LoadScene(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= scenes_.size()) {
+        Log::Get().Warning("Scene " + std::to_string(index) + " does not exist (the build list has " +
+                           std::to_string(scenes_.size()) + "); staying in the current scene");
+        return false;
+    }
+    requestedScene_ = index;
+    return true;
+}
+
+bool World::LoadScene(const std::string& name) {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i]->SceneName() == name) return LoadScene(static_cast<int>(i));
+    Log::Get().Warning("Scene \"" + name + "\" does not exist; staying in the current scene");
+    return false;
+}
+
+void World::DoLoadScene(int index) {
+    std::string error;
+    if (!LoadSceneNow(index, &error)) Log::Get().Error(error);
+}
+
+bool World::LoadSceneNow(int index, std::string* error) {
+    if (index < 0 || static_cast<size_t>(index) >= scenes_.size()) {
+        if (error) *error = "scene " + std::to_string(index) + " does not exist";
+        return false;
+    }
+    DestroyAllNow();
+    activeScene_ = index;
+    std::string err;
+    if (!scenes_[static_cast<size_t>(index)]->Build(*this, &err)) {
+        DestroyAllNow();
+        if (error) *error = err;
+        return false;
+    }
+    for (SceneLoadHook* h : hooks_) h->BeforeWake(*this);
+    std::vector<Ref<GameObject>> rs(roots_.begin(), roots_.end());
+    for (auto& r : rs)
+        if (GameObject* o = r.Get()) Wake(o);
+    OnSceneLoaded.Invoke();
+    return true;
+}
+
+void World::RemoveSceneLoadHook(SceneLoadHook* hook) {
+    hooks_.erase(std::remove(hooks_.begin(), hooks_.end(), hook), hooks_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,234 @@
+// World: one running game. It owns the scene objects and data assets, keeps the clocks,
+// and runs the frame:
+//   1. input sampled
+//   2. physics steps of fixedDeltaTime as the accumulated frame time allows, each:
+//      FixedUpdate, routines waiting for the step, physics-step tweens, trigger events
+//   3. Update, routines waiting for a frame or a time, delayed calls, frame tweens
+//   4. LateUpdate
+//   5. deferred destruction; a requested scene load; the frame's save commit
+//
+// Index:
+//   objects and components ... CreateObject, Instantiate, Destroy, FindObjectOfType
+//   clocks ................... time, unscaledTime, deltaTime, frameCount
+//   routines and calls ....... routines(), DelayedCall
+//   scenes ................... SetScenes, LoadScene, OnSceneLoaded
+//   services ................. random(), assets(), services added by modules
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Event.h"
+#include "engine/base/Random.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RoutineScheduler.h"
+
+namespace engine {
+
+/// Something that can build an object tree (a template from content, or code in tests).
+class ObjectTemplate {
+public:
+    virtual ~ObjectTemplate() = default;
+    virtual const std::string& TemplateName() const = 0;
+    /// Builds the tree quietly (no hooks) under parent and returns its root, or null.
+    virtual GameObject* Build(World& world, GameObject* parent) const = 0;
+};
+
+/// One scene of the build list.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual const std::string& SceneName() const = 0;
+    /// Builds the scene's roots quietly; returns false (with a message) on failure.
+    virtual bool Build(World& world, std::string* error) const = 0;
+};
+
+/// Hooks run around a scene load, in the order added (persistence restores here).
+class SceneLoadHook {
+public:
+    virtual ~SceneLoadHook() = default;
+    /// After the objects are built, before any of them wakes.
+    virtual void BeforeWake(World&) {}
+    /// At the end of every frame, after destruction.
+    virtual void EndOfFrame(World&) {}
+};
+
+/// Tuning of the world.
+struct WorldOptions {
+    double fixedDeltaTime = 0.02;  // seconds per physics step
+    int maxStepsPerFrame = 8;      // physics steps one frame may run at most
+    uint64_t seed = 1;
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world most recently constructed and still alive (for code without a context).
+    static World* Current();
+
+    // ---- objects -------------------------------------------------------------------
+    /// A new active object under parent (null = root); it wakes at once.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    /// A new object that stays asleep (no hooks) until Wake is called on its root.
+    GameObject* CreateObjectQuiet(std::string name, GameObject* parent = nullptr);
+    /// Ends the quiet build of root's tree and wakes what is active.
+    void Wake(GameObject* root);
+    /// Builds a template at a world position and rotation under parent and wakes it.
+    GameObject* Instantiate(const ObjectTemplate& t, const glm::vec3& position, const glm::quat& rotation,
+                            GameObject* parent = nullptr);
+    GameObject* Instantiate(const ObjectTemplate& t, GameObject* parent = nullptr);
+    /// Deactivates at once; removed with its children at the end of the frame.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    /// Root objects in order.
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    /// Calls fn for every object in hierarchy order (pre-order over the roots).
+    void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+    /// First component of type T in hierarchy order (active objects unless includeInactive).
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (GameObject* r : roots_)
+            if (!r->IsDestroying())
+                if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    /// The object at a path from the scene root ("Store/Shelves/Tomato"), or null.
+    GameObject* FindByPath(const std::string& path) const;
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // ---- clocks (seconds) -----------------------------------------------------------
+    /// Game time at the start of this frame (the step's time inside a physics step).
+    double time() const { return inFixedStep_ ? fixedTime_ : time_; }
+    double unscaledTime() const { return inFixedStep_ ? fixedTime_ : unscaledTime_; }
+    /// Length of this frame (of the step inside a physics step).
+    float deltaTime() const { return static_cast<float>(inFixedStep_ ? options_.fixedDeltaTime : deltaTime_); }
+    float fixedDeltaTime() const { return static_cast<float>(options_.fixedDeltaTime); }
+    double fixedTime() const { return fixedTime_; }
+    uint64_t frameCount() const { return frameCount_; }
+    uint64_t fixedStepCount() const { return fixedStepCount_; }
+    bool inFixedStep() const { return inFixedStep_; }
+    int targetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    // ---- the frame ------------------------------------------------------------------
+    /// Runs one frame of dt seconds.
+    void Frame(double dt);
+    /// Runs whole headless frames of 1/60 s until `seconds` have passed.
+    void Advance(double seconds);
+    static constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+    /// Called by the frame's physics step (set by the physics service).
+    std::function<void()> physicsStep;
+    /// Called with (dt, physicsStep?) to advance tweens (set by the tween service).
+    std::function<void(float, bool)> tweenStep;
+    /// Called at the start of each frame to sample input (set by the input service).
+    std::function<void()> inputSample;
+
+    // ---- routines and delayed calls -------------------------------------------------
+    RoutineScheduler& routines() { return routines_; }
+    /// Calls fn after seconds (repeating every seconds if asked) while owner exists.
+    DelayedCallHandle DelayedCall(double seconds, std::function<void()> fn, Object* owner, bool repeat = false,
+                                  Clock clock = Clock::Unscaled);
+
+    // ---- scenes ---------------------------------------------------------------------
+    void SetScenes(std::vector<std::unique_ptr<SceneSource>> scenes);
+    size_t sceneCount() const { return scenes_.size(); }
+    int activeSceneIndex() const { return activeScene_; }
+    const std::string& activeSceneName() const;
+    /// Requests a load at the end of this frame. An index or name that does not exist is
+    /// a warning and changes nothing; returns whether the request was taken.
+    bool LoadScene(int index);
+    bool LoadScene(const std::string& name);
+    /// Loads at once (start-up, tests). Returns false with a message on failure.
+    bool LoadSceneNow(int index, std::string* error = nullptr);
+    /// Raised after every scene load, once its objects are awake, before their Start.
+    Event<> OnSceneLoaded;
+    void AddSceneLoadHook(SceneLoadHook* hook) { hooks_.push_back(hook); }
+    void RemoveSceneLoadHook(SceneLoadHook* hook);
+
+    // ---- services -------------------------------------------------------------------
+    Random& random() { return random_; }
+    AssetStore& assets() { return assets_; }
+
+    /// A service of type T owned by the world (created on first use).
+    template <class T>
+    T& Service() {
+        for (auto& s : services_)
+            if (auto* t = dynamic_cast<Holder<T>*>(s.get())) return t->value;
+        services_.push_back(std::make_unique<Holder<T>>(*this));
+        return static_cast<Holder<T>*>(services_.back().get())->value;
+    }
+    template <class T>
+    T* FindService() {
+        for (auto& s : services_)
+            if (auto* t = dynamic_cast<Holder<T>*>(s.get())) return &t->value;
+        return nullptr;
+    }
+
+    /// Destroys every object now (end of run, scene unload).
+    void DestroyAllNow();
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct HolderBase { virtual ~HolderBase() = default; };
+    template <class T>
+    struct Holder final : HolderBase {
+        explicit Holder(World& w) : value(w) {}
+        T value;
+    };
+
+    void Register(GameObject* o, GameObject* parent);
+    void RefreshSubtree(GameObject* o);
+    void WakeComponents(GameObject* o);
+    void SleepComponents(GameObject* o);
+    void GoLive(Component* c);
+    void GoDead(Component* c);
+    void AddToUpdate(Component* c);
+    void RemoveFromUpdate(Component* c);
+    void CompactUpdate();
+    void RunPendingStarts();
+    void FixedStep();
+    void RunDestroyQueue();
+    void DestroyNow(GameObject* o);
+    void RemoveRoot(GameObject* o);
+    void DoLoadScene(int index);
+
+    WorldOptions options_;
+    World* previousCurrent_ = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> update_;
+    size_t updateHoles_ = 0;
+    int iterating_ = 0;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+
+    double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, fixedTime_ = 0, accumulator_ = 0;
+    uint64_t frameCount_ = 0, fixedStepCount_ = 0;
+    bool inFixedStep_ = false;
+    int targetFrameRate_ = 60;
+
+    RoutineScheduler routines_;
+    Random random_;
+    AssetStore assets_;
+    std::vector<std::unique_ptr<HolderBase>> services_;
+
+    std::vector<std::unique_ptr<SceneSource>> scenes_;
+    std::vector<SceneLoadHook*> hooks_;
+    int activeScene_ = -1;
+    int requestedScene_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,425 @@
+#include "engine/nav/NavCrowd.h"
+
+#include "engine/nav/NavMeshImpl.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned char kMoveFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+// Longest corridor a crowd agent keeps (dtCrowd's own limit), plus start and end points.
+constexpr int kMaxStraightPath = 258;
+
+glm::vec3 ToVec(const float* p) { return glm::vec3(p[0], p[1], p[2]); }
+
+bool IsPending(unsigned char state)
+{
+    return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+        state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+std::string CheckParams(const AgentParams& p, float maxRadius)
+{
+    if (!std::isfinite(p.speed) || !std::isfinite(p.acceleration) || !std::isfinite(p.radius) ||
+        !std::isfinite(p.height)) {
+        return "agent params contain a non-finite value";
+    }
+    if (p.radius <= 0.0f || p.radius > maxRadius) {
+        return "agent radius " + std::to_string(p.radius) + " is not in (0, " + std::to_string(maxRadius) +
+            "], the crowd's max agent radius";
+    }
+    if (p.height <= 0.0f || p.speed < 0.0f || p.acceleration < 0.0f) {
+        return "agent height must be positive, speed and acceleration not negative";
+    }
+    return {};
+}
+
+} // namespace
+
+// Our side of one crowd slot; dtCrowd indexes agents by slot.
+struct AgentSlot {
+    std::uint32_t generation = 0;
+    bool alive = false;
+    bool stopped = false;
+    bool hasDestination = false;
+    NavPoint destination;
+    float speed = 0.0f;
+    float acceleration = 0.0f;
+    // Remaining distance, valid while remainingStamp equals the crowd's stamp.
+    mutable std::uint64_t remainingStamp = 0;
+    mutable float remaining = 0.0f;
+};
+
+struct NavCrowd::Impl {
+    NavMesh::Impl* mesh = nullptr;
+    dtCrowd* crowd = nullptr;
+    std::vector<AgentSlot> slots;
+    std::string error;
+    float maxAgentRadius = 0.0f;
+    int count = 0;
+    // Bumped whenever agents may have moved or changed target; invalidates cached distances.
+    std::uint64_t stamp = 1;
+    mutable std::vector<float> straightPath;
+
+    AgentSlot* Find(AgentId id)
+    {
+        if (!crowd || id.index < 0 || id.index >= static_cast<int>(slots.size())) {
+            return nullptr;
+        }
+        AgentSlot& slot = slots[static_cast<size_t>(id.index)];
+        return slot.alive && slot.generation == id.generation ? &slot : nullptr;
+    }
+    const AgentSlot* Find(AgentId id) const { return const_cast<Impl*>(this)->Find(id); }
+
+    dtCrowdAgent* Agent(AgentId id) { return crowd->getEditableAgent(id.index); }
+    const dtCrowdAgent* Agent(AgentId id) const { return crowd->getAgent(id.index); }
+
+    void ApplyParams(AgentId id, const AgentSlot& slot)
+    {
+        dtCrowdAgentParams p = Agent(id)->params;
+        p.maxSpeed = slot.stopped ? 0.0f : slot.speed;
+        p.maxAcceleration = slot.acceleration;
+        // A stopped agent needs no avoidance of its own; others still steer around it.
+        p.updateFlags = slot.stopped ? kMoveFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE : kMoveFlags;
+        crowd->updateAgentParameters(id.index, &p);
+    }
+
+    float PathLength(const dtCrowdAgent& ag) const
+    {
+        const dtPathCorridor& corridor = ag.corridor;
+        const glm::vec3 start = ToVec(ag.npos);
+        // The crowd's look-ahead corners already hold the whole path when they reach its end.
+        if (ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) {
+            float total = 0.0f;
+            glm::vec3 prev = start;
+            for (int i = 0; i < ag.ncorners; ++i) {
+                const glm::vec3 corner = ToVec(&ag.cornerVerts[i * 3]);
+                total += glm::distance(prev, corner);
+                prev = corner;
+            }
+            return total;
+        }
+        const glm::vec3 target = ToVec(corridor.getTarget());
+        if (corridor.getPathCount() == 0) {
+            return glm::distance(start, target);
+        }
+        int n = 0;
+        mesh->query->findStraightPath(ag.npos, corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
+            straightPath.data(), nullptr, nullptr, &n, kMaxStraightPath);
+        if (n == 0) {
+            return glm::distance(start, target);
+        }
+        float total = 0.0f;
+        for (int i = 1; i < n; ++i) {
+            total += glm::distance(ToVec(&straightPath[static_cast<size_t>(i - 1) * 3]),
+                ToVec(&straightPath[static_cast<size_t>(i) * 3]));
+        }
+        // A truncated path still ends at the target.
+        return total + glm::distance(ToVec(&straightPath[static_cast<size_t>(n - 1) * 3]), target);
+    }
+};
+
+NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius) : impl_(std::make_unique<Impl>())
+{
+    Impl& m = *impl_;
+    m.mesh = mesh.impl_.get();
+    m.maxAgentRadius = maxAgentRadius;
+    if (!mesh.IsBuilt()) {
+        m.error = "navigation mesh is not built";
+        return;
+    }
+    if (maxAgents <= 0 || !(maxAgentRadius > 0.0f) || !std::isfinite(maxAgentRadius)) {
+        m.error = "crowd needs a positive agent count and max agent radius";
+        return;
+    }
+    m.crowd = dtAllocCrowd();
+    if (!m.crowd || !m.crowd->init(maxAgents, maxAgentRadius, m.mesh->mesh)) {
+        dtFreeCrowd(m.crowd);
+        m.crowd = nullptr;
+        m.error = "could not set up the crowd (out of memory?)";
+        return;
+    }
+    m.crowd->getEditableFilter(0)->setIncludeFlags(kNavPolyWalkable);
+    // The low-cost sampling still avoids well and costs about two thirds of the default.
+    dtObstacleAvoidanceParams avoidance = *m.crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 1;
+    m.crowd->setObstacleAvoidanceParams(0, &avoidance);
+    m.slots.resize(static_cast<size_t>(maxAgents));
+    m.straightPath.resize(kMaxStraightPath * 3);
+    m.mesh->crowdsAttached++;
+}
+
+NavCrowd::~NavCrowd()
+{
+    if (impl_->crowd) {
+        dtFreeCrowd(impl_->crowd);
+        impl_->mesh->crowdsAttached--;
+    }
+}
+
+bool NavCrowd::IsValid() const { return impl_->crowd != nullptr; }
+
+const std::string& NavCrowd::Error() const { return impl_->error; }
+
+AgentId NavCrowd::AddAgent(glm::vec3 position, const AgentParams& params, std::string* error)
+{
+    Impl& m = *impl_;
+    auto fail = [error](std::string msg) {
+        if (error) {
+            *error = std::move(msg);
+        }
+        return AgentId{};
+    };
+    if (!m.crowd) {
+        return fail("crowd is not set up: " + m.error);
+    }
+    if (std::string err = CheckParams(params, m.maxAgentRadius); !err.empty()) {
+        return fail(err);
+    }
+    NavPoint start;
+    if (!m.mesh->Nearest(position, kPlacementSearchDistance, &start)) {
+        return fail("no walkable surface within " + std::to_string(kPlacementSearchDistance) + " m of the agent");
+    }
+    dtCrowdAgentParams p{};
+    p.radius = params.radius;
+    p.height = params.height;
+    p.maxAcceleration = params.acceleration;
+    p.maxSpeed = params.speed;
+    p.collisionQueryRange = params.radius * 12.0f;
+    p.pathOptimizationRange = params.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = kMoveFlags;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = 0;
+    const float pos[3] = {start.position.x, start.position.y, start.position.z};
+    const int index = m.crowd->addAgent(pos, &p);
+    if (index < 0) {
+        return fail("crowd is full");
+    }
+    AgentSlot& slot = m.slots[static_cast<size_t>(index)];
+    slot.alive = true;
+    slot.stopped = false;
+    slot.hasDestination = false;
+    slot.destination = {};
+    slot.speed = params.speed;
+    slot.acceleration = params.acceleration;
+    m.count++;
+    m.stamp++;
+    return AgentId{index, slot.generation};
+}
+
+void NavCrowd::RemoveAgent(AgentId id)
+{
+    Impl& m = *impl_;
+    AgentSlot* slot = m.Find(id);
+    if (!slot) {
+        return;
+    }
+    m.crowd->removeAgent(id.index);
+    slot->alive = false;
+    slot->generation++;
+    m.count--;
+    m.stamp++;
+}
+
+bool NavCrowd::Contains(AgentId id) const { return impl_->Find(id) != nullptr; }
+
+int NavCrowd::AgentCount() const { return impl_->count; }
+
+bool NavCrowd::SetDestination(AgentId id, glm::vec3 destination)
+{
+    Impl& m = *impl_;
+    AgentSlot* slot = m.Find(id);
+    NavPoint target;
+    if (!slot || !m.mesh->Nearest(destination, kDestinationSearchDistance, &target)) {
+        return false;
+    }
+    const float pos[3] = {target.position.x, target.position.y, target.position.z};
+    if (!m.crowd->requestMoveTarget(id.index, target.ref, pos)) {
+        return false;
+    }
+    slot->hasDestination = true;
+    slot->destination = target;
+    m.stamp++;
+    return true;
+}
+
+glm::vec3 NavCrowd::Destination(AgentId id) const
+{
+    const AgentSlot* slot = impl_->Find(id);
+    if (!slot) {
+        return glm::vec3(0.0f);
+    }
+    return slot->hasDestination ? slot->destination.position : Position(id);
+}
+
+bool NavCrowd::HasDestination(AgentId id) const
+{
+    const AgentSlot* slot = impl_->Find(id);
+    return slot && slot->hasDestination;
+}
+
+void NavCrowd::SetStopped(AgentId id, bool stopped)
+{
+    Impl& m = *impl_;
+    AgentSlot* slot = m.Find(id);
+    if (!slot || slot->stopped == stopped) {
+        return;
+    }
+    slot->stopped = stopped;
+    m.ApplyParams(id, *slot);
+    if (stopped) {
+        dtCrowdAgent* ag = m.Agent(id);
+        dtVset(ag->vel, 0.0f, 0.0f, 0.0f);
+        dtVset(ag->nvel, 0.0f, 0.0f, 0.0f);
+        dtVset(ag->dvel, 0.0f, 0.0f, 0.0f);
+        ag->desiredSpeed = 0.0f;
+    }
+}
+
+bool NavCrowd::IsStopped(AgentId id) const
+{
+    const AgentSlot* slot = impl_->Find(id);
+    return slot && slot->stopped;
+}
+
+bool NavCrowd::PathPending(AgentId id) const
+{
+    const AgentSlot* slot = impl_->Find(id);
+    return slot && slot->hasDestination && IsPending(impl_->Agent(id)->targetState);
+}
+
+float NavCrowd::RemainingDistance(AgentId id) const
+{
+    const Impl& m = *impl_;
+    const AgentSlot* slot = m.Find(id);
+    if (!slot || !slot->hasDestination) {
+        return 0.0f;
+    }
+    const dtCrowdAgent& ag = *m.Agent(id);
+    if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) {
+        return glm::distance(ToVec(ag.npos), slot->destination.position);
+    }
+    if (slot->remainingStamp != m.stamp) {
+        slot->remaining = m.PathLength(ag);
+        slot->remainingStamp = m.stamp;
+    }
+    return slot->remaining;
+}
+
+glm::vec3 NavCrowd::Position(AgentId id) const
+{
+    return impl_->Find(id) ? ToVec(impl_->Agent(id)->npos) : glm::vec3(0.0f);
+}
+
+glm::vec3 NavCrowd::Velocity(AgentId id) const
+{
+    return impl_->Find(id) ? ToVec(impl_->Agent(id)->vel) : glm::vec3(0.0f);
+}
+
+bool NavCrowd::Warp(AgentId id, glm::vec3 position)
+{
+    Impl& m = *impl_;
+    AgentSlot* slot = m.Find(id);
+    NavPoint at;
+    if (!slot || !m.mesh->Nearest(position, kPlacementSearchDistance, &at)) {
+        return false;
+    }
+    // dtCrowd has no teleport; reset the agent the way addAgent sets one up.
+    dtCrowdAgent* ag = m.Agent(id);
+    const float pos[3] = {at.position.x, at.position.y, at.position.z};
+    ag->corridor.reset(at.ref, pos);
+    ag->boundary.reset();
+    ag->partial = false;
+    ag->topologyOptTime = 0.0f;
+    ag->targetReplanTime = 0.0f;
+    ag->nneis = 0;
+    ag->ncorners = 0;
+    ag->desiredSpeed = 0.0f;
+    dtVset(ag->dvel, 0.0f, 0.0f, 0.0f);
+    dtVset(ag->nvel, 0.0f, 0.0f, 0.0f);
+    dtVset(ag->vel, 0.0f, 0.0f, 0.0f);
+    dtVset(ag->disp, 0.0f, 0.0f, 0.0f);
+    dtVcopy(ag->npos, pos);
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    if (slot->hasDestination) {
+        const glm::vec3 d = slot->destination.position;
+        const float dest[3] = {d.x, d.y, d.z};
+        m.crowd->requestMoveTarget(id.index, slot->destination.ref, dest);
+    }
+    m.stamp++;
+    return true;
+}
+
+void NavCrowd::SetSpeed(AgentId id, float metresPerSecond)
+{
+    AgentSlot* slot = impl_->Find(id);
+    if (!slot || !std::isfinite(metresPerSecond)) {
+        return;
+    }
+    slot->speed = std::max(0.0f, metresPerSecond);
+    impl_->ApplyParams(id, *slot);
+}
+
+float NavCrowd::Speed(AgentId id) const
+{
+    const AgentSlot* slot = impl_->Find(id);
+    return slot ? slot->speed : 0.0f;
+}
+
+void NavCrowd::SetAcceleration(AgentId id, float metresPerSecondSquared)
+{
+    AgentSlot* slot = impl_->Find(id);
+    if (!slot || !std::isfinite(metresPerSecondSquared)) {
+        return;
+    }
+    slot->acceleration = std::max(0.0f, metresPerSecondSquared);
+    impl_->ApplyParams(id, *slot);
+}
+
+float NavCrowd::Acceleration(AgentId id) const
+{
+    const AgentSlot* slot = impl_->Find(id);
+    return slot ? slot->acceleration : 0.0f;
+}
+
+bool NavCrowd::SetRadius(AgentId id, float radius)
+{
+    Impl& m = *impl_;
+    if (!m.Find(id) || !(radius > 0.0f) || radius > m.maxAgentRadius) {
+        return false;
+    }
+    dtCrowdAgentParams p = m.Agent(id)->params;
+    p.radius = radius;
+    p.collisionQueryRange = radius * 12.0f;
+    p.pathOptimizationRange = radius * 30.0f;
+    m.crowd->updateAgentParameters(id.index, &p);
+    return true;
+}
+
+float NavCrowd::Radius(AgentId id) const
+{
+    return impl_->Find(id) ? impl_->Agent(id)->params.radius : 0.0f;
+}
+
+void NavCrowd::Update(float dt)
+{
+    Impl& m = *impl_;
+    if (!m.crowd || !(dt > 0.0f) || !std::isfinite(dt)) {
+        return;
+    }
+    m.crowd->update(dt, nullptr);
+    m.stamp++;
+}
+
+} // namespace engine

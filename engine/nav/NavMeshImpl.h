@@ -1,0 +1,36 @@
+// Private to the nav module: the Detour objects behind NavMesh, shared with NavCrowd.
+#pragma once
+
+#include "engine/nav/NavMesh.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+namespace engine {
+
+// Polygon flag given to every walkable polygon; Detour's default filter rejects flag 0.
+inline constexpr unsigned short kNavPolyWalkable = 1;
+
+// A mesh point found by a nearest-point search.
+struct NavPoint {
+    dtPolyRef ref = 0;
+    glm::vec3 position{0.0f};
+};
+
+struct NavMesh::Impl {
+    NavBuildSettings settings;
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+    int polygonCount = 0;
+    int crowdsAttached = 0; // a rebuild would leave their dtCrowd pointing at a freed mesh
+
+    Impl();
+    ~Impl();
+    void Reset();
+
+    // The mesh point nearest to p in 3D within maxDistance; false when none.
+    bool Nearest(glm::vec3 p, float maxDistance, NavPoint* out) const;
+};
+
+} // namespace engine
