@@ -62,6 +62,7 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class Content;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;

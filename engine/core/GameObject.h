@@ -97,6 +97,7 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class Content;
 
     void Attach(std::unique_ptr<Component> c);
     static bool NotDestroyed(const Component* c);

@@ -175,6 +175,8 @@ public:
 
     /// Destroys every object now (end of run, scene unload).
     void DestroyAllNow();
+    /// Destroys one tree now (a template built only to be checked, a failed build).
+    void DestroyNowQuiet(GameObject* root) { if (root) DestroyNow(root); }
 
 private:
     friend class GameObject;

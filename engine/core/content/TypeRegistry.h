@@ -1,0 +1,245 @@
+// The registry of component, asset and record types: what content may name, which fields
+// each type has (under their documented names), and which methods scene events may bind.
+// The content loader, the state dump and the tests all read it.
+//
+//   engine::Register<GivingZone>("GivingZone")
+//       .Field("spawnTimeBetweenItems", &GivingZone::spawnTimeBetweenItems)
+//       .Method("TriggerEntered", &GivingZone::TriggerEntered);
+//
+// Index:
+//   LoadContext ...... where a value is being read from, reference resolution, errors
+//   FieldCodec<T> .... how a C++ type is read from content and written to the state dump
+//   TypeInfo ......... one registered type; TypeRegistry, Register<T>(), RegisterEnum<T>()
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <typeindex>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/base/Math.h"
+#include "engine/core/Asset.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+class ObjectTemplate;
+struct TypeInfo;
+struct FieldInfo;
+
+/// Where the loader stands, for resolving references and for error messages.
+struct LoadContext {
+    World* world = nullptr;
+    std::string file;         // content file being read
+    std::string objectPath;   // object being read
+    std::string component;    // component type being read
+    std::string field;        // field (and list index) being read
+    /// Objects that "object" references resolve against (scene roots, or a template's root).
+    std::vector<GameObject*> roots;
+    /// Finds a template by name (set by the loader).
+    std::function<const ObjectTemplate*(const std::string&)> findTemplate;
+    std::string error;        // first error; loading stops at it
+    bool isScene = false;     // building a scene (persist marks allowed)
+    bool useAssets = true;    // enable referenced assets (their first use)
+    /// Persist marks met while building, turned into keys once the tree is complete.
+    struct PersistMember { Ref<Component> component; const TypeInfo* owner; const FieldInfo* field; std::string key; };
+    std::vector<Ref<GameObject>> persistActive;
+    std::vector<PersistMember> persistMembers;
+
+    bool Fail(const std::string& what);
+    bool ok() const { return error.empty(); }
+    GameObject* ResolveObject(const std::string& path) const;
+    DataAsset* ResolveAsset(const std::string& name) const;
+    /// "file: object: Component.field: " for messages.
+    std::string Where() const;
+};
+
+/// What the state dump writes for a value: a number, bool, string or vector; a list's
+/// length; a reference's path or asset name. Null means "not listed".
+struct DumpContext {};
+
+template <class T, class Enable = void>
+struct FieldCodec;  // Load(const Json&, T&, LoadContext&) -> bool; Dump(const T&) -> Json
+
+/// Marks a type registered as a record (a plain struct with fields, nested in content).
+template <class T>
+struct IsRecord : std::false_type {};
+
+// ---- enums --------------------------------------------------------------------------
+
+/// Names of an enum's values, for content (written as strings; numbers are accepted too).
+template <class E>
+struct EnumNames {
+    static std::vector<std::pair<std::string, E>>& Table() {
+        static std::vector<std::pair<std::string, E>> table;
+        return table;
+    }
+};
+template <class E>
+void RegisterEnum(std::vector<std::pair<std::string, E>> names) { EnumNames<E>::Table() = std::move(names); }
+
+// ---- types --------------------------------------------------------------------------
+
+/// One field of a registered type.
+struct FieldInfo {
+    std::string name;
+    std::function<bool(void* self, const Json& value, LoadContext&)> load;
+    std::function<Json(const void* self)> dump;   // null Json: not shown in the state dump
+    /// Plain int or bool fields can be persisted by content.
+    enum class Persist { No, Int, Bool } persist = Persist::No;
+};
+
+/// One method that scene events may bind.
+struct MethodInfo {
+    std::string name;
+    std::vector<std::type_index> params;  // decayed parameter types
+    /// Reads a fixed argument from content for a one-parameter method.
+    std::function<bool(const Json&, std::shared_ptr<void>&, LoadContext&)> parseFixed;
+    /// Calls the method on target with pointers to its arguments.
+    std::function<void(Object* target, void* const* args)> invoke;
+};
+
+/// A registered type.
+struct TypeInfo {
+    enum class Kind { Component, Asset, Record } kind = Kind::Component;
+    std::string name;
+    std::type_index type = typeid(void);
+    std::vector<const TypeInfo*> bases;  // registered base classes, whose fields and methods it has
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::function<std::unique_ptr<Component>()> makeComponent;
+    std::function<std::unique_ptr<DataAsset>()> makeAsset;
+    /// Casts an Object of this type to the address its fields were registered against
+    /// (null when the object is not of this type).
+    std::function<void*(Object*)> fromObject;
+
+    /// A field (own or of a base) and the type that declared it.
+    struct FieldRef { const TypeInfo* owner; const FieldInfo* field; };
+    FieldRef FindField(const std::string& field) const;
+    const MethodInfo* FindMethod(const std::string& method, const TypeInfo** owner = nullptr) const;
+    /// Fields in declaration order, bases first.
+    void AllFields(std::vector<FieldRef>& out) const;
+};
+
+/// Every registered type by name and by C++ type.
+class TypeRegistry {
+public:
+    static TypeRegistry& Get();
+    TypeInfo& Add(TypeInfo info);
+    const TypeInfo* Find(const std::string& name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    const std::vector<const TypeInfo*>& All() const { return order_; }
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+    std::vector<const TypeInfo*> order_;
+};
+
+/// Fluent registration of one type's fields and methods.
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class F>
+    TypeBuilder& Field(const std::string& name, F T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.load = [member](void* self, const Json& v, LoadContext& ctx) {
+            return FieldCodec<F>::Load(v, static_cast<T*>(self)->*member, ctx);
+        };
+        f.dump = [member](const void* self) { return FieldCodec<F>::Dump(static_cast<const T*>(self)->*member); };
+        if constexpr (std::is_same_v<F, int>) f.persist = FieldInfo::Persist::Int;
+        if constexpr (std::is_same_v<F, bool>) f.persist = FieldInfo::Persist::Bool;
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A base type registered earlier: its fields and methods belong to T too.
+    template <class B>
+    TypeBuilder& Base();
+
+    template <class R, class... P>
+    TypeBuilder& Method(const std::string& name, R (T::*fn)(P...)) {
+        MethodInfo m;
+        m.name = name;
+        m.params = {std::type_index(typeid(std::decay_t<P>))...};
+        if constexpr (sizeof...(P) == 1) {
+            m.parseFixed = [](const Json& v, std::shared_ptr<void>& out, LoadContext& ctx) {
+                using A = std::decay_t<std::tuple_element_t<0, std::tuple<P...>>>;
+                auto value = std::make_shared<A>();
+                if (!FieldCodec<A>::Load(v, *value, ctx)) return false;
+                out = value;
+                return true;
+            };
+        }
+        m.invoke = [fn](Object* target, void* const* args) {
+            if (T* self = dynamic_cast<T*>(target)) CallWith(self, fn, args, std::index_sequence_for<P...>{});
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+private:
+    template <class R, class... P, size_t... I>
+    static void CallWith(T* self, R (T::*fn)(P...), void* const* args, std::index_sequence<I...>) {
+        (void)args;
+        (self->*fn)(*static_cast<std::decay_t<P>*>(args[I])...);
+    }
+    TypeInfo& info_;
+};
+
+namespace detail {
+template <class T>
+TypeInfo MakeInfo(const std::string& name) {
+    TypeInfo info;
+    info.name = name;
+    info.type = typeid(T);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        info.kind = TypeInfo::Kind::Component;
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.makeComponent = [] { return std::make_unique<T>(); };
+        info.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
+    } else if constexpr (std::is_base_of_v<DataAsset, T>) {
+        info.kind = TypeInfo::Kind::Asset;
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.makeAsset = [] { return std::make_unique<T>(); };
+        info.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
+    } else {
+        info.kind = TypeInfo::Kind::Record;
+    }
+    return info;
+}
+void NoteTypeName(std::type_index type, const std::string& name);
+}  // namespace detail
+
+/// Registers T under a content name (a component, a data asset, or a plain record).
+/// Registering the same name twice replaces nothing and returns the first registration.
+template <class T>
+TypeBuilder<T> Register(const std::string& name) {
+    TypeRegistry& r = TypeRegistry::Get();
+    if (const TypeInfo* existing = r.Find(name)) return TypeBuilder<T>(const_cast<TypeInfo&>(*existing));
+    detail::NoteTypeName(typeid(T), name);
+    return TypeBuilder<T>(r.Add(detail::MakeInfo<T>(name)));
+}
+
+template <class T>
+template <class B>
+TypeBuilder<T>& TypeBuilder<T>::Base() {
+    if (const TypeInfo* b = TypeRegistry::Get().Find(std::type_index(typeid(B)))) {
+        info_.bases.push_back(b);
+    }
+    return *this;
+}
+
+}  // namespace engine
+
+#include "engine/core/content/FieldCodecs.h"
