@@ -24,8 +24,10 @@ GameObject* GameObject::parent() const {
 }
 
 GameObject* GameObject::GetChild(size_t i) const {
-    Transform* c = transform_.GetChild(i);
-    return c ? static_cast<GameObject*>(c->Owner()) : nullptr;
+    const auto& kids = transform_.children();
+    if (i >= kids.size()) return nullptr;
+    // Every transform in a scene belongs to a GameObject.
+    return static_cast<GameObject*>(kids[i]->Owner());
 }
 
 bool GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
@@ -57,8 +59,16 @@ std::string GameObject::Path() const {
             if (s->name_ == name_) ++repeat;
         }
     }
-    if (repeat) seg += "[" + std::to_string(repeat) + "]";
-    return p ? p->Path() + "/" + seg : seg;
+    if (repeat) {
+        seg.push_back('[');
+        seg.append(std::to_string(repeat));
+        seg.push_back(']');
+    }
+    if (!p) return seg;
+    std::string path = p->Path();
+    path.push_back('/');
+    path.append(seg);
+    return path;
 }
 
 // Finds the child named by one path segment, honouring a "[n]" repeat suffix.

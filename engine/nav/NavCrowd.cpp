@@ -13,8 +13,14 @@ namespace engine {
 
 namespace {
 
-constexpr unsigned char kMoveFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+// No separation: it swings passing agents metres apart and jams busy spots; avoidance alone
+// lets them pass at arm's length.
+constexpr unsigned char kMoveFlags =
+    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE;
+// How far an agent looks for neighbours and walls, in radii: far enough to start turning
+// aside before contact at running speed, near enough to keep 200 agents cheap.
+constexpr float kCollisionRangeRadii = 10.0f;
+constexpr float kPathOptimizationRangeRadii = 30.0f;
 // Longest corridor a crowd agent keeps (dtCrowd's own limit), plus start and end points.
 constexpr int kMaxStraightPath = 258;
 
@@ -42,8 +48,6 @@ std::string CheckParams(const AgentParams& p, float maxRadius)
     return {};
 }
 
-} // namespace
-
 // Our side of one crowd slot; dtCrowd indexes agents by slot.
 struct AgentSlot {
     std::uint32_t generation = 0;
@@ -57,6 +61,8 @@ struct AgentSlot {
     mutable std::uint64_t remainingStamp = 0;
     mutable float remaining = 0.0f;
 };
+
+} // namespace
 
 struct NavCrowd::Impl {
     NavMesh::Impl* mesh = nullptr;
@@ -195,9 +201,8 @@ AgentId NavCrowd::AddAgent(glm::vec3 position, const AgentParams& params, std::s
     p.height = params.height;
     p.maxAcceleration = params.acceleration;
     p.maxSpeed = params.speed;
-    p.collisionQueryRange = params.radius * 12.0f;
-    p.pathOptimizationRange = params.radius * 30.0f;
-    p.separationWeight = 2.0f;
+    p.collisionQueryRange = params.radius * kCollisionRangeRadii;
+    p.pathOptimizationRange = params.radius * kPathOptimizationRangeRadii;
     p.updateFlags = kMoveFlags;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
@@ -401,8 +406,8 @@ bool NavCrowd::SetRadius(AgentId id, float radius)
     }
     dtCrowdAgentParams p = m.Agent(id)->params;
     p.radius = radius;
-    p.collisionQueryRange = radius * 12.0f;
-    p.pathOptimizationRange = radius * 30.0f;
+    p.collisionQueryRange = radius * kCollisionRangeRadii;
+    p.pathOptimizationRange = radius * kPathOptimizationRangeRadii;
     m.crowd->updateAgentParameters(id.index, &p);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -231,7 +232,11 @@ bool NavMesh::Impl::Nearest(glm::vec3 p, float maxDistance, NavPoint* out) const
 
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 
-NavMesh::~NavMesh() = default;
+NavMesh::~NavMesh()
+{
+    // A crowd still holding this mesh would be left with a dangling pointer.
+    assert(impl_->crowdsAttached == 0);
+}
 
 bool NavMesh::IsBuilt() const { return impl_->mesh != nullptr; }
 
@@ -268,7 +273,19 @@ std::string NavMesh::Build(const NavBuildInput& input)
     }
 
     // Only the ground's extent matters; headroom above it lets obstacles block the agent's height.
-    float bmin[3] = {ground.min.x, ground.min.y, ground.min.z};
+    // Recast puts a surface at the top of the cell it falls in, up to a cell height above it.
+    // Placing the grid so the main ground's top lies just under a cell boundary puts the mesh
+    // on it; other heights stay within a cell height above their surface.
+    const NavBox* main = &input.walkable[0];
+    for (const NavBox& box : input.walkable) {
+        if (box.halfExtents.x * box.halfExtents.z > main->halfExtents.x * main->halfExtents.z) {
+            main = &box;
+        }
+    }
+    const float mainTop = main->centre.y + (glm::normalize(main->rotation) * glm::vec3(0.0f, main->halfExtents.y, 0.0f)).y;
+    const float cellsBelow = std::floor((mainTop - ground.min.y) / s.cellHeight) + 2.0f;
+    const float floorY = mainTop - cellsBelow * s.cellHeight + 0.02f * s.cellHeight;
+    float bmin[3] = {ground.min.x, floorY, ground.min.z};
     float bmax[3] = {ground.max.x, ground.max.y + s.agentHeight, ground.max.z};
     int width = 0;
     int height = 0;

@@ -4,8 +4,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
@@ -29,6 +27,12 @@ constexpr const char* kMemory = ":memory:";
 // SQLite's own companions of a database file. A rollback journal or WAL left beside a new
 // database would be replayed into it, so they always move together with the main file.
 constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
+// Marks a database as one of our saves, so another program's database is never written into.
+constexpr std::int32_t kApplicationId = 0x45534156;
+// Layout of the tables, for a later version that changes it.
+constexpr int kLayoutVersion = 1;
+// Log size, in multiples of the checkpoint size, past which the log is forced to start over.
+constexpr int kRestartFactor = 8;
 
 // Type tags stored next to each value, so a get of another type can tell and return its default.
 enum class Kind : int { Int = 1, Float = 2, String = 3, Bool = 4 };
@@ -69,6 +73,27 @@ std::string TimeStamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
     return buf;
+}
+
+// Database messages can span lines (integrity reports); a notice is one line.
+std::string OneLine(std::string text) {
+    const std::string banner = "*** in database main ***";
+    if (text.rfind(banner, 0) == 0) {
+        text.erase(0, banner.size());
+    }
+    std::string out;
+    for (char ch : text) {
+        const bool control = static_cast<unsigned char>(ch) < 0x20;
+        if (control && !out.empty() && out.back() != ' ') {
+            out += ' ';
+        } else if (!control) {
+            out += ch;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') {
+        out.pop_back();
+    }
+    return out;
 }
 
 bool Exists(const std::string& path) {
@@ -138,16 +163,21 @@ Moved MoveAside(const std::string& path, const char* tag) {
 // the disk twice; on the main thread that would be a visible hitch every few seconds of play.
 class Checkpointer {
 public:
-    static std::unique_ptr<Checkpointer> Start(const std::string& path) {
+    static std::unique_ptr<Checkpointer> Start(const std::string& path, int busyTimeoutMs) {
         if (!sqlite3_threadsafe()) {
             return nullptr;
         }
         sqlite3* db = nullptr;
+        // A connection only knows the file is in WAL mode once it has read it; before that a
+        // checkpoint does nothing.
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
+                            nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+                SQLITE_OK) {
             sqlite3_close_v2(db);
             return nullptr;
         }
+        sqlite3_busy_timeout(db, busyTimeoutMs);
         std::unique_ptr<Checkpointer> c(new Checkpointer(db));
         try {
             c->thread_ = std::thread([raw = c.get()] { raw->Run(); });
@@ -172,10 +202,12 @@ public:
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
-    void Request() {
+    // `restart`: the log has run far ahead of the folding; fold it all and start it over.
+    void Request(bool restart) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             requested_ = true;
+            restart_ = restart_ || restart;
         }
         wake_.notify_one();
     }
@@ -190,10 +222,17 @@ private:
             if (stop_) {
                 return;
             }
+            const bool restart = restart_;
             requested_ = false;
+            restart_ = false;
             lock.unlock();
-            // Passive: never waits for the writer, so the main thread is never blocked by it.
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            // Passive never waits for the writer, so it never blocks a frame. The log only starts
+            // over when a write begins with everything folded in; with frames back to back that
+            // can keep missing, so past a limit a restart holds the writer off for one fold.
+            sqlite3_wal_checkpoint_v2(db_, nullptr,
+                                      restart ? SQLITE_CHECKPOINT_RESTART
+                                              : SQLITE_CHECKPOINT_PASSIVE,
+                                      nullptr, nullptr);
             lock.lock();
         }
     }
@@ -203,6 +242,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool requested_ = false;
+    bool restart_ = false;
     bool stop_ = false;
 };
 
@@ -263,7 +303,7 @@ struct SaveDatabase::Impl {
         int primary = rc & 0xff;
         a.status = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Status::Busy
                                                                       : Status::Unusable;
-        a.reason = std::move(reason);
+        a.reason = OneLine(std::move(reason));
         impl.reset();
         return a;
     }
@@ -297,7 +337,7 @@ struct SaveDatabase::Impl {
     static int WalHook(void* arg, sqlite3*, const char*, int pages) {
         auto* self = static_cast<Impl*>(arg);
         if (pages >= self->checkpointPages && self->checkpointer) {
-            self->checkpointer->Request();
+            self->checkpointer->Request(pages >= kRestartFactor * self->checkpointPages);
         }
         return SQLITE_OK;
     }
@@ -330,6 +370,31 @@ struct SaveDatabase::Impl {
         if (!memory && sqlite3_db_readonly(impl->db, "main") == 1) {
             return Fail(std::move(impl), SQLITE_READONLY, "it cannot be written");
         }
+        // Everything that can reject the file only reads it, so a file that is moved aside is
+        // kept exactly as it was found.
+        std::string check;
+        rc = impl->QueryText("PRAGMA quick_check", &check);
+        if (rc != SQLITE_OK) {
+            std::string why = impl->Describe();
+            return Fail(std::move(impl), rc, why);
+        }
+        if (check != "ok") {
+            return Fail(std::move(impl), SQLITE_CORRUPT, "it failed its integrity check: " + check);
+        }
+        std::string appId;
+        std::string tables;
+        rc = impl->QueryText("PRAGMA application_id", &appId);
+        if (rc == SQLITE_OK) {
+            rc = impl->QueryText("SELECT count(*) FROM sqlite_master", &tables);
+        }
+        if (rc != SQLITE_OK) {
+            std::string why = impl->Describe();
+            return Fail(std::move(impl), rc, why);
+        }
+        const bool empty = tables == "0";
+        if (!empty && appId != std::to_string(kApplicationId)) {
+            return Fail(std::move(impl), SQLITE_ERROR, "it holds another program's data");
+        }
         std::string mode;
         rc = impl->QueryText("PRAGMA journal_mode=WAL", &mode);
         if (rc != SQLITE_OK) {
@@ -346,22 +411,22 @@ struct SaveDatabase::Impl {
         // guard only against power loss, where NORMAL still keeps the file whole and loses at
         // most the last frames.
         rc = impl->Exec("PRAGMA synchronous=NORMAL");
-        std::string check;
         if (rc == SQLITE_OK) {
-            rc = impl->QueryText("PRAGMA quick_check", &check);
+            // Once the log starts over, its file is cut back rather than kept at its peak size.
+            rc = impl->Exec("PRAGMA journal_size_limit=4194304");
         }
-        if (rc != SQLITE_OK) {
-            std::string why = impl->Describe();
-            return Fail(std::move(impl), rc, why);
+        if (rc == SQLITE_OK && empty) {
+            const std::string create =
+                "BEGIN IMMEDIATE;"
+                "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, kind INTEGER "
+                "NOT NULL, value) WITHOUT ROWID;"
+                "CREATE TABLE IF NOT EXISTS save(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+                "NULL, value) WITHOUT ROWID;"
+                "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
+                "PRAGMA user_version=" + std::to_string(kLayoutVersion) + ";"
+                "COMMIT;";
+            rc = impl->Exec(create.c_str());
         }
-        if (check != "ok") {
-            return Fail(std::move(impl), SQLITE_CORRUPT, "it failed its integrity check: " + check);
-        }
-        rc = impl->Exec(
-            "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
-            "NULL, value) WITHOUT ROWID;"
-            "CREATE TABLE IF NOT EXISTS save(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
-            "value) WITHOUT ROWID;");
         if (rc != SQLITE_OK) {
             std::string why = impl->Describe();
             return Fail(std::move(impl), rc, why);
@@ -386,7 +451,7 @@ struct SaveDatabase::Impl {
             }
         }
         if (!memory) {
-            impl->checkpointer = Checkpointer::Start(path);
+            impl->checkpointer = Checkpointer::Start(path, std::max(0, opts.busyTimeoutMs));
             if (impl->checkpointer) {
                 sqlite3_wal_hook(impl->db, &Impl::WalHook, impl.get());
             } else {
@@ -621,6 +686,7 @@ std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::string& dir, const O
     std::string& note = notice ? *notice : scratch;
     note.clear();
     std::unique_ptr<Impl> impl = Impl::OpenIn(dir, opts, note);
+    note = OneLine(std::move(note)); // a folder name may hold a line break
     if (!impl) {
         return nullptr;
     }

@@ -102,6 +102,20 @@ struct PurgeFiltered final : btOverlapCallback {
     }
 };
 
+// A pair whose colliders kept still since the last step keeps that step's contacts; this
+// spares every pair of standing triggers its narrow phase each step.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (pair.m_algorithm != nullptr && a->getUserIndex2() == 0 && b->getUserIndex2() == 0) {
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+bool Moved(const btCollisionObject* o) { return o->getUserIndex2() != 0; }
+
 void ValidateDesc(const ColliderDesc& d)
 {
     auto fail = [](const std::string& what) {
@@ -207,6 +221,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> freeSlots;
     std::set<uint64_t> keys;
     std::vector<uint32_t> dirty;
+    std::vector<uint32_t> moved;  // colliders whose pairs need the narrow phase at the next step
 
     // Overlaps after the last step and scratch for the next, both sorted by keys.
     std::vector<Overlap> previous;
@@ -225,6 +240,7 @@ struct PhysicsWorld::Impl {
         dispatcher.registerClosestPointsCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
         dispatcher.registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         matrix.fill(~0u);
+        dispatcher.setNearCallback(NearCallback);
         filter.matrix = &matrix;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         queryObject.setCollisionShape(&queryShape);
@@ -267,8 +283,17 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    void MarkMoved(Slot& s)
+    {
+        if (s.object.getUserIndex2() == 0) {
+            s.object.setUserIndex2(1);
+            moved.push_back(static_cast<uint32_t>(s.object.getUserIndex()));
+        }
+    }
+
     void UpdateAabb(Slot& s, bool force)
     {
+        MarkMoved(s);
         btVector3 lo;
         btVector3 hi;
         s.Shape()->getAabb(s.object.getWorldTransform(), lo, hi);
@@ -360,12 +385,22 @@ struct PhysicsWorld::Impl {
             ApplyMatrix();
         }
         broadphase.calculateOverlappingPairs(&dispatcher);
-        // Only this step's contacts may count, not points a manifold carried over.
+        // Pairs that moved must count only this step's contacts, not points a manifold
+        // carried over; the others keep theirs (see NearCallback).
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-            dispatcher.getManifoldByIndexInternal(i)->clearManifold();
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (Moved(m->getBody0()) || Moved(m->getBody1())) {
+                m->clearManifold();
+            }
         }
         dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(),
                                              world.getDispatchInfo(), &dispatcher);
+        for (uint32_t index : moved) {
+            if (Slot* s = slots[index].get()) {
+                s->object.setUserIndex2(0);
+            }
+        }
+        moved.clear();
         GatherOverlaps();
 
         // Both lists are sorted by keys: walk them together, exits first, then enters.
@@ -455,6 +490,7 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc)
         w.generations.push_back(1);
     }
     slot->object.setUserIndex(static_cast<int>(index));
+    slot->object.setUserIndex2(0);  // the moved flag; Bullet starts it at -1
     w.keys.insert(desc.orderKey);
     Slot& s = *slot;
     w.slots[index] = std::move(slot);

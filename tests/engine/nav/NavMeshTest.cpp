@@ -16,7 +16,7 @@ TEST(NavMesh, BuildsGroundAndObstaclesCutIt)
     NavBuildInput in = navtest::GroundWithPillar();
     // A kerb lower than the climb height and a turned box must cut the mesh too.
     in.obstacles.push_back({glm::vec3(6.0f, 0.1f, 6.0f), glm::vec3(1.0f, 0.1f, 1.0f)});
-    in.obstacles.push_back(NavBox::FromYaw(glm::vec3(-6.0f, 1.0f, -6.0f), glm::vec3(1.5f, 1.0f, 0.3f), 45.0f));
+    in.obstacles.push_back(NavBox::FromYaw(glm::vec3(-6.0f, 1.0f, -6.0f), glm::vec3(2.5f, 1.0f, 0.25f), 45.0f));
     NavMesh mesh;
     navtest::Build(mesh, in);
     EXPECT_GT(mesh.PolygonCount(), 0);
@@ -30,15 +30,15 @@ TEST(NavMesh, BuildsGroundAndObstaclesCutIt)
         {"open ground", {5.0f, 0.0f, -5.0f}, true},
         {"pillar centre", {0.0f, 0.0f, 0.0f}, false},
         {"within agent radius of the pillar", {2.2f, 0.0f, 0.0f}, false},
-        {"low kerb", {6.0f, 0.0f, 6.0f}, false},
-        // Along the turned box's long axis (45 degrees: +z toward +x), beyond its unturned extent.
-        {"turned box", {-6.0f + 1.0f, 0.0f, -6.0f + 1.0f}, false},
-        {"beside the turned box's unturned footprint", {-6.0f + 1.2f, 0.0f, -6.0f - 1.2f}, true},
+        {"on the low kerb", {6.0f, 0.2f, 6.0f}, false},
+        // Yaw 45 turns the box's long local x axis toward (1, 0, -1).
+        {"along the turned box", {-6.0f + 1.2f, 0.0f, -6.0f - 1.2f}, false},
+        {"where the box would be unturned", {-6.0f + 2.0f, 0.0f, -6.0f}, true},
         {"within agent radius of the ground edge", {9.8f, 0.0f, 0.0f}, false},
     };
     for (const Case& c : cases) {
         glm::vec3 hit;
-        const bool found = mesh.SamplePosition(c.p, 0.05f, &hit);
+        const bool found = mesh.SamplePosition(c.p, 0.3f, &hit);
         EXPECT_EQ(found, c.onMesh) << c.what;
     }
 }
@@ -146,24 +146,34 @@ TEST(NavMesh, SamplePositionFindsTheNearestWalkablePoint)
     }
 }
 
+// Walks like the player does: many short moves of one frame each.
+static glm::vec3 Walk(const NavMesh& mesh, glm::vec3 from, glm::vec3 step, int steps)
+{
+    glm::vec3 p = from;
+    for (int i = 0; i < steps; ++i) {
+        p = mesh.MoveAlongSurface(p, p + step);
+    }
+    return p;
+}
+
 TEST(NavMesh, MoveAlongSurfaceStopsAtWallsAndEdgesAndSlides)
 {
     NavMesh mesh;
     navtest::Build(mesh, navtest::GroundWithPillar());
 
     // Straight into the pillar's -x face: stops short of it.
-    const glm::vec3 atWall = mesh.MoveAlongSurface({-5.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.5f});
+    const glm::vec3 atWall = Walk(mesh, {-5.0f, 0.0f, 0.5f}, {0.1f, 0.0f, 0.0f}, 50);
     EXPECT_LT(atWall.x, -2.2f);
     EXPECT_GT(atWall.x, -3.0f);
     EXPECT_NEAR(atWall.z, 0.5f, 0.05f);
 
     // Diagonally into it: keeps the sideways part of the move.
-    const glm::vec3 slid = mesh.MoveAlongSurface({-3.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 1.0f});
+    const glm::vec3 slid = Walk(mesh, {-3.0f, 0.0f, 0.0f}, {0.1f, 0.0f, 0.1f}, 10);
     EXPECT_LT(slid.x, -2.2f);
     EXPECT_NEAR(slid.z, 1.0f, 0.05f);
 
     // Off the ground's edge: stops inside it, on the surface.
-    const glm::vec3 atEdge = mesh.MoveAlongSurface({8.0f, 0.0f, 5.0f}, {12.0f, 0.0f, 5.0f});
+    const glm::vec3 atEdge = Walk(mesh, {8.0f, 0.0f, 5.0f}, {0.1f, 0.0f, 0.0f}, 40);
     EXPECT_LT(atEdge.x, 9.7f);
     EXPECT_GT(atEdge.x, 8.9f);
     EXPECT_NEAR(atEdge.z, 5.0f, 0.05f);

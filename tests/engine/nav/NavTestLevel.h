@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace navtest {
 
 // A 20 x 20 ground (top at y = 0) with one 4 x 4 obstacle in the middle.

@@ -44,7 +44,7 @@ TEST(SaveDatabase, EntriesOfEveryTypeSurviveReopenInNewFolders) {
         db->SetFloat("negZero", -0.0f);
         db->SetFloat("inf", std::numeric_limits<float>::infinity());
         db->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
-        db->SetString("json", "{\"saveDataHolders\":[]}");
+        db->SetString("json", "{\"records\":[]}");
         db->SetString("empty", "");
         db->SetString("long", longText);
         db->SetString("nul", withNul);
@@ -63,7 +63,7 @@ TEST(SaveDatabase, EntriesOfEveryTypeSurviveReopenInNewFolders) {
     EXPECT_TRUE(std::signbit(db->GetFloat("negZero", 1.0f)));
     EXPECT_EQ(db->GetFloat("inf", 0.0f), std::numeric_limits<float>::infinity());
     EXPECT_TRUE(std::isnan(db->GetFloat("nan", 0.0f)));
-    EXPECT_EQ(db->GetString("json", ""), "{\"saveDataHolders\":[]}");
+    EXPECT_EQ(db->GetString("json", ""), "{\"records\":[]}");
     EXPECT_TRUE(db->HasSetting("empty"));
     EXPECT_EQ(db->GetString("empty", "def"), "");
     EXPECT_EQ(db->GetString("long", ""), longText);

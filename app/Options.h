@@ -1,0 +1,29 @@
+// The command line of farmstore.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+/// Everything the command line can say.
+struct Options {
+    bool headless = false;
+    bool autoplay = false;
+    std::string script;
+    double seconds = -1;  // < 0: no limit
+    uint64_t seed = 1;
+    std::string saveDir;
+    bool fresh = false;
+    std::string stateOut;
+    std::string screenshot;
+    int screenW = 1080, screenH = 1920;
+    std::string contentDir;
+    bool help = false;
+};
+
+/// Parses argv; false with one line in *error on a bad option.
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string* error);
+const char* Usage();
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the release preset and prints every benchmark's medians as one table.
+# Figures that have targets are counters on each row (ratios, per cent of a 16.7 ms frame).
+# Usage: bench/run.sh [filter-regex]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" >/dev/null
+filter="${1:-.}"
+printf '%-58s %14s  %s\n' "benchmark (median of 5)" "time" "figures"
+for b in build/release/bench/bench_*; do
+  [ -x "$b" ] || continue
+  "$b" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+       --benchmark_format=console --benchmark_color=false 2>/dev/null |
+    awk '/_median/ {
+      name=$1; sub(/_median$/, "", name);
+      time=$2 " " $3; figs="";
+      for (i = 8; i <= NF; i++) figs = figs " " $i;
+      printf "%-58s %14s %s\n", name, time, figs }'
+done
