@@ -10,6 +10,7 @@
 #include "engine/core/Persistence.h"
 #include "engine/core/World.h"
 #include "engine/core/content/Content.h"
+#include "engine/core/EngineTypes.h"
 #include "engine/core/content/StateDump.h"
 
 #ifndef FARM_DEFAULT_CONTENT
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Log::Get().SetEcho(true);
+    engine::RegisterEngineTypes();
     if (!o.headless) {
         std::fprintf(stderr, "farmstore: this build has no window yet; running headless\n");
         o.headless = true;

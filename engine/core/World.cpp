@@ -340,6 +340,7 @@ void World::Frame(double dt) {
     if (accumulator_ < 0) accumulator_ = 0;
     // Physics time never runs ahead of frame time, nor far behind it.
     RunPendingStarts();
+    preUpdate.Invoke(static_cast<float>(dt));
 
     ++iterating_;
     size_t n = update_.size();

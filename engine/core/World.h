@@ -131,6 +131,8 @@ public:
     std::function<void(float, bool)> tweenStep;
     /// Called at the start of each frame to sample input (set by the input service).
     std::function<void()> inputSample;
+    /// Raised with the frame's dt just before Update (services that move things, e.g. agents).
+    Event<float> preUpdate;
 
     // ---- routines and delayed calls -------------------------------------------------
     RoutineScheduler& routines() { return routines_; }

@@ -1,0 +1,92 @@
+// Colliders: trigger volumes and solid shapes on scene objects, held in the physics
+// service's collision world. Each physics step the world takes their objects' transforms
+// and reports OnTriggerEnter / OnTriggerExit to the components of a trigger's object.
+// Deactivating or destroying a collider ends its pairs without exit events.
+#pragma once
+
+#include <span>
+
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class PhysicsService;
+
+/// Base of the three collider shapes.
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    glm::vec3 center{0};  // offset in the object's local space (metres)
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    /// The collider's shape as the physics world needs it.
+    virtual ColliderDesc Describe() const = 0;
+    ColliderHandle handle() const { return handle_; }
+
+private:
+    friend class PhysicsService;
+    ColliderHandle handle_{};
+    ColliderDesc described_{};  // what the world holds, to notice changed fields
+    bool registered_ = false;
+};
+
+/// A box of full extents `size` (metres, before scale).
+class BoxCollider final : public Collider {
+public:
+    glm::vec3 size{1};
+    ColliderDesc Describe() const override;
+};
+
+/// A sphere of `radius` (metres, before scale).
+class SphereCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    ColliderDesc Describe() const override;
+};
+
+/// A capsule along `direction` (0 x, 1 y, 2 z) of total `height` (metres).
+class CapsuleCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;
+    int direction = 1;
+    ColliderDesc Describe() const override;
+};
+
+/// The collision world of a World: world.Service<PhysicsService>().
+class PhysicsService {
+public:
+    explicit PhysicsService(World& world);
+    ~PhysicsService();
+
+    /// Colliders on layers in layerMask touching the sphere, in a stable order; writes at
+    /// most buffer.size() and returns how many.
+    int OverlapSphere(const glm::vec3& centre, float radius, uint32_t layerMask, std::span<Collider*> buffer);
+    void SetLayerCollision(int a, int b, bool collide) { physics_.SetLayerCollision(a, b, collide); }
+    PhysicsWorld& physics() { return physics_; }
+    /// One step: sync transforms, find pairs, deliver events (the world calls it).
+    void Step();
+
+private:
+    friend class Collider;
+    void Enable(Collider* c);
+    void Disable(Collider* c);
+    void Remove(Collider* c);
+    void Sync(Collider* c);
+
+    World& world_;
+    PhysicsWorld physics_;
+    std::vector<Collider*> colliders_;  // registered, in registration order
+    std::vector<TriggerEvent> events_;
+    std::vector<ColliderHandle> hits_;
+    uint64_t nextKey_ = 1;
+};
+
+/// Registers the collider types for content (idempotent).
+void RegisterPhysicsTypes();
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/core/nav/NavAgent.h"
+#include "engine/core/physics/Collider.h"
+
+using namespace engine;
+
+namespace {
+
+// Records trigger events on its object as "+Name" / "-Name".
+struct TriggerLog : Component {
+    std::vector<std::string> events;
+    std::string wantTag;
+    void OnTriggerEnter(Collider& c) override {
+        if (wantTag.empty() || c.gameObject()->CompareTag(wantTag)) events.push_back("+" + c.gameObject()->name());
+    }
+    void OnTriggerExit(Collider& c) override {
+        if (wantTag.empty() || c.gameObject()->CompareTag(wantTag)) events.push_back("-" + c.gameObject()->name());
+    }
+};
+
+struct PhysicsScene {
+    World world;
+    GameObject* zone;
+    TriggerLog* log;
+    GameObject* walker;
+    PhysicsScene() {
+        zone = world.CreateObject("Zone");
+        auto* box = zone->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        box->size = {2, 2, 2};
+        log = zone->AddComponent<TriggerLog>();
+        walker = world.CreateObject("Walker");
+        walker->transform().SetPosition({-5, 0, 0});
+        walker->AddComponent<CapsuleCollider>()->radius = 0.3f;
+    }
+};
+
+}  // namespace
+
+TEST(Triggers, EnterAndExitAsAColliderWalksThrough) {
+    PhysicsScene s;
+    std::vector<std::string> seenAt;
+    for (float x = -5; x <= 5; x += 0.25f) {
+        s.walker->transform().SetPosition({x, 0, 0});
+        s.world.Frame(0.02);
+        if (!s.log->events.empty() && seenAt.size() < s.log->events.size()) seenAt.push_back(std::to_string(x));
+    }
+    EXPECT_EQ(s.log->events, (std::vector<std::string>{"+Walker", "-Walker"}));
+    ASSERT_EQ(seenAt.size(), 2u);
+    EXPECT_NEAR(std::stof(seenAt[0]), -1.25f, 0.01f);  // 1 + 0.3 radius, first step at or past it
+    EXPECT_NEAR(std::stof(seenAt[1]), 1.5f, 0.01f);
+}
+
+TEST(Triggers, ActivationInsideReportsEnterDeactivationAndDestructionEndSilently) {
+    PhysicsScene s;
+    s.walker->transform().SetPosition({0, 0, 0});
+    s.zone->SetActive(false);
+    s.world.Frame(0.02);
+    EXPECT_TRUE(s.log->events.empty());
+    s.zone->SetActive(true);  // the walker already lies inside
+    s.world.Frame(0.02);
+    EXPECT_EQ(s.log->events, (std::vector<std::string>{"+Walker"}));
+    s.walker->SetActive(false);
+    s.world.Frame(0.02);
+    s.walker->SetActive(true);
+    s.world.Frame(0.02);
+    EXPECT_EQ(s.log->events, (std::vector<std::string>{"+Walker", "+Walker"}));
+    s.world.Destroy(s.walker);
+    s.world.Advance(0.1);
+    EXPECT_EQ(s.log->events.size(), 2u);
+}
+
+TEST(Triggers, LayersAndTagsFilter) {
+    PhysicsScene s;
+    s.world.Service<PhysicsService>().SetLayerCollision(0, 3, false);
+    GameObject* ghost = s.world.CreateObject("Ghost");
+    ghost->SetLayer(3);
+    ghost->AddComponent<SphereCollider>();
+    GameObject* npc = s.world.CreateObject("Npc");
+    npc->SetTag("Customer");
+    npc->AddComponent<SphereCollider>();
+    s.log->wantTag = "Customer";
+    s.walker->transform().SetPosition({0, 0, 0});
+    s.world.Frame(0.02);
+    EXPECT_EQ(s.log->events, (std::vector<std::string>{"+Npc"}));
+}
+
+TEST(Triggers, OverlapSphereFillsAtMostTheBuffer) {
+    World w;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* o = w.CreateObject("Tree" + std::to_string(i));
+        o->transform().SetPosition({static_cast<float>(i % 4), 0, static_cast<float>(i / 4)});
+        o->AddComponent<SphereCollider>()->radius = 0.2f;
+    }
+    w.CreateObject("Far")->AddComponent<SphereCollider>()->transform().SetPosition({50, 0, 0});
+    Collider* buffer[10] = {};
+    const int n = w.Service<PhysicsService>().OverlapSphere({1.5f, 0, 1}, 4.0f, ~0u, buffer);
+    ASSERT_EQ(n, 10);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(buffer[i]->gameObject()->name(), "Tree" + std::to_string(i));
+}
+
+TEST(Navigation, AgentWalksAroundAnObstacleAndArrives) {
+    World w;
+    GameObject* ground = w.CreateObject("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<NavSurface>()->size = {30, 1, 30};
+    GameObject* wall = w.CreateObject("Wall");
+    wall->transform().SetPosition({0, 1, 0});
+    wall->AddComponent<NavObstacle>()->size = {1, 2, 12};
+    ASSERT_EQ(w.Service<NavService>().Rebuild(), "");
+
+    GameObject* walker = w.CreateObject("Walker");
+    walker->transform().SetPosition({-6, 0, 0});
+    auto* agent = walker->AddComponent<NavMeshAgent>();
+    // Never sent anywhere: no pending path, nothing left to walk, not stopped.
+    EXPECT_FALSE(agent->pathPending());
+    EXPECT_EQ(agent->remainingDistance(), 0.0f);
+    EXPECT_FALSE(agent->isStopped());
+
+    ASSERT_TRUE(agent->SetDestination({6, 0, 0}));
+    float maxAbsZ = 0;
+    bool arrived = false;
+    for (int frame = 0; frame < 60 * 30 && !arrived; ++frame) {
+        w.Frame(World::kHeadlessFrame);
+        const glm::vec3 p = walker->transform().position();
+        if (std::abs(p.x) < 0.9f) maxAbsZ = std::max(maxAbsZ, std::abs(p.z));
+        arrived = !agent->pathPending() && agent->remainingDistance() < 0.5f;
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_GT(maxAbsZ, 6.0f);  // went round the end of the wall
+    EXPECT_NEAR(walker->transform().position().x, 6.0f, 0.6f);
+    // It faces the way it walked (roughly +x, give or take the last turn).
+    EXPECT_GT(walker->transform().forward().x, -0.2f);
+
+    glm::vec3 hit;
+    EXPECT_TRUE(w.Service<NavService>().SamplePosition({3, 2, 3}, 3.0f, &hit));
+    EXPECT_NEAR(hit.x, 3.0f, 0.2f);
+    const glm::vec3 clamped = w.Service<NavService>().MoveAlongSurface({-3, 0, 0}, {3, 0, 0});
+    EXPECT_LT(clamped.x, -0.5f);  // the wall stops the player
+}
