@@ -40,10 +40,17 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
+std::vector<const TypeInfo*> TypeInfo::Bases() const {
+    std::vector<const TypeInfo*> out;
+    for (const auto& t : bases)
+        if (const TypeInfo* b = TypeRegistry::Get().Find(t)) out.push_back(b);
+    return out;
+}
+
 TypeInfo::FieldRef TypeInfo::FindField(const std::string& field) const {
     for (const auto& f : fields)
         if (f.name == field) return {this, &f};
-    for (const TypeInfo* b : bases)
+    for (const TypeInfo* b : Bases())
         if (FieldRef r = b->FindField(field); r.field) return r;
     return {nullptr, nullptr};
 }
@@ -54,13 +61,13 @@ const MethodInfo* TypeInfo::FindMethod(const std::string& method, const TypeInfo
             if (owner) *owner = this;
             return &m;
         }
-    for (const TypeInfo* b : bases)
+    for (const TypeInfo* b : Bases())
         if (const MethodInfo* m = b->FindMethod(method, owner)) return m;
     return nullptr;
 }
 
 void TypeInfo::AllFields(std::vector<FieldRef>& out) const {
-    for (const TypeInfo* b : bases) b->AllFields(out);
+    for (const TypeInfo* b : Bases()) b->AllFields(out);
     for (const auto& f : fields) out.push_back({this, &f});
 }
 

@@ -111,7 +111,10 @@ struct TypeInfo {
     enum class Kind { Component, Asset, Record } kind = Kind::Component;
     std::string name;
     std::type_index type = typeid(void);
-    std::vector<const TypeInfo*> bases;  // registered base classes, whose fields and methods it has
+    /// Registered base classes, whose fields and methods it has (looked up when used, so a
+    /// base may register after the types built on it).
+    std::vector<std::type_index> bases;
+    std::vector<const TypeInfo*> Bases() const;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::function<std::unique_ptr<Component>()> makeComponent;
@@ -234,9 +237,8 @@ TypeBuilder<T> Register(const std::string& name) {
 template <class T>
 template <class B>
 TypeBuilder<T>& TypeBuilder<T>::Base() {
-    if (const TypeInfo* b = TypeRegistry::Get().Find(std::type_index(typeid(B)))) {
-        info_.bases.push_back(b);
-    }
+    static_assert(std::is_base_of_v<B, T>, "Base<B>() needs B to be a base of T");
+    info_.bases.push_back(std::type_index(typeid(B)));
     return *this;
 }
 

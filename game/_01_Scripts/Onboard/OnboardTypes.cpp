@@ -1,0 +1,8 @@
+#include "GameTypes.h"
+
+namespace farm {
+
+// Types of this folder register here as they are written.
+void RegisterOnboardTypes() {}
+
+}  // namespace farm
