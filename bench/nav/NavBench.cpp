@@ -82,6 +82,8 @@ std::vector<glm::vec3> WalkablePoints(const engine::NavMesh& mesh, int count, un
 void BM_BuildMesh60x60With20Obstacles(benchmark::State& state)
 {
     const engine::NavBuildInput in = Level();
+    const long long before = gAllocations.load(std::memory_order_relaxed);
+    int polygons = 0;
     for (auto _ : state) {
         engine::NavMesh mesh;
         const std::string err = mesh.Build(in);
@@ -89,8 +91,13 @@ void BM_BuildMesh60x60With20Obstacles(benchmark::State& state)
             state.SkipWithError(err.c_str());
             return;
         }
-        benchmark::DoNotOptimize(mesh.PolygonCount());
+        polygons = mesh.PolygonCount();
+        benchmark::DoNotOptimize(polygons);
     }
+    // Also shows the allocation counter sees both operator new and Detour's allocations.
+    state.counters["allocs_per_build"] = static_cast<double>(gAllocations.load(std::memory_order_relaxed) - before) /
+        static_cast<double>(state.iterations());
+    state.counters["polygons"] = polygons;
 }
 BENCHMARK(BM_BuildMesh60x60With20Obstacles)->Unit(benchmark::kMillisecond);
 
