@@ -243,8 +243,15 @@ void TweenScheduler::Compact() {
     stale_ = 0;
 }
 
+Transform* TweenScheduler::TransformOf(const Slot& s) {
+    // Value tweens keep their owner as target, which need not be a transform.
+    const bool onTransform = s.kind != Kind::Float && s.kind != Kind::Int && s.kind != Kind::Color &&
+                             s.kind != Kind::Sequence;
+    return onTransform ? static_cast<Transform*>(s.target) : nullptr;
+}
+
 bool TweenScheduler::TargetAlive(const Slot& s) const {
-    return !s.hasTarget || ObjectTable::Get().Resolve(s.targetId) == s.target;
+    return !s.hasTarget || objects_->Resolve(s.targetId) == s.target;
 }
 
 void TweenScheduler::Invoke(std::function<void()>& fn) {
@@ -430,7 +437,10 @@ void TweenScheduler::SetUpdate(uint32_t index, uint32_t generation, TweenUpdate 
 }
 
 void TweenScheduler::SetOnUpdate(uint32_t index, uint32_t generation, std::function<void()> fn) {
-    if (Live(index, generation)) C(index).onUpdate = std::move(fn);
+    Slot* s = Live(index, generation);
+    if (!s) return;
+    s->hasOnUpdate = static_cast<bool>(fn);
+    C(index).onUpdate = std::move(fn);
 }
 
 void TweenScheduler::SetOnComplete(uint32_t index, uint32_t generation, std::function<void()> fn) {
@@ -611,7 +621,12 @@ void TweenScheduler::Step(uint32_t index, float dt) {
     const uint32_t generation = s.generation;
     if (!s.started) {
         Start(index);
+        // A getter is game code; it may have ended the tween or destroyed its owner.
         if (s.generation != generation) return;
+        if (!TargetAlive(s)) {
+            MarkDead(index);
+            return;
+        }
     }
     const bool finite = s.loops > 0;
     const double total = Span(s);
@@ -630,8 +645,10 @@ void TweenScheduler::Step(uint32_t index, float dt) {
             if (s.kind == Kind::Sequence) s.seqLoop -= 2 * static_cast<int64_t>(k);
         }
     }
-    Invoke(C(index).onUpdate);
-    if (s.generation != generation) return;
+    if (s.hasOnUpdate) {
+        Invoke(C(index).onUpdate);
+        if (s.generation != generation) return;
+    }
     if (finished) {
         MarkDead(index);
         Invoke(C(index).onComplete);
@@ -649,6 +666,10 @@ void TweenScheduler::CompleteNow(uint32_t index, bool withCallbacks) {
         s.elapsed = std::max(s.elapsed, static_cast<double>(s.delay));
         Start(index);
         if (s.generation != generation) return;
+        if (!TargetAlive(s)) {
+            MarkDead(index);
+            return;
+        }
     }
     if (s.loops > 0) {
         const double total = Span(s);
@@ -662,16 +683,16 @@ void TweenScheduler::CompleteNow(uint32_t index, bool withCallbacks) {
         // Endless: the end of the loop now playing.
         const double t = std::max(0.0, s.elapsed - s.delay);
         const double k = s.duration > 0.0f ? std::floor(t / s.duration) : 0.0;
-        const bool back = s.loopType == LoopType::Yoyo && std::fmod(k, 2.0) == 1.0;
+        const bool back = s.loopType == LoopType::Yoyo && (static_cast<int64_t>(k) & 1) != 0;
         ApplyProgress(index, back ? 0.0f : 1.0f);
     }
     if (s.generation != generation) return;
+    // Ended before its callbacks run, so a callback completing it again does nothing.
+    MarkDead(index);
     if (withCallbacks) {
         Invoke(C(index).onUpdate);
-        if (s.generation != generation) return;
+        Invoke(C(index).onComplete);
     }
-    MarkDead(index);
-    if (withCallbacks) Invoke(C(index).onComplete);
 }
 
 // ---------------------------------------------------------------- evaluation
@@ -681,7 +702,8 @@ void TweenScheduler::Start(uint32_t index) {
     Cold& c = C(index);
     s.started = true;
     if (s.duration <= 0.0f && s.loops < 0) s.loops = 1;  // an endless zero-length loop would never end
-    Transform* t = static_cast<Transform*>(s.target);
+    s.invDuration = s.duration > 0.0f ? 1.0 / s.duration : 0.0;
+    Transform* t = TransformOf(s);
     switch (s.kind) {
         case Kind::Position:
             s.from = glm::vec4(s.local ? t->localPosition() : t->position(), 0);
@@ -787,17 +809,20 @@ void TweenScheduler::ApplyAt(uint32_t index, double localTime) {
     const double t = std::max(0.0, localTime - s.delay);
     float p = 1.0f;
     if (s.duration > 0.0f) {
-        const double d = s.duration;
-        double k = std::floor(t / d);
-        double frac;
-        if (s.loops > 0 && k >= s.loops) {
-            k = s.loops - 1;
-            frac = 1.0;
+        // Multiplies by the stored reciprocal: two divisions per update were most of its cost.
+        const double x = t * s.invDuration;  // loops played so far
+        if (x < 1.0 || s.loops == 1) {
+            p = x < 1.0 ? static_cast<float>(x) : 1.0f;
         } else {
-            frac = std::clamp((t - k * d) / d, 0.0, 1.0);
+            double k = std::floor(x);
+            double frac = x - k;
+            if (s.loops > 0 && k >= s.loops) {
+                k = s.loops - 1;
+                frac = 1.0;
+            }
+            const bool back = s.loopType == LoopType::Yoyo && (static_cast<int64_t>(k) & 1) != 0;
+            p = static_cast<float>(back ? 1.0 - frac : frac);
         }
-        const bool back = s.loopType == LoopType::Yoyo && std::fmod(k, 2.0) == 1.0;
-        p = static_cast<float>(back ? 1.0 - frac : frac);
     }
     ApplyProgress(index, EaseValue(s.ease, p));
 }
@@ -805,7 +830,7 @@ void TweenScheduler::ApplyAt(uint32_t index, double localTime) {
 void TweenScheduler::ApplyProgress(uint32_t index, float e) {
     Slot& s = S(index);
     Cold& c = C(index);
-    Transform* t = static_cast<Transform*>(s.target);
+    Transform* t = TransformOf(s);
     switch (s.kind) {
         case Kind::Position: {
             const glm::vec3 v = glm::mix(glm::vec3(s.from), glm::vec3(s.to), e);
@@ -1027,6 +1052,10 @@ void TweenScheduler::SeqMoveTo(uint32_t index, float t, bool fire) {
             Start(pi);
             if (s.generation != generation) return;
             if (part.generation != partGen) continue;
+            if (!TargetAlive(part)) {
+                MarkDead(pi);
+                continue;
+            }
         }
         if (static_cast<float>(local) != part.seqLast) {
             part.seqLast = static_cast<float>(local);

@@ -216,7 +216,8 @@ private:
     };
     enum class State : uint8_t { Free, Alive, Dead };
 
-    // Hot per-tween state, walked every update.
+    // Hot per-tween state, walked every update. What a plain tween reads each update comes
+    // first, so it sits in the first two cache lines.
     struct Slot {
         uint32_t generation = 1;
         State state = State::Free;
@@ -225,29 +226,31 @@ private:
         LoopType loopType = LoopType::Restart;
         TweenUpdate update = TweenUpdate::Frame;
         Axis axis = Axis::X;
-        PathType pathType = PathType::CatmullRom;
         bool local = false;
         bool playing = true;
         bool started = false;
         bool hasTarget = false;
-        bool fadeOut = false;
-        bool seqDone = false;          // part of a sequence: OnComplete already run this loop
+        bool hasOnUpdate = false;
         bool listed[2] = {false, false};
         int32_t loops = 1;             // -1 = forever
-        int32_t parent = -1;           // owning sequence, or -1
-        int32_t count = 0;             // jumps, vibrato, or path resolution
         float delay = 0;
         float duration = 0;
         double elapsed = 0;            // seconds since the tween began, delay included
-        float seqLast = -1;            // part of a sequence: local time last applied
-        float seqPos = 0;              // sequence: its eased time last applied
-        float lastInsert = 0;          // sequence: start of the part added last
-        int64_t seqLoop = 0;           // sequence: loop being played
-        float power = 0;               // jump height; path look-ahead; shake randomness
+        double invDuration = 0;        // 1 / duration, or 0
         ObjectId targetId{};
         Object* target = nullptr;
         glm::vec4 from{0}, to{0};      // vectors, colours, floats (x), Euler angles
         glm::quat fromQ{1, 0, 0, 0}, toQ{1, 0, 0, 0};
+        int32_t parent = -1;           // owning sequence, or -1
+        int32_t count = 0;             // jumps, vibrato, or path resolution
+        float power = 0;               // jump height; path look-ahead; shake randomness
+        PathType pathType = PathType::CatmullRom;
+        bool fadeOut = false;
+        bool seqDone = false;          // part of a sequence: OnComplete already run this loop
+        float seqLast = -1;            // part of a sequence: local time last applied
+        float seqPos = 0;              // sequence: its eased time last applied
+        float lastInsert = 0;          // sequence: start of the part added last
+        int64_t seqLoop = 0;           // sequence: loop being played
         glm::vec3 extra{0};            // shake strength; path forward axis
         glm::quat axisFix{1, 0, 0, 0}; // path: turns the chosen forward axis onto +z
     };
@@ -312,6 +315,7 @@ private:
     void Release(uint32_t index);
     void Compact();
     bool TargetAlive(const Slot& s) const;
+    static Transform* TransformOf(const Slot& s);
 
     // Evaluation.
     void Start(uint32_t index);
@@ -337,6 +341,7 @@ private:
     bool updating_ = false;
     Random own_{1};
     Random* random_ = &own_;
+    ObjectTable* objects_ = &ObjectTable::Get();
 };
 
 }  // namespace engine
