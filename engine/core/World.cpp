@@ -366,7 +366,8 @@ void World::Frame(double dt) {
         requestedScene_ = -1;
         DoLoadScene(s);
     }
-    for (SceneLoadHook* h : hooks_) h->EndOfFrame(*this);
+    // Index loop: a hook may create a service that adds another hook.
+    for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->EndOfFrame(*this);
 }
 
 void World::Advance(double seconds) {
@@ -423,7 +424,7 @@ bool World::LoadSceneNow(int index, std::string* error) {
         if (error) *error = err;
         return false;
     }
-    for (SceneLoadHook* h : hooks_) h->BeforeWake(*this);
+    for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->BeforeWake(*this);
     std::vector<Ref<GameObject>> rs(roots_.begin(), roots_.end());
     for (auto& r : rs)
         if (GameObject* o = r.Get()) Wake(o);
