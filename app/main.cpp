@@ -6,12 +6,16 @@
 #include <fstream>
 
 #include "app/Options.h"
+#include "app/Script.h"
+#include "app/StateDumpWriter.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
 #include "engine/core/World.h"
 #include "engine/core/content/Content.h"
 #include "engine/core/EngineTypes.h"
-#include "engine/core/content/StateDump.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/Input.h"
+#include "engine/services/ServiceTypes.h"
 
 #ifndef FARM_DEFAULT_CONTENT
 #define FARM_DEFAULT_CONTENT "content"
@@ -31,27 +35,6 @@ std::string FindContent(const app::Options& o, const char* argv0) {
     return FARM_DEFAULT_CONTENT;
 }
 
-bool WriteStateDump(engine::World& world, const app::Options& o, const std::string& path) {
-    engine::Json dump;
-    dump["time"] = world.time();
-    dump["frame"] = world.frameCount();
-    dump["seed"] = o.seed;
-    engine::Json values = engine::Json::object();
-    for (engine::DataAsset* a : world.assets().All()) {
-        const engine::Json f = engine::DumpFields(*a);
-        if (f.is_object() && f.contains("Value")) values[a->assetName()] = f["Value"];
-    }
-    dump["values"] = values;
-    dump["objects"] = engine::DumpObjects(world);
-    engine::Json log = engine::Json::array();
-    for (const auto& e : engine::Log::Get().Entries())
-        log.push_back({{"level", e.level == engine::LogEntry::Level::Error ? "error" : "warning"}, {"message", e.message}});
-    dump["log"] = log;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << dump.dump(1) << "\n";
-    return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +50,13 @@ int main(int argc, char** argv) {
     }
     engine::Log::Get().SetEcho(true);
     engine::RegisterEngineTypes();
+    engine::RegisterServiceTypes();
+
+    std::vector<app::ScriptAction> script;
+    if (!o.script.empty() && !app::LoadScript(o.script, script, &error)) {
+        std::fprintf(stderr, "farmstore: %s\n", error.c_str());
+        return 2;
+    }
     if (!o.headless) {
         std::fprintf(stderr, "farmstore: this build has no window yet; running headless\n");
         o.headless = true;
@@ -80,6 +70,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!notice.empty()) std::fprintf(stderr, "farmstore: %s\n", notice.c_str());
+    world.Service<engine::Analytics>().SetOutputDir(saveDir);
+    world.Service<engine::Input>().SetScreenSize(o.screenW, o.screenH);
 
     const std::string contentDir = FindContent(o, argv[0]);
     if (!world.Service<engine::Content>().LoadFolder(contentDir, &error) || !world.LoadSceneNow(0, &error)) {
@@ -89,9 +81,23 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    app::ScriptRunner runner(std::move(script), [&](const std::string& file) {
+        return app::WriteStateDump(world, o.seed, file);
+    });
+    int exitCode = 0;
     double nextProgress = 30;
-    while (!gStop && (o.seconds < 0 || world.time() + 1e-9 < o.seconds)) {
+    while (!gStop && !runner.quitRequested() && (o.seconds < 0 || world.time() + 1e-9 < o.seconds)) {
+        if (!runner.Tick(world, &error)) {
+            std::fprintf(stderr, "farmstore: %s\n", error.c_str());
+            exitCode = 1;
+            break;
+        }
         world.Frame(engine::World::kHeadlessFrame);
+        if (!runner.AfterFrame(world, &error)) {
+            std::fprintf(stderr, "farmstore: %s\n", error.c_str());
+            exitCode = 1;
+            break;
+        }
         if (world.time() + 1e-9 >= nextProgress) {
             std::printf("t=%.0fs objects=%zu\n", world.time(), world.ObjectCount());
             std::fflush(stdout);
@@ -99,11 +105,11 @@ int main(int argc, char** argv) {
         }
     }
     world.Service<engine::Persistence>().CommitNow();
-    if (!o.stateOut.empty() && !WriteStateDump(world, o, o.stateOut)) {
+    if (!o.stateOut.empty() && !app::WriteStateDump(world, o.seed, o.stateOut)) {
         std::fprintf(stderr, "farmstore: cannot write the state dump to %s\n", o.stateOut.c_str());
         return 1;
     }
     std::printf("done: t=%.1fs frames=%llu objects=%zu\n", world.time(),
                 static_cast<unsigned long long>(world.frameCount()), world.ObjectCount());
-    return 0;
+    return exitCode;
 }

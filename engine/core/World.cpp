@@ -307,8 +307,8 @@ void World::DestroyAllNow() {
 
 void World::FixedStep() {
     inFixedStep_ = true;
-    fixedTime_ += options_.fixedDeltaTime;
     ++fixedStepCount_;
+    fixedTime_ = static_cast<double>(fixedStepCount_) * options_.fixedDeltaTime;
     ++iterating_;
     const size_t n = update_.size();
     for (size_t i = 0; i < n; ++i)
@@ -325,8 +325,16 @@ void World::Frame(double dt) {
     if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
     ++frameCount_;
     deltaTime_ = dt;
-    time_ += dt;
-    unscaledTime_ += dt;
+    // A run of equal frames is counted, not summed, so 120 frames of 1/60 s are exactly 2 s.
+    if (dt == runDt_) {
+        ++runFrames_;
+    } else {
+        runStart_ = time_;
+        runDt_ = dt;
+        runFrames_ = 1;
+    }
+    time_ = runStart_ + static_cast<double>(runFrames_) * dt;
+    unscaledTime_ = time_;
 
     if (inputSample) inputSample();
     RunPendingStarts();

@@ -220,6 +220,8 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue_;
 
     double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, fixedTime_ = 0, accumulator_ = 0;
+    double runStart_ = 0, runDt_ = -1;
+    uint64_t runFrames_ = 0;
     uint64_t frameCount_ = 0, fixedStepCount_ = 0;
     bool inFixedStep_ = false;
     int targetFrameRate_ = 60;

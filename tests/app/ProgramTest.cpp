@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string output;  // stdout and stderr
+};
+
+Result RunFarmstore(const std::string& args) {
+    const std::string cmd = std::string(FARMSTORE_EXE) + " " + args + " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "farm-app-XXXXXX").string();
+        path = mkdtemp(t.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string File(const std::string& name, const std::string& text = "") const {
+        const fs::path f = path / name;
+        fs::create_directories(f.parent_path());
+        if (!text.empty()) std::ofstream(f) << text;
+        return f.string();
+    }
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+size_t Lines(const std::string& s) {
+    size_t n = 0;
+    for (char c : s) n += c == '\n';
+    return n;
+}
+
+}  // namespace
+
+TEST(Program, BadInputGivesExitTwoAndOneClearLine) {
+    TempDir t;
+    const std::string badScript = t.File("bad.json", R"({"actions": [{"at": 1, "do": "pointerDown", "x": 5}]})");
+    const std::string unknown = t.File("unknown.json", R"({"actions": [{"at": 0, "do": "quit"}, {"at": 1, "do": "dance"}]})");
+    const std::string notJson = t.File("notjson.json", "{actions: [");
+    // A content folder with one broken field.
+    t.File("content/scenes/index.json", R"({"scenes": ["S"]})");
+    t.File("content/scenes/S.json", R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "size": "big"}]}]})");
+    struct Case { std::string args; std::string expected; };
+    const Case cases[] = {
+        {"--seconds", "--seconds needs a value"},
+        {"--seconds -3", "is not a number of seconds"},
+        {"--seed x", "is not a whole number"},
+        {"--screen 10x10", "is not WxH"},
+        {"--frobnicate", "unknown option \"--frobnicate\""},
+        {"--headless --script " + badScript, "action 0: pointerDown needs numbers \"x\" and \"y\""},
+        {"--headless --script " + unknown, "action 1: unknown action \"dance\""},
+        {"--headless --script " + notJson, "not valid JSON"},
+        {"--headless --content " + (t.path / "content").string() + " --save-dir " + (t.path / "save").string(),
+         "S.json: A: BoxCollider.size: expected [x, y, z], got a string"},
+        {"--headless --content " + (t.path / "none").string() + " --save-dir " + (t.path / "save").string(),
+         "no such content folder"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunFarmstore(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(Lines(r.output), 1u) << c.args << "\n" << r.output;
+    }
+}
+
+TEST(Program, SameSeedAndInputGiveByteIdenticalStateDumps) {
+    TempDir t;
+    const std::string script = t.File("s.json", R"({"actions": [
+        {"at": 0.5, "do": "pointerDown", "x": 540, "y": 700},
+        {"at": 1.0, "do": "pointerMove", "x": 640, "y": 800},
+        {"at": 2.0, "do": "pointerUp"},
+        {"at": 2.5, "do": "dumpState", "file": "DUMP"},
+        {"at": 3.0, "do": "quit"}]})");
+    std::string dumps[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string dump = (t.path / ("d" + std::to_string(i) + ".json")).string();
+        std::string text = Slurp(script);
+        text.replace(text.find("DUMP"), 4, dump);
+        const std::string s = t.File("s" + std::to_string(i) + ".json", text);
+        const std::string out = (t.path / ("out" + std::to_string(i) + ".json")).string();
+        const Result r = RunFarmstore("--headless --seed 7 --fresh --script " + s + " --save-dir " +
+                             (t.path / ("save" + std::to_string(i))).string() + " --state-out " + out);
+        ASSERT_EQ(r.code, 0) << r.output;
+        dumps[i] = Slurp(out);
+        EXPECT_NE(Slurp(dump).find("\"time\": 2.5"), std::string::npos);
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_NE(dumps[0].find("\"seed\": 7"), std::string::npos);
+}
