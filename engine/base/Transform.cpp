@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
+
 namespace engine {
 
 Transform::~Transform() {
@@ -86,6 +88,14 @@ bool Transform::IsChildOf(const Transform* t) const {
 }
 
 bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (sceneManaged_) {
+        Log::Get().Warning("Transform::SetParent on a scene object: use GameObject::SetParent");
+        return false;
+    }
+    return Reparent(newParent, worldPositionStays);
+}
+
+bool Transform::Reparent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return true;
     if (newParent && newParent->IsChildOf(this)) return false;
     const glm::vec3 wp = position();

@@ -68,12 +68,18 @@ public:
     void SetSiblingIndex(size_t index);
     /// True if this is t or below t.
     bool IsChildOf(const Transform* t) const;
-    /// Moves under a new parent (null = scene root). With worldPositionStays the world
-    /// placement is kept, else the local values are. Refuses to make a cycle.
-    /// Returns false when it refused.
+    /// Moves under a new parent (null = root). With worldPositionStays the world placement
+    /// is kept, else the local values are. Refuses to make a cycle, and refuses (with a
+    /// warning) for a scene object's transform, whose hierarchy the scene keeps: use
+    /// GameObject::SetParent for those. Returns false when it refused.
     bool SetParent(Transform* newParent, bool worldPositionStays = true);
 
 private:
+    friend class GameObject;
+    friend class World;
+    bool Reparent(Transform* newParent, bool worldPositionStays);
+    bool sceneManaged_ = false;  // owned by a GameObject: only the scene may reparent it
+
     void MarkDirty();
     void Refresh() const;
 

@@ -6,7 +6,9 @@
 namespace engine {
 
 GameObject::GameObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), transform_(this) {}
+    : world_(&world), name_(std::move(name)), transform_(this) {
+    transform_.sceneManaged_ = true;
+}
 
 GameObject::~GameObject() = default;
 
@@ -34,7 +36,7 @@ bool GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     GameObject* old = parent();
     if (newParent == old) return true;
     if (newParent && &newParent->world() != world_) return false;
-    if (!transform_.SetParent(newParent ? &newParent->transform_ : nullptr, worldPositionStays)) return false;
+    if (!transform_.Reparent(newParent ? &newParent->transform_ : nullptr, worldPositionStays)) return false;
     if (!old) world_->RemoveRoot(this);
     if (!newParent) world_->roots_.push_back(this);
     if (newParent && newParent->building_) building_ = true;

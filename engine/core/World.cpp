@@ -31,7 +31,7 @@ World* World::Current() { return gCurrent; }
 
 void World::Register(GameObject* o, GameObject* parent) {
     if (parent) {
-        o->transform_.SetParent(&parent->transform_, false);
+        o->transform_.Reparent(&parent->transform_, false);
         if (parent->building_) o->building_ = true;
     } else {
         roots_.push_back(o);
@@ -262,7 +262,7 @@ void World::DestroyNow(GameObject* o) {
     while (o->childCount() > 0) DestroyNow(o->GetChild(o->childCount() - 1));
     for (auto& c : o->components_) RemoveFromUpdate(c.get());
     if (!o->parent()) RemoveRoot(o);
-    o->transform_.SetParent(nullptr, false);
+    o->transform_.Reparent(nullptr, false);
     auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
     if (it != objects_.end()) {
         std::unique_ptr<GameObject> doomed = std::move(*it);

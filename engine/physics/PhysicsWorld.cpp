@@ -1,5 +1,5 @@
-// Trigger world on Bullet's collision world: dbvt broadphase, narrow phase to confirm, and
-// a sorted set difference of overlaps from one step to the next.
+// Trigger world on Bullet's collision world: the dbvt broadphase keeps candidate pairs, the
+// narrow phase confirms them, and only pairs whose answer changed become events.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -28,6 +28,9 @@ constexpr float kAabbPad = 0.02f;
 // Bullet reinserts a leaf whenever it moves past this margin; the default 0.05 makes walking
 // characters reinsert almost every step.
 constexpr float kDbvtMargin = 0.5f;
+// A reinserted leaf also reaches ahead in the direction it moved, by this many half-sizes;
+// walkers mostly keep going, so it saves about a third of the reinsertions.
+constexpr float kDbvtPrediction = 2.0f;
 
 btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
@@ -50,8 +53,11 @@ struct Slot {
     btCollisionObject object;
     ShapeStorage shape;
     glm::vec3 dims{-1.0f};  // what the shape was last built from, to skip needless rebuilds
+    // Last transform given; owners push theirs every step whether they moved or not.
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
     bool enabled = true;
-    bool dirty = false;     // broadphase box lags the transform
 
     btCollisionShape* Shape()
     {
@@ -72,9 +78,24 @@ bool Less(const Overlap& a, const Overlap& b)
     return std::tie(a.triggerKey, a.otherKey) < std::tie(b.triggerKey, b.otherKey);
 }
 
-bool SameKeys(const Overlap& a, const Overlap& b)
+void SortByKeys(std::vector<Overlap>& v)
 {
-    return a.triggerKey == b.triggerKey && a.otherKey == b.otherKey;
+    std::sort(v.begin(), v.end(), [](const Overlap& a, const Overlap& b) { return Less(a, b); });
+}
+
+// A proxy's filter mask is ours (the pair filter never reads it): it flags colliders that
+// moved since the last step, right next to the AABB the near callback reads.
+bool Moved(const btBroadphaseProxy& p) { return p.m_collisionFilterMask != 0; }
+
+bool Touching(const btPersistentManifold& m)
+{
+    // Manifolds also keep near misses within the contact threshold.
+    for (int i = 0; i < m.getNumContacts(); ++i) {
+        if (m.getContactPoint(i).getDistance() <= 0.0f) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Keeps solid-solid, disabled and layer-masked pairs out of the pair cache altogether.
@@ -101,20 +122,6 @@ struct PurgeFiltered final : btOverlapCallback {
         return !filter->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
     }
 };
-
-// A pair whose colliders kept still since the last step keeps that step's contacts; this
-// spares every pair of standing triggers its narrow phase each step.
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
-{
-    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (pair.m_algorithm != nullptr && a->getUserIndex2() == 0 && b->getUserIndex2() == 0) {
-        return;
-    }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-}
-
-bool Moved(const btCollisionObject* o) { return o->getUserIndex2() != 0; }
 
 void ValidateDesc(const ColliderDesc& d)
 {
@@ -205,50 +212,79 @@ void BuildShape(Slot& s, glm::vec3 absScale)
 } // namespace
 
 struct PhysicsWorld::Impl {
+    // Lets the near callback find its world.
+    struct Dispatcher final : btCollisionDispatcher {
+        using btCollisionDispatcher::btCollisionDispatcher;
+        Impl* impl = nullptr;
+    };
+
+    // Hears every pair leaving the cache, so an overlap that ends that way still exits.
+    struct RemovalWatcher final : btOverlappingPairCallback {
+        Impl* impl = nullptr;
+
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*) override { return nullptr; }
+        void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) override
+        {
+            impl->PairLeftCache(*a, *b);
+            return nullptr;
+        }
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+    };
+
     // Sphere/box is not registered by default; the general convex path costs far more per pair.
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
     btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     PairFilter filter;
+    RemovalWatcher watcher;
     std::array<uint32_t, 32> matrix{};
     bool matrixDirty = false;
+    bool silent = false;  // pairs leaving the cache now end without exit events
 
     std::vector<std::unique_ptr<Slot>> slots;
     std::vector<uint32_t> generations;  // per slot; the generation its current or next collider gets
     std::vector<uint32_t> freeSlots;
     std::set<uint64_t> keys;
-    std::vector<uint32_t> dirty;
-    std::vector<uint32_t> moved;  // colliders whose pairs need the narrow phase at the next step
+    std::vector<uint32_t> moved;
 
-    // Overlaps after the last step and scratch for the next, both sorted by keys.
-    std::vector<Overlap> previous;
-    std::vector<Overlap> current;
+    // Overlaps as of the last step, sorted by keys. A cached pair's spare word says whether it
+    // is among them, so pairs that did not change cost nothing to carry over.
+    std::vector<Overlap> overlaps;
+    std::vector<Overlap> exits;
+    std::vector<Overlap> enters;
+    std::vector<Overlap> scratch;
     std::vector<uint32_t> hits;
+    btManifoldArray pairManifolds;
 
     btSphereShape queryShape{1.0f};
     btCollisionObject queryObject;
 
     Impl()
     {
-        gDbvtMargin = kDbvtMargin;
+        gDbvtMargin = kDbvtMargin;  // process-wide in Bullet; every world sets the same value
+        broadphase.m_prediction = kDbvtPrediction;
         boxSphere.m_swapped = true;
         dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         dispatcher.registerClosestPointsCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
         dispatcher.registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
-        matrix.fill(~0u);
+        dispatcher.impl = this;
         dispatcher.setNearCallback(NearCallback);
+        matrix.fill(~0u);
         filter.matrix = &matrix;
+        watcher.impl = this;
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&watcher);
         queryObject.setCollisionShape(&queryShape);
     }
 
     ~Impl()
     {
         // The world touches its objects when it goes, and they are destroyed first.
+        silent = true;
         for (auto& s : slots) {
             if (s) {
                 world.removeCollisionObject(&s->object);
@@ -269,24 +305,21 @@ struct PhysicsWorld::Impl {
 
     ColliderHandle HandleOf(uint32_t index) const { return {index, generations[index]}; }
 
+    static uint32_t IndexOf(const btBroadphaseProxy& p)
+    {
+        return static_cast<uint32_t>(static_cast<const btCollisionObject*>(p.m_clientObject)->getUserIndex());
+    }
+
     static int FilterGroup(const Slot& s)
     {
         return s.desc.layer | (s.desc.isTrigger ? kTriggerBit : 0) | (s.enabled ? kEnabledBit : 0);
     }
 
-    void MarkDirty(uint32_t index)
-    {
-        Slot& s = *slots[index];
-        if (!s.dirty) {
-            s.dirty = true;
-            dirty.push_back(index);
-        }
-    }
-
     void MarkMoved(Slot& s)
     {
-        if (s.object.getUserIndex2() == 0) {
-            s.object.setUserIndex2(1);
+        btBroadphaseProxy& proxy = *s.object.getBroadphaseHandle();
+        if (!Moved(proxy)) {
+            proxy.m_collisionFilterMask = 1;
             moved.push_back(static_cast<uint32_t>(s.object.getUserIndex()));
         }
     }
@@ -308,21 +341,6 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void FlushDirty()
-    {
-        for (uint32_t index : dirty) {
-            Slot* s = slots[index].get();
-            if (s == nullptr || !s->dirty) {
-                continue;
-            }
-            s->dirty = false;
-            if (s->enabled) {
-                UpdateAabb(*s, false);
-            }
-        }
-        dirty.clear();
-    }
-
     void ApplyMatrix()
     {
         matrixDirty = false;
@@ -339,94 +357,163 @@ struct PhysicsWorld::Impl {
     // Silently forgets every overlap of a collider that is going away or being disabled.
     void ForgetOverlaps(ColliderHandle h)
     {
-        std::erase_if(previous, [h](const Overlap& o) { return o.trigger == h || o.other == h; });
+        std::erase_if(overlaps, [h](const Overlap& o) { return o.trigger == h || o.other == h; });
     }
 
-    static bool Touching(const btPersistentManifold& m)
+    // Queues the change of one pair for each of its trigger sides.
+    void Change(uint32_t ia, uint32_t ib, bool enter)
     {
-        // Manifolds also keep near misses within the contact threshold.
-        for (int i = 0; i < m.getNumContacts(); ++i) {
-            if (m.getContactPoint(i).getDistance() <= 0.0f) {
+        std::vector<Overlap>& to = enter ? enters : exits;
+        const Slot& a = *slots[ia];
+        const Slot& b = *slots[ib];
+        if (a.desc.isTrigger) {
+            to.push_back({a.desc.orderKey, b.desc.orderKey, HandleOf(ia), HandleOf(ib)});
+        }
+        if (b.desc.isTrigger) {
+            to.push_back({b.desc.orderKey, a.desc.orderKey, HandleOf(ib), HandleOf(ia)});
+        }
+    }
+
+    void PairLeftCache(const btBroadphaseProxy& pa, const btBroadphaseProxy& pb)
+    {
+        if (silent) {
+            return;
+        }
+        // The pair itself is already unhashed here, so ask the overlap list instead.
+        const uint32_t ia = IndexOf(pa);
+        const uint32_t ib = IndexOf(pb);
+        const Slot& a = *slots[ia];
+        const Slot& b = *slots[ib];
+        const Overlap probe{a.desc.isTrigger ? a.desc.orderKey : b.desc.orderKey,
+                            a.desc.isTrigger ? b.desc.orderKey : a.desc.orderKey, {}, {}};
+        if (std::binary_search(overlaps.begin(), overlaps.end(), probe, Less)) {
+            Change(ia, ib, false);
+        }
+    }
+
+    // Narrow phase of one cached pair; the pair filter already ruled out solid-solid,
+    // disabled and masked pairs.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info)
+    {
+        const btBroadphaseProxy& pa = *pair.m_pProxy0;
+        const btBroadphaseProxy& pb = *pair.m_pProxy1;
+        // A pair that kept still since the last step keeps its answer, which spares standing
+        // triggers their narrow phase every step. The answer lives in the pair's spare word,
+        // which neither the dbvt broadphase nor the hashed pair cache uses.
+        if (pair.m_algorithm != nullptr && !Moved(pa) && !Moved(pb)) {
+            return;
+        }
+        // The cache holds pairs by their margin-grown leaves; the tight boxes rule out most
+        // of them before the narrow phase.
+        const bool near = TestAabbAgainstAabb2(pa.m_aabbMin, pa.m_aabbMax, pb.m_aabbMin, pb.m_aabbMax);
+        const int touching = near && NarrowPhase(pair, d, info) ? 1 : 0;
+        if (touching != pair.m_internalTmpValue) {
+            pair.m_internalTmpValue = touching;
+            // Bullet orders a pair as it likes; the user index says which side is which.
+            static_cast<Dispatcher&>(d).impl->Change(IndexOf(pa), IndexOf(pb), touching != 0);
+        }
+    }
+
+    static bool NarrowPhase(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info)
+    {
+        auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+        const btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+        const bool fresh = pair.m_algorithm == nullptr;
+        if (fresh) {
+            pair.m_algorithm = d.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+            if (pair.m_algorithm == nullptr) {
+                return false;
+            }
+        }
+
+        // Sphere/box, the common case, asks the registered algorithm for the distance alone;
+        // the manifold bookkeeping would cost more than the test.
+        const int ta = a->getCollisionShape()->getShapeType();
+        const int tb = b->getCollisionShape()->getShapeType();
+        if ((ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) ||
+            (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE)) {
+            const bool sphereFirst = ta == SPHERE_SHAPE_PROXYTYPE;
+            const btCollisionObject* sphere = sphereFirst ? a : b;
+            const btCollisionObjectWrapper& box = sphereFirst ? wb : wa;
+            const float radius = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
+            btVector3 point;
+            btVector3 normal;
+            btScalar depth = 0;
+            auto* algorithm = static_cast<btSphereBoxCollisionAlgorithm*>(pair.m_algorithm);
+            return algorithm->getSphereDistance(&box, point, normal, depth,
+                                                sphere->getWorldTransform().getOrigin(), radius, 0.0f) &&
+                   depth <= 0.0f;
+        }
+
+        btManifoldArray& manifolds = static_cast<Dispatcher&>(d).impl->pairManifolds;
+        manifolds.resize(0);
+        if (!fresh) {
+            // Only this step's contacts may count, not points a manifold carried over.
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) {
+                manifolds[i]->clearManifold();
+            }
+        }
+        btManifoldResult result(&wa, &wb);
+        pair.m_algorithm->processCollision(&wa, &wb, info, &result);
+        if (manifolds.size() == 0) {
+            pair.m_algorithm->getAllContactManifolds(manifolds);  // made on first use
+        }
+        for (int i = 0; i < manifolds.size(); ++i) {
+            if (Touching(*manifolds[i])) {
                 return true;
             }
         }
         return false;
     }
 
-    void GatherOverlaps()
-    {
-        current.clear();
-        const int count = dispatcher.getNumManifolds();
-        for (int i = 0; i < count; ++i) {
-            const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
-            if (!Touching(m)) {
-                continue;
-            }
-            // Bullet orders a manifold's bodies as it likes; the user index says which is which.
-            const auto ia = static_cast<uint32_t>(m.getBody0()->getUserIndex());
-            const auto ib = static_cast<uint32_t>(m.getBody1()->getUserIndex());
-            const Slot& a = *slots[ia];
-            const Slot& b = *slots[ib];
-            if (a.desc.isTrigger) {
-                current.push_back({a.desc.orderKey, b.desc.orderKey, HandleOf(ia), HandleOf(ib)});
-            }
-            if (b.desc.isTrigger) {
-                current.push_back({b.desc.orderKey, a.desc.orderKey, HandleOf(ib), HandleOf(ia)});
-            }
-        }
-        std::sort(current.begin(), current.end(), Less);
-        current.erase(std::unique(current.begin(), current.end(), SameKeys), current.end());
-    }
-
     void Step(std::vector<TriggerEvent>& out)
     {
-        FlushDirty();
         if (matrixDirty) {
             ApplyMatrix();
         }
         broadphase.calculateOverlappingPairs(&dispatcher);
-        // Pairs that moved must count only this step's contacts, not points a manifold
-        // carried over; the others keep theirs (see NearCallback).
-        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            if (Moved(m->getBody0()) || Moved(m->getBody1())) {
-                m->clearManifold();
-            }
-        }
         dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(),
                                              world.getDispatchInfo(), &dispatcher);
         for (uint32_t index : moved) {
             if (Slot* s = slots[index].get()) {
-                s->object.setUserIndex2(0);
+                s->object.getBroadphaseHandle()->m_collisionFilterMask = 0;
             }
         }
         moved.clear();
-        GatherOverlaps();
+        if (exits.empty() && enters.empty()) {
+            return;
+        }
 
-        // Both lists are sorted by keys: walk them together, exits first, then enters.
-        for (size_t i = 0, j = 0; i < previous.size();) {
-            if (j == current.size() || Less(previous[i], current[j])) {
-                out.push_back({previous[i].trigger, previous[i].other, false});
-                ++i;
-            } else if (Less(current[j], previous[i])) {
-                ++j;
-            } else {
-                ++i;
-                ++j;
-            }
+        SortByKeys(exits);
+        SortByKeys(enters);
+        for (const Overlap& o : exits) {
+            out.push_back({o.trigger, o.other, false});
         }
-        for (size_t i = 0, j = 0; j < current.size();) {
-            if (i == previous.size() || Less(current[j], previous[i])) {
-                out.push_back({current[j].trigger, current[j].other, true});
-                ++j;
-            } else if (Less(previous[i], current[j])) {
-                ++i;
-            } else {
-                ++i;
-                ++j;
-            }
+        for (const Overlap& o : enters) {
+            out.push_back({o.trigger, o.other, true});
         }
-        previous.swap(current);
+        // New list = old minus exits plus enters; all three are sorted, exits are a subset
+        // of the old list and enters are not in it.
+        scratch.clear();
+        size_t x = 0;
+        size_t e = 0;
+        for (const Overlap& o : overlaps) {
+            if (x < exits.size() && !Less(o, exits[x]) && !Less(exits[x], o)) {
+                ++x;
+                continue;
+            }
+            while (e < enters.size() && Less(enters[e], o)) {
+                scratch.push_back(enters[e++]);
+            }
+            scratch.push_back(o);
+        }
+        scratch.insert(scratch.end(), enters.begin() + static_cast<std::ptrdiff_t>(e), enters.end());
+        overlaps.swap(scratch);
+        exits.clear();
+        enters.clear();
     }
 };
 
@@ -490,12 +577,13 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc)
         w.generations.push_back(1);
     }
     slot->object.setUserIndex(static_cast<int>(index));
-    slot->object.setUserIndex2(0);  // the moved flag; Bullet starts it at -1
     w.keys.insert(desc.orderKey);
     Slot& s = *slot;
     w.slots[index] = std::move(slot);
-    w.world.addCollisionObject(&s.object, Impl::FilterGroup(s), -1);
-    w.MarkDirty(index);
+    w.world.addCollisionObject(&s.object, Impl::FilterGroup(s), 0);
+    if (s.enabled) {
+        w.UpdateAabb(s, false);
+    }
     return w.HandleOf(index);
 }
 
@@ -507,7 +595,9 @@ bool PhysicsWorld::Remove(ColliderHandle h)
         return false;
     }
     w.ForgetOverlaps(h);
+    w.silent = true;
     w.world.removeCollisionObject(&s->object);
+    w.silent = false;
     w.keys.erase(s->desc.orderKey);
     w.slots[h.index].reset();
     uint32_t& gen = w.generations[h.index];
@@ -530,11 +620,12 @@ bool PhysicsWorld::SetEnabled(ColliderHandle h, bool enabled)
     btBroadphaseProxy* proxy = s->object.getBroadphaseHandle();
     proxy->m_collisionFilterGroup = Impl::FilterGroup(*s);
     if (enabled) {
-        s->dirty = false;
         w.UpdateAabb(*s, true);
     } else {
-        w.broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &w.dispatcher);
         w.ForgetOverlaps(h);
+        w.silent = true;
+        w.broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &w.dispatcher);
+        w.silent = false;
     }
     return true;
 }
@@ -546,15 +637,24 @@ bool PhysicsWorld::SetTransform(ColliderHandle h, glm::vec3 position, glm::quat 
     if (s == nullptr || !IsFinite(position) || !IsFinite(scale) || !IsFinite(rotation)) {
         return false;
     }
+    if (position == s->position && rotation == s->rotation && scale == s->scale) {
+        return true;  // a collider that kept still keeps its pairs' answers
+    }
     const float len = glm::length(rotation);
     if (!(len > 1e-6f)) {
         return false;
     }
+    s->position = position;
+    s->rotation = rotation;
+    s->scale = scale;
     const glm::quat q = rotation / len;
     BuildShape(*s, glm::abs(scale));
     const glm::vec3 centre = position + q * (scale * s->desc.centre);
     s->object.setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(centre)));
-    w.MarkDirty(h.index);
+    // The broadphase follows at once: one pass over the collider's memory instead of two.
+    if (s->enabled) {
+        w.UpdateAabb(*s, false);
+    }
     return true;
 }
 
@@ -597,8 +697,6 @@ int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, uint32_t layerMa
     if (!IsFinite(centre) || !std::isfinite(radius) || radius < 0.0f) {
         return 0;
     }
-    // Queries see the latest transforms, not those of the last step.
-    w.FlushDirty();
     w.queryShape.setUnscaledRadius(radius);
     w.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
     w.hits.clear();
@@ -641,6 +739,6 @@ uint64_t PhysicsWorld::OrderKey(ColliderHandle h) const
 
 int PhysicsWorld::ColliderCount() const { return static_cast<int>(impl_->keys.size()); }
 
-int PhysicsWorld::OverlapCount() const { return static_cast<int>(impl_->previous.size()); }
+int PhysicsWorld::OverlapCount() const { return static_cast<int>(impl_->overlaps.size()); }
 
 } // namespace engine

@@ -48,6 +48,8 @@ struct TriggerEvent {
 };
 
 // Broadphase + narrow phase over boxes, spheres and capsules; deterministic output order.
+// Shapes that just touch count as overlapping. Not thread-safe; a moved-from world may only
+// be destroyed or assigned to.
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -57,9 +59,9 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // Adds a collider at the identity transform. Throws std::invalid_argument for a layer
-    // outside 0-31, a capsule axis outside 0-2, a negative or non-finite dimension, or an
-    // orderKey already in use.
+    // Adds a collider at the identity transform; a slot freed by Remove is reused with a new
+    // generation. Throws std::invalid_argument for a layer outside 0-31, a capsule axis
+    // outside 0-2, a negative or non-finite dimension, or an orderKey already in use.
     ColliderHandle Add(const ColliderDesc& desc);
     // Removes the collider; its pairs end without exit events. False for a stale handle.
     bool Remove(ColliderHandle h);
@@ -81,7 +83,7 @@ public:
     // Finds the overlaps of the current transforms and appends the changes since the last
     // Step to `out`. Only pairs with at least one trigger count; each trigger side gets its
     // own event. Order: every exit, then every enter, each group ascending by
-    // (trigger orderKey, other orderKey).
+    // (trigger orderKey, other orderKey). Allocates nothing once its lists have grown.
     void Step(std::vector<TriggerEvent>& out);
 
     // Enabled colliders (triggers and solids) on a layer in `layerMask` that touch the sphere

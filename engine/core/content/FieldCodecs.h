@@ -192,6 +192,28 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
+/// Raw pointers to scene objects, transforms and components: the arguments scene events
+/// pass (a trigger's transform, an announced object). They cannot be fixed in content, since
+/// a binding would then hold a pointer to something that may be destroyed; the dump shows
+/// the object's path.
+template <class T>
+struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Object, T> && !std::is_base_of_v<DataAsset, T>>> {
+    static bool Load(const Json&, T*&, LoadContext& ctx) {
+        return ctx.Fail("a scene object comes from the event that is raised; a binding cannot fix one");
+    }
+    static Json Dump(T* const& v) {
+        if (!v) return Json();
+        if constexpr (std::is_same_v<T, GameObject>) return v->Path();
+        else if constexpr (std::is_same_v<T, Transform>) {
+            auto* o = dynamic_cast<GameObject*>(v->Owner());
+            return o ? Json(o->Path()) : Json();
+        } else if constexpr (std::is_base_of_v<Component, T>) {
+            return v->gameObject() ? Json(v->gameObject()->Path()) : Json();
+        }
+        return Json();
+    }
+};
+
 /// A record: a plain struct registered with Register<T>, written as a JSON object.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<IsRecord<T>::value>> {
