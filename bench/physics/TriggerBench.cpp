@@ -141,6 +141,7 @@ struct AllPairs {
 struct Ours {
     Scene scene;
     engine::PhysicsWorld world;
+    std::vector<engine::ColliderHandle> boxes;
     std::vector<engine::ColliderHandle> spheres;
     std::vector<engine::TriggerEvent> events;
 
@@ -153,7 +154,8 @@ struct Ours {
             d.size = 2.0f * box.half;
             d.isTrigger = true;
             d.orderKey = b;
-            world.SetTransform(world.Add(d), box.centre, box.rotation, glm::vec3(1));
+            boxes.push_back(world.Add(d));
+            world.SetTransform(boxes.back(), box.centre, box.rotation, glm::vec3(1));
         }
         for (size_t s = 0; s < scene.positions.size(); ++s) {
             engine::ColliderDesc d;
@@ -168,6 +170,10 @@ struct Ours {
     void Step()
     {
         scene.Move();
+        // Every owner pushes its transform each step, standing or not, as the scene does.
+        for (size_t b = 0; b < boxes.size(); ++b) {
+            world.SetTransform(boxes[b], scene.boxes[b].centre, scene.boxes[b].rotation, glm::vec3(1));
+        }
         for (size_t s = 0; s < spheres.size(); ++s) {
             world.SetTransform(spheres[s], scene.positions[s], glm::quat(1, 0, 0, 0), glm::vec3(1));
         }
@@ -243,6 +249,10 @@ void Summary()
         plain.Step();
         std::vector<std::pair<uint64_t, bool>> mapped;
         for (const engine::TriggerEvent& e : ours.events) {
+            // The plain test knows nothing of trigger-trigger pairs.
+            if (ours.world.OrderKey(e.other) < kSphereKeyBase) {
+                continue;
+            }
             mapped.emplace_back(PairKey(ours.world.OrderKey(e.trigger), ours.world.OrderKey(e.other) - kSphereKeyBase), e.enter);
         }
         mismatchedSteps += mapped == plain.events ? 0 : 1;
@@ -272,7 +282,7 @@ void Summary()
     const double p = MedianStepMicros(plainTimes);
     std::fprintf(stderr,
                  "triggers: %d spheres r=%.1f, %d boxes, 60x60 m\n"
-                 "  events identical to all-pairs on %zu of %d checked steps\n"
+                 "  sphere events identical to all-pairs on %zu of %d checked steps\n"
                  "  per-step median: bullet %.1f us, all-pairs %.1f us, ratio %.3f (target <= 0.2)\n"
                  "  allocations during %d running steps: %llu\n",
                  kSpheres, static_cast<double>(kRadius), kBoxes, static_cast<size_t>(kWarmupSteps) - mismatchedSteps,

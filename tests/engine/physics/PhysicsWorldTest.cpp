@@ -74,8 +74,11 @@ struct World {
         physics.Step(raw);
         Events out;
         for (const TriggerEvent& e : raw) {
-            out.push_back((e.enter ? "+" : "-") + std::to_string(physics.OrderKey(e.trigger)) + "/" +
-                          std::to_string(physics.OrderKey(e.other)));
+            std::string text(e.enter ? "+" : "-");
+            text += std::to_string(physics.OrderKey(e.trigger));
+            text += '/';
+            text += std::to_string(physics.OrderKey(e.other));
+            out.push_back(std::move(text));
         }
         return out;
     }
@@ -83,25 +86,82 @@ struct World {
 
 TEST(PhysicsTriggers, ColliderWalkingThroughEntersOnceAndExitsOnce)
 {
+    // Each walker reaches 0.5 either side of its centre along x; sphere/box pairs take a
+    // different narrow-phase path than the others.
+    const std::pair<const char*, ColliderDesc> walkers[] = {
+        {"sphere", SphereDesc(0.5f)},
+        {"capsule", CapsuleDesc(0.5f, 2.0f, 1)},
+        {"box", BoxDesc({1, 1, 1})},
+    };
+    for (const auto& [name, desc] : walkers) {
+        SCOPED_TRACE(name);
+        World w;
+        w.Add(BoxDesc({2, 2, 2}), 1, true);
+        ColliderHandle walker = w.Add(desc, 10, false, {-3, 0, 0});
+
+        // Overlap holds while |x| < 1.5: the walker is inside from step 5 to step 12.
+        for (int i = 0; i < 18; ++i) {
+            const float x = -3.0f + 0.35f * static_cast<float>(i);
+            w.Move(walker, {x, 0, 0});
+            SCOPED_TRACE("x = " + std::to_string(x));
+            const Events events = w.Step();
+            if (i == 5) {
+                EXPECT_EQ(events, Events{"+1/10"});
+            } else if (i == 13) {
+                EXPECT_EQ(events, Events{"-1/10"});
+            } else {
+                EXPECT_TRUE(events.empty()) << events.front();
+            }
+            EXPECT_EQ(w.physics.OverlapCount(), i >= 5 && i < 13 ? 1 : 0);
+        }
+    }
+}
+
+TEST(PhysicsTriggers, SlidingOffByLessThanBulletsContactThresholdExits)
+{
+    // Sliding along a face in 6.25 cm steps, the last step leaves a 1.25 cm gap: contacts
+    // Bullet gathered on the way must not keep the pair alive.
+    struct Case {
+        const char* name;
+        ColliderDesc desc;
+        glm::vec3 start;
+        glm::vec3 step;
+    };
+    const Case cases[] = {
+        {"box over the top face", BoxDesc({0.6f, 0.6f, 0.6f}), {-2.5f, 1.2f, 0}, {0.0625f, 0, 0}},
+        {"lying capsule up the side", CapsuleDesc(0.3f, 1.0f, 0), {1.2f, -2.5f, 0.1f}, {0, 0.0625f, 0}},
+        {"sphere across", SphereDesc(0.3f), {-2.5f, 0.5f, 0}, {0.0625f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.Add(BoxDesc({2, 2, 2}), 1, true);
+        ColliderHandle h = w.Add(c.desc, 10, false, c.start);
+        Events all;
+        for (int i = 0; i <= 61; ++i) {
+            w.Move(h, c.start + static_cast<float>(i) * c.step);
+            const Events events = w.Step();
+            all.insert(all.end(), events.begin(), events.end());
+            if (i == 61) {
+                EXPECT_EQ(events, Events{"-1/10"});
+            }
+        }
+        EXPECT_EQ(all, (Events{"+1/10", "-1/10"}));
+    }
+}
+
+TEST(PhysicsTriggers, TeleportingOutAndBackExitsAndEnters)
+{
     World w;
     w.Add(BoxDesc({2, 2, 2}), 1, true);
-    ColliderHandle walker = w.Add(SphereDesc(0.5f), 10, false, {-3, 0, 0});
-
-    // Overlap holds while |x| < 1.5: the walker is inside from step 5 to step 12.
-    for (int i = 0; i < 18; ++i) {
-        const float x = -3.0f + 0.35f * static_cast<float>(i);
-        w.Move(walker, {x, 0, 0});
-        SCOPED_TRACE("x = " + std::to_string(x));
-        const Events events = w.Step();
-        if (i == 5) {
-            EXPECT_EQ(events, Events{"+1/10"});
-        } else if (i == 13) {
-            EXPECT_EQ(events, Events{"-1/10"});
-        } else {
-            EXPECT_TRUE(events.empty()) << events.front();
-        }
-        EXPECT_EQ(w.physics.OverlapCount(), i >= 5 && i < 13 ? 1 : 0);
-    }
+    ColliderHandle ball = w.Add(SphereDesc(0.5f), 10, false);
+    ASSERT_EQ(w.Step(), Events{"+1/10"});
+    w.Move(ball, {40, 0, 0});
+    EXPECT_EQ(w.Step(), Events{"-1/10"});
+    EXPECT_TRUE(w.Step().empty());
+    w.Move(ball, {0.2f, 0, 0});
+    EXPECT_EQ(w.Step(), Events{"+1/10"});
+    EXPECT_EQ(w.physics.OverlapCount(), 1);
 }
 
 TEST(PhysicsTriggers, LayerMatrixFiltersPairsAndChangesTakeEffectAtNextStep)
