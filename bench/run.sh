@@ -6,16 +6,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" >/dev/null
+targets=$(ninja -C build/release -t targets all 2>/dev/null | sed -n 's/^\(bench_[a-z_]*\): .*/\1/p' | sort -u)
+cmake --build --preset release -j "$(nproc)" --target $targets >/dev/null
 filter="${1:-.}"
 printf '%-58s %14s  %s\n' "benchmark (median of 5)" "time" "figures"
 for b in build/release/bench/bench_*; do
   [ -x "$b" ] || continue
+  # Medians as table rows; a program's own summary lines (ratios against a baseline) after them.
   "$b" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
        --benchmark_format=console --benchmark_color=false 2>/dev/null |
+    sed 's/\x1b\[[0-9;]*m//g' |
     awk '/_median/ {
       name=$1; sub(/_median$/, "", name);
       time=$2 " " $3; figs="";
-      for (i = 8; i <= NF; i++) figs = figs " " $i;
-      printf "%-58s %14s %s\n", name, time, figs }'
+      for (i = 7; i <= NF; i++) figs = figs " " $i;
+      printf "%-58s %14s %s\n", name, time, figs; next }
+    /ratio|target|frame_fraction|per cent/ { print "    " $0 }'
 done

@@ -2,6 +2,8 @@
 // overhead per frame (update lists, physics steps, routines, delayed calls).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "engine/core/World.h"
 
 namespace {
@@ -22,11 +24,15 @@ void BM_FrameIdleObjects(benchmark::State& state) {
         o->AddComponent<Idle>();
     }
     world.Advance(0.1);
-    for (auto _ : state) world.Frame(engine::World::kHeadlessFrame);
-    const double frameBudgetSeconds = 1.0 / 60.0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        world.Frame(engine::World::kHeadlessFrame);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
     state.counters["objects"] = n;
-    state.counters["pct_of_frame"] = benchmark::Counter(
-        frameBudgetSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Share of a 16.7 ms frame, in per cent.
+    state.counters["frame_pct"] = 100.0 * seconds / static_cast<double>(state.iterations()) * 60.0;
 }
 BENCHMARK(BM_FrameIdleObjects)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
