@@ -10,7 +10,10 @@
 #include "app/StateDumpWriter.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
+#include "engine/core/Tweens.h"
 #include "engine/core/World.h"
+#include "engine/core/nav/NavAgent.h"
+#include "engine/core/physics/Collider.h"
 #include "engine/core/content/Content.h"
 #include "engine/core/EngineTypes.h"
 #include "engine/services/Analytics.h"
@@ -70,6 +73,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!notice.empty()) std::fprintf(stderr, "farmstore: %s\n", notice.c_str());
+    // Services that react to scene loads must exist before the first one.
+    world.Service<engine::NavService>();
+    world.Service<engine::PhysicsService>();
+    world.Service<engine::TweenService>();
     world.Service<engine::Analytics>().SetOutputDir(saveDir);
     world.Service<engine::Input>().SetScreenSize(o.screenW, o.screenH);
 

@@ -1,8 +1,22 @@
 #include "GameTypes.h"
 
+#include "engine/core/content/TypeRegistry.h"
+
+#include "_01_Scripts/CallHaptic.h"
+#include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
+
 namespace farm {
 
-// Types directly in _01_Scripts register here as they are written.
-void RegisterScriptsTypes() {}
+// The components that sit directly in _01_Scripts.
+void RegisterScriptsTypes() {
+    engine::Register<CallHaptic>("CallHaptic")
+        .Field("hapticOn", &CallHaptic::hapticOn)
+        .Field("nextHaptic", &CallHaptic::nextHaptic)
+        .Method("HapticLight", &CallHaptic::HapticLight)
+        .Method("HapticMedium", &CallHaptic::HapticMedium)
+        .Method("HapticHeavy", &CallHaptic::HapticHeavy)
+        .Method("HapticMediumTimes", &CallHaptic::HapticMediumTimes)
+        .Method("ManualHaptic", &CallHaptic::ManualHaptic);
+}
 
 }  // namespace farm

@@ -1,8 +1,30 @@
 #include "GameTypes.h"
 
+#include "engine/core/content/TypeRegistry.h"
+#include "engine/services/Animator.h"
+
+#include "_01_Scripts/Characters/Player.h"
+#include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/Gameplay/ItemCarrier.h"
+#include "_01_Scripts/Input/JoystickController.h"
+
 namespace farm {
 
-// Types of this folder register here as they are written.
-void RegisterCharactersTypes() {}
+// One block per character class, in the order of the subsystem.
+void RegisterCharactersTypes() {
+    using namespace farm::_01_Scripts::Characters;
+
+    engine::Register<Player>("Player")
+        .Field("playerMoney", &Player::playerMoney)
+        .Field("myItemCarrier", &Player::myItemCarrier)
+        .Field("myJoystickController", &Player::myJoystickController)
+        .Field("animator", &Player::animator)
+        .Field("sickleObj", &Player::sickleObj)
+        .Field("CanDoInteractions", &Player::_canDoInteractions)
+        .Method("GiveMoney", &Player::GiveMoney)
+        .Method("TakeMoney", &Player::TakeMoney)
+        .Method("ReorderItemsPositions", &Player::ReorderItemsPositions);
+
+}
 
 }  // namespace farm

@@ -1,0 +1,121 @@
+#include "_01_Scripts/Characters/Player.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Stats.h"
+#include "engine/core/World.h"
+#include "engine/services/Animator.h"
+
+#include "_01_Scripts/CallHaptic.h"
+#include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/Gameplay/ItemCarrier.h"
+#include "_01_Scripts/Input/JoystickController.h"
+
+namespace farm::_01_Scripts::Characters {
+
+Player* Player::Instance() {
+    if (!_instance) {
+        if (engine::World* world = engine::World::Current()) _instance = world->FindObjectOfType<Player>();
+    }
+    return _instance.Get();
+}
+
+void Player::Awake() {
+    auto& log = engine::Log::Get();
+    const std::string where = gameObject()->Path() + ": Player ";
+    if (playerMoney) world().assets().Use(playerMoney);
+    else log.Warning(where + "has no playerMoney");
+    if (!myItemCarrier) log.Warning(where + "has no myItemCarrier; it carries nothing");
+    if (!myJoystickController) log.Warning(where + "has no myJoystickController; it never counts as moving");
+}
+
+void Player::Start() {
+    _canDoInteractions = true;
+    _fieldsEntered.clear();
+}
+
+void Player::PulseLight() {
+    if (CallHaptic* haptic = CallHaptic::_aInstance()) haptic->HapticLight();
+}
+
+void Player::PulseMedium() {
+    if (CallHaptic* haptic = CallHaptic::_aInstance()) haptic->HapticMedium();
+}
+
+bool Player::IsMoving() {
+    const Input::JoystickController* joystick = myJoystickController.Get();
+    return joystick && joystick->IsPlayerMoving();
+}
+
+void Player::GiveMoney(int amount) {
+    if (!playerMoney) return;
+    playerMoney->AddAmount(amount);
+    world().Service<engine::Stats>().Add("moneyCollectedByPlayer", amount);
+    PulseLight();
+}
+
+// ---- giving -------------------------------------------------------------------------------
+
+void Player::ReorderItemsPositions() {
+    if (Gameplay::ItemCarrier* carrier = myItemCarrier.Get()) carrier->ReorderItemsPositions();
+}
+
+int Player::GetCurrentAmountOfCarryingItems() {
+    const Gameplay::ItemCarrier* carrier = myItemCarrier.Get();
+    return carrier ? carrier->AmountOfCarryingItems() : 0;
+}
+
+Gameplay::Item* Player::GetLastValidItem(Gameplay::ItemType* itemType) {
+    Gameplay::ItemCarrier* carrier = myItemCarrier.Get();
+    Gameplay::Item* item = carrier ? carrier->GetLastValidItem(itemType) : nullptr;
+    if (item) PulseMedium();
+    return item;
+}
+
+Gameplay::Item* Player::GetLastItem() {
+    Gameplay::ItemCarrier* carrier = myItemCarrier.Get();
+    Gameplay::Item* item = carrier ? carrier->GetLastItem() : nullptr;
+    if (item) PulseMedium();
+    return item;
+}
+
+bool Player::CanGiveItem() { return !IsMoving(); }
+
+engine::Transform* Player::GetMyTransform() { return &transform(); }
+
+// ---- taking -------------------------------------------------------------------------------
+
+int Player::GetAmountOfFreeCarryingSlots() {
+    const Gameplay::ItemCarrier* carrier = myItemCarrier.Get();
+    return carrier ? carrier->FreeCarryingSlots() : 0;
+}
+
+void Player::IncreaseAmountOfCarriedItems(int amount) {
+    if (Gameplay::ItemCarrier* carrier = myItemCarrier.Get()) carrier->IncreaseAmountOfCarryingItems(amount);
+}
+
+void Player::AddItemToCarry(Gameplay::Item* item) {
+    if (Gameplay::ItemCarrier* carrier = myItemCarrier.Get()) carrier->AddItemToCarry(item, [] { PulseLight(); });
+}
+
+void Player::PlayForItemTake() {
+    if (engine::Animator* a = animator.Get()) a->SetBool(ShouldCut, true);
+    PulseMedium();
+}
+
+void Player::StopForTake() {
+    if (engine::Animator* a = animator.Get()) a->SetBool(ShouldCut, false);
+}
+
+// ---- paying -------------------------------------------------------------------------------
+
+bool Player::HasMoney() { return playerMoney && playerMoney->Value != 0; }
+
+void Player::TakeMoney(int amount) {
+    if (!playerMoney) return;
+    playerMoney->SubtractAmount(amount);
+    PulseLight();
+}
+
+bool Player::CanUnlock() { return !IsMoving(); }
+
+}  // namespace farm::_01_Scripts::Characters
