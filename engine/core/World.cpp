@@ -307,6 +307,7 @@ void World::DestroyAllNow() {
 
 void World::FixedStep() {
     inFixedStep_ = true;
+    if (stepBegin) stepBegin(true);
     ++fixedStepCount_;
     fixedTime_ = static_cast<double>(fixedStepCount_) * options_.fixedDeltaTime;
     ++iterating_;
@@ -336,6 +337,7 @@ void World::Frame(double dt) {
     time_ = runStart_ + static_cast<double>(runFrames_) * dt;
     unscaledTime_ = time_;
 
+    if (stepBegin) stepBegin(false);
     if (inputSample) inputSample();
     RunPendingStarts();
 

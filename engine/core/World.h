@@ -129,6 +129,9 @@ public:
     std::function<void()> physicsStep;
     /// Called with (dt, physicsStep?) to advance tweens (set by the tween service).
     std::function<void(float, bool)> tweenStep;
+    /// Called with physicsStep? at the start of each frame and of each physics step,
+    /// before any game code of it runs (set by the tween service).
+    std::function<void(bool)> stepBegin;
     /// Called at the start of each frame to sample input (set by the input service).
     std::function<void()> inputSample;
     /// Raised with the frame's dt just before Update (services that move things, e.g. agents).

@@ -160,6 +160,8 @@ uint32_t TweenScheduler::Allocate(Kind kind, Object* target) {
     s.generation = generation;
     s.state = State::Alive;
     s.kind = kind;
+    s.born[0] = epoch_[0];
+    s.born[1] = epoch_[1];
     if (target) {
         s.hasTarget = true;
         s.targetId = target->Id();
@@ -604,6 +606,10 @@ void TweenScheduler::Update(float dt, TweenUpdate which) {
         const uint32_t i = lists_[l][r];
         const Slot& s = S(i);
         if (s.state != State::Alive || s.parent >= 0 || s.update != which || !s.playing) continue;
+        // Made earlier in this same frame (or step): it has not aged yet.
+        if (epoch_[l] != 0 && s.born[l] == epoch_[l]) {
+            continue;
+        }
         Step(i, dt);
     }
     updating_ = false;

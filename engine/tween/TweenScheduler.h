@@ -151,6 +151,12 @@ public:
     /// create, kill and complete tweens. Not re-entrant: a call from inside a tween callback
     /// is refused with a warning.
     void Update(float dt, TweenUpdate which);
+    /// Marks the start of a frame (Frame) or of a physics step (Physics). A tween created
+    /// after the mark and before that kind's Update was created at this frame's time, so
+    /// that Update leaves it where it starts: it first moves at the next frame or step and
+    /// reaches its end exactly `duration` after it was made. Without marks (a scheduler used
+    /// on its own) every tween moves at the first Update after it was made.
+    void BeginStep(TweenUpdate which) { ++epoch_[static_cast<int>(which)]; }
 
     // Transform tweens; the target is the transform. Positions in metres, angles in degrees.
     Tween Move(Transform& t, const glm::vec3& end, float duration);
@@ -243,6 +249,7 @@ private:
         glm::quat fromQ{1, 0, 0, 0}, toQ{1, 0, 0, 0};
         int32_t parent = -1;           // owning sequence, or -1
         int32_t count = 0;             // jumps, vibrato, or path resolution
+        uint32_t born[2] = {0, 0};     // the marks current when it was made
         float power = 0;               // jump height; path look-ahead; shake randomness
         PathType pathType = PathType::CatmullRom;
         bool fadeOut = false;
@@ -335,6 +342,7 @@ private:
     uint32_t capacity_ = 0;
     std::vector<uint32_t> free_;
     std::vector<uint32_t> lists_[2];
+    uint32_t epoch_[2] = {0, 0};  // marks so far, per kind of update
     size_t alive_ = 0;
     size_t stale_ = 0;        // list entries that compaction will drop
     int callbackDepth_ = 0;

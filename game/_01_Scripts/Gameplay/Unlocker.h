@@ -1,0 +1,51 @@
+// Unlocker: the base of every unlock tile (paid with money or with items). Other components
+// hold this type when all they need is the unlock announcement. Also home of the money
+// flight that tiles and upgrade zones share.
+#pragma once
+
+#include <functional>
+
+#include "engine/base/Event.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+class ObjectTemplate;
+}
+namespace farm {
+void RegisterUnlockTypes();
+}
+namespace farm::DataSystem {
+class GameEvent;
+}
+namespace farm::_01_Scripts::GameDataSystemScripts {
+class TweenSettingsValue;
+}
+
+namespace farm::_01_Scripts::Gameplay {
+
+/// An unlock tile: announces its unlock in code (Unlocked) and to the scene (OnUnlockerUnlocked).
+class Unlocker : public engine::Component {
+public:
+    /// Raised with the tile's own object when it unlocks; must be set on every tile.
+    DataSystem::GameEvent* OnUnlockerUnlocked = nullptr;
+    /// Called once when the tile unlocks; subscribers add themselves when enabled.
+    engine::Event<> Unlocked;
+
+    /// True while the tile's unlocked content is active (also after a restart).
+    virtual bool IsUnlocked() { return false; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// Flies one money model from `from` to where `to` is now, over the tuning's money
+    /// flight, then returns it to the pool and calls onLanded. Without a model the unit
+    /// still lands after the flight time, so no payment is ever lost.
+    static void MoneyFlight(engine::Component& owner, const engine::ObjectTemplate* moneyModel,
+                            const GameDataSystemScripts::TweenSettingsValue* tweenSettingsValue,
+                            engine::Transform& from, engine::Transform& to, std::function<void()> onLanded);
+
+private:
+    void UnlockerUnlocked();
+};
+
+}  // namespace farm::_01_Scripts::Gameplay

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "GameTypes.h"
+#include "engine/base/Log.h"
+#include "engine/core/Persistence.h"
+#include "engine/core/World.h"
+#include "engine/core/content/Content.h"
+#include "engine/core/content/TypeRegistry.h"
+#include "engine/services/TextLabel.h"
+
+#include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
+#include "_01_Scripts/Gameplay/GroundUnlockerMoney.h"
+#include "_01_Scripts/Interfaces/IUnlocker.h"
+
+using farm::_01_Scripts::GameDataSystemScripts::IntValue;
+using farm::_01_Scripts::Gameplay::GroundUnlockerMoney;
+
+namespace {
+
+// The player's payer role over a saved money value, placed by content.
+struct ContentPayer : engine::Component, farm::_01_Scripts::Interfaces::IUnlocker {
+    IntValue* money = nullptr;
+    bool HasMoney() override { return money && money->Value != 0; }
+    void TakeMoney(int amount) override { money->SubtractAmount(amount); }
+    bool CanUnlock() override { return true; }
+    engine::Transform* GetMyTransform() override { return &transform(); }
+};
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        std::string t = (std::filesystem::temp_directory_path() / "farm-unlocks-XXXXXX").string();
+        path = mkdtemp(t.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+std::string ContentDir() {
+    if (const char* src = std::getenv("FARM_SOURCE_DIR")) return std::string(src) + "/tests/game/unlocks/content";
+    return (std::filesystem::path(__FILE__).parent_path() / "content").string();
+}
+
+// One launch of the game on the save folder: a new world, the save opened, the store loaded.
+struct Launch {
+    std::unique_ptr<engine::World> world;
+    GroundUnlockerMoney* tile = nullptr;
+    IntValue* money = nullptr;
+    int announced = 0;
+
+    explicit Launch(const std::string& saveDir) {
+        farm::RegisterGameTypes();
+        engine::Register<ContentPayer>("TestPayer").Field("money", &ContentPayer::money);
+        engine::Log::Get().Clear();
+        world = std::make_unique<engine::World>();
+        std::string notice, error;
+        EXPECT_TRUE(world->Service<engine::Persistence>().Open(saveDir, false, &notice)) << notice;
+        EXPECT_TRUE(world->Service<engine::Content>().LoadFolder(ContentDir(), &error)) << error;
+        EXPECT_TRUE(world->LoadSceneNow(0, &error)) << error;
+        tile = Find("Tiles/FieldTile")->GetComponent<GroundUnlockerMoney>();
+        money = dynamic_cast<IntValue*>(world->assets().Find("PlayerMoney"));
+        auto* channel = dynamic_cast<farm::DataSystem::GameEvent*>(world->assets().Find("OnUnlockerUnlocked"));
+        channel->OnSomeoneDied.Add([this](engine::GameObject*) { ++announced; });
+        world->Advance(0.1);
+    }
+
+    engine::GameObject* Find(const std::string& path) const {
+        engine::GameObject* o = world->FindByPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    bool Active(const std::string& path) const { return Find(path)->activeSelf(); }
+    std::string PriceText() const { return Find("Tiles/FieldTile/Locked/Price")->GetComponent<engine::TextLabel>()->Text(); }
+    /// Puts the payer onto the tile (or back off it) and lets the game run.
+    void Stand(bool onTile, double seconds) {
+        Find("Payer")->transform().SetPosition(onTile ? glm::vec3(0, 0, 0) : glm::vec3(0, 0, -6));
+        world->Advance(seconds);
+    }
+};
+
+}  // namespace
+
+TEST(UnlockRestart, ATileKeepsWhatWasPaidAndComesBackUnlockedWithoutChargingAgain) {
+    TempDir save;
+    {
+        Launch first(save.path);
+        ASSERT_EQ(first.PriceText(), "10");
+        ASSERT_EQ(first.money->Value, 20);
+        first.Stand(true, 0.65);  // units leave at 0.2, 0.4 and 0.6 s
+        first.Stand(false, 1.0);  // the three in flight still land
+        EXPECT_EQ(first.tile->CurrentPrice(), 7);
+        EXPECT_EQ(first.PriceText(), "7");
+        EXPECT_EQ(first.money->Value, 17);
+    }
+    {
+        Launch second(save.path);
+        EXPECT_EQ(second.PriceText(), "7");  // a partly paid tile shows what is left
+        EXPECT_EQ(second.money->Value, 17);
+        second.Stand(true, 3.0);
+        EXPECT_EQ(second.money->Value, 10);
+        EXPECT_TRUE(second.tile->IsUnlocked());
+        EXPECT_FALSE(second.Active("Tiles/FieldTile/Locked"));
+        EXPECT_TRUE(second.Active("Tiles/FieldTile/Sign"));
+        EXPECT_TRUE(second.Active("Area/Shelf"));
+        EXPECT_TRUE(second.Active("Area/Register"));
+        EXPECT_EQ(second.announced, 1);
+    }
+    Launch third(save.path);
+    EXPECT_TRUE(third.tile->IsUnlocked());
+    EXPECT_TRUE(third.Active("Tiles/FieldTile/Unlocked"));
+    EXPECT_FALSE(third.Active("Tiles/FieldTile/Locked"));
+    EXPECT_TRUE(third.Active("Tiles/FieldTile/Sign"));
+    EXPECT_TRUE(third.Active("Area/Shelf"));
+    EXPECT_TRUE(third.Active("Area/Register"));
+    third.Stand(true, 3.0);
+    EXPECT_EQ(third.money->Value, 10);
+    EXPECT_EQ(third.announced, 0);
+}
