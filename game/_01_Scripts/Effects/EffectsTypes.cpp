@@ -1,8 +1,106 @@
 #include "GameTypes.h"
 
+#include "engine/core/content/TypeRegistry.h"
+#include "engine/services/Camera.h"
+#include "engine/services/MeshRenderer.h"
+
+#include "_01_Scripts/Effects/CartMovement.h"
+#include "_01_Scripts/Effects/FaceCamera.h"
+#include "_01_Scripts/Effects/ObjectFollower.h"
+#include "_01_Scripts/Effects/ObjectMover.h"
+#include "_01_Scripts/Effects/ObjectScaler.h"
+#include "_01_Scripts/Effects/ObjectWobble.h"
+#include "_01_Scripts/Effects/ScaleEvent.h"
+#include "_01_Scripts/Effects/ScaleUpDown.h"
+#include "_01_Scripts/Effects/WobbleEffect.h"
+
 namespace farm {
 
-// Types of this folder register here as they are written.
-void RegisterEffectsTypes() {}
+void RegisterEffectsTypes() {
+    // Easings are written by name in content ("OutCubic").
+    auto& eases = engine::EnumNames<engine::Ease>::Table();
+    if (eases.empty())
+        for (int i = 0; i < engine::kEaseCount; ++i) {
+            const auto e = static_cast<engine::Ease>(i);
+            eases.emplace_back(engine::EaseName(e), e);
+        }
+
+    engine::Register<CartMovement>("CartMovement")
+        .Field("playerTransform", &CartMovement::playerTransform)
+        .Field("offset", &CartMovement::offset)
+        .Field("positionLerpSpeed", &CartMovement::positionLerpSpeed)
+        .Field("rotationLerpSpeed", &CartMovement::rotationLerpSpeed)
+        .Field("childTransform", &CartMovement::childTransform)
+        .Field("leftWheel", &CartMovement::leftWheel)
+        .Field("rightWheel", &CartMovement::rightWheel)
+        .Field("minRotationAngle", &CartMovement::minRotationAngle)
+        .Field("maxRotationAngle", &CartMovement::maxRotationAngle)
+        .Field("minRotationSpeed", &CartMovement::minRotationSpeed)
+        .Field("maxRotationSpeed", &CartMovement::maxRotationSpeed)
+        .Field("wheelRotationSpeed", &CartMovement::wheelRotationSpeed)
+        .Field("leftWheelRotationAxis", &CartMovement::leftWheelRotationAxis)
+        .Field("rightWheelRotationAxis", &CartMovement::rightWheelRotationAxis)
+        .Field("lastPlayerPosition", &CartMovement::lastPlayerPosition)
+        .Field("isPlayerMoving", &CartMovement::isPlayerMoving)
+        .Field("currentRotationAngle", &CartMovement::currentRotationAngle)
+        .Field("targetRotationAngle", &CartMovement::targetRotationAngle)
+        .Field("rotationSpeed", &CartMovement::rotationSpeed);
+
+    engine::Register<FaceCamera>("FaceCamera").Field("mainCamera", &FaceCamera::mainCamera);
+
+    engine::Register<ObjectFollower>("ObjectFollower")
+        .Field("targetTransform", &ObjectFollower::targetTransform)
+        .Field("positionLerpSpeed", &ObjectFollower::positionLerpSpeed)
+        .Field("rotationLerpSpeed", &ObjectFollower::rotationLerpSpeed);
+
+    using _01_Scripts::Effects::ObjectMover;
+    engine::Register<ObjectMover>("ObjectMover")
+        .Field("parentObject", &ObjectMover::parentObject)
+        .Field("finalObject", &ObjectMover::finalObject)
+        .Field("moveDuration", &ObjectMover::moveDuration)
+        .Field("delayBetweenObjects", &ObjectMover::delayBetweenObjects)
+        .Field("easeType", &ObjectMover::easeType)
+        .Field("yOffset", &ObjectMover::yOffset)
+        .Field("delayBeforeFinalObject", &ObjectMover::delayBeforeFinalObject)
+        .Field("_currentIndex", &ObjectMover::_currentIndex)
+        .Field("objectsToMove", &ObjectMover::objectsToMove)
+        .Field("_startPositions", &ObjectMover::_startPositions);
+
+    engine::Register<ObjectWobble>("ObjectWobble")
+        .Field("duration", &ObjectWobble::duration)
+        .Field("strength", &ObjectWobble::strength)
+        .Field("frequency", &ObjectWobble::frequency)
+        .Field("startRot", &ObjectWobble::startRot);
+
+    engine::Register<ScaleEvent>("ScaleEvent")
+        .Field("originalScale", &ScaleEvent::originalScale)
+        .Field("material", &ScaleEvent::material)
+        .Field("originalColor", &ScaleEvent::originalColor)
+        .Field("newScale", &ScaleEvent::newScale)
+        .Field("duration", &ScaleEvent::duration)
+        .Field("groundPointer", &ScaleEvent::groundPointer)
+        .Field("fromColor", &ScaleEvent::fromColor)
+        .Field("toColor", &ScaleEvent::toColor)
+        .Field("colorTransitionDuration", &ScaleEvent::colorTransitionDuration)
+        .Field("scaleEaseType", &ScaleEvent::scaleEaseType)
+        .Field("colorEaseType", &ScaleEvent::colorEaseType);
+
+    engine::Register<WobbleEffect>("WobbleEffect")
+        .Field("duration", &WobbleEffect::duration)
+        .Field("strength", &WobbleEffect::strength);
+
+    using _01_Scripts::Effects::ObjectScaler;
+    engine::Register<ObjectScaler>("ObjectScaler")
+        .Field("objectsToScale", &ObjectScaler::objectsToScale)
+        .Field("scaleDuration", &ObjectScaler::scaleDuration)
+        .Field("latency", &ObjectScaler::latency)
+        .Field("easeType", &ObjectScaler::easeType)
+        .Field("_currentIndex", &ObjectScaler::_currentIndex);
+
+    engine::Register<ScaleUpDown>("ScaleUpDown")
+        .Field("scaleAmount", &ScaleUpDown::scaleAmount)
+        .Field("duration", &ScaleUpDown::duration)
+        .Field("easeType", &ScaleUpDown::easeType);
+}
 
 }  // namespace farm
