@@ -436,13 +436,14 @@ TEST(ObjectWobble, JittersAroundItsStartRotationFromPerlinNoiseForever) {
     const glm::vec3 start{0, 30, 0};
 
     // Every frame the rotation is the start turned by one noise offset on all three axes,
-    // the noise taken at (frequency × 0 or 1, time).
+    // the noise taken at (frequency × 0 or 1, time). The tween made at Start first moves in
+    // the frame after, so the first frame still shows the start rotation.
     int changes = 0;
     glm::quat previous = o->transform().rotation();
     for (int frame = 0; frame < 180; ++frame) {
         world.Frame(kFrame);
         const glm::quat r = o->transform().rotation();
-        float best = 1e9f;
+        float best = frame == 0 ? Off(r, engine::EulerToQuat(start)) : 1e9f;
         for (int x = 0; x <= 1; ++x) {
             const float n = engine::PerlinNoise(wobble->frequency * static_cast<float>(x),
                                                 static_cast<float>(world.time()));
