@@ -10,6 +10,8 @@
 
 namespace farm {
 
+void RegisterCustomerTypes();
+
 // One block per character class, in the order of the subsystem.
 void RegisterCharactersTypes() {
     using namespace farm::_01_Scripts::Characters;
@@ -25,6 +27,7 @@ void RegisterCharactersTypes() {
         .Method("TakeMoney", &Player::TakeMoney)
         .Method("ReorderItemsPositions", &Player::ReorderItemsPositions);
 
+    RegisterCustomerTypes();
 }
 
 }  // namespace farm

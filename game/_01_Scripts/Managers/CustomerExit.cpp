@@ -1,0 +1,39 @@
+#include "_01_Scripts/Managers/CustomerExit.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Stats.h"
+#include "engine/core/World.h"
+#include "engine/core/physics/Collider.h"
+
+#include "_01_Scripts/Characters/Customer.h"
+#include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+
+namespace farm::_01_Scripts::Managers {
+
+CustomerExit* CustomerExit::Instance() {
+    if (!_instance) {
+        if (engine::World* world = engine::World::Current()) _instance = world->FindObjectOfType<CustomerExit>();
+    }
+    return _instance.Get();
+}
+
+void CustomerExit::Awake() {
+    if (customerAmountInStore) world().assets().Use(customerAmountInStore);
+    else engine::Log::Get().Warning(gameObject()->Path() + ": CustomerExit has no customerAmountInStore");
+    world().Service<engine::Stats>().Declare("customersExited");
+}
+
+glm::vec3 CustomerExit::GetExitPos() const { return transform().position(); }
+
+void CustomerExit::OnTriggerEnter(engine::Collider& other) {
+    engine::GameObject* object = other.gameObject();
+    // Already on its way out (a second collider of the same customer): counted once.
+    if (!object || object->IsDestroying()) return;
+    const Characters::Customer* customer = object->GetComponent<Characters::Customer>();
+    if (!customer || !customer->ShouldBeDestroyed()) return;
+    if (customerAmountInStore) customerAmountInStore->SubtractAmount(1);
+    world().Service<engine::Stats>().Add("customersExited");
+    world().Destroy(object);
+}
+
+}  // namespace farm::_01_Scripts::Managers
