@@ -26,6 +26,7 @@ ENGINE_RECORD(farm::_01_Scripts::Gameplay::Zone);
 namespace farm {
 
 void RegisterUnlockTypes();  // UnlockTypes.cpp
+void RegisterCheckoutTypes();  // CheckoutTypes.cpp
 
 // One block per type of this folder, in the order of its subsystem.
 void RegisterGameplayTypes() {
@@ -138,6 +139,7 @@ void RegisterGameplayTypes() {
         .Method("TriggerExited", &Trashcan::TriggerExited);
 
     RegisterUnlockTypes();
+    RegisterCheckoutTypes();
 }
 
 }  // namespace farm

@@ -1,0 +1,82 @@
+// Content registration of checkout: registers, their money piles, the registers manager and
+// the cashier workers.
+#include "GameTypes.h"
+
+#include "engine/core/content/TypeRegistry.h"
+
+#include "_01_Scripts/Characters/Customer.h"
+#include "_01_Scripts/Characters/CustomerWalk.h"
+#include "_01_Scripts/Characters/Player.h"
+#include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
+#include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
+#include "_01_Scripts/Gameplay/MoneyStack.h"
+#include "_01_Scripts/Gameplay/Register.h"
+#include "_01_Scripts/Managers/Cashier.h"
+#include "_01_Scripts/Managers/RegistersManager.h"
+
+namespace farm {
+
+void RegisterCheckoutTypes() {
+    using farm::_01_Scripts::Gameplay::MoneyStack;
+    using farm::_01_Scripts::Gameplay::Register;
+    using farm::_01_Scripts::Managers::Cashier;
+    using farm::_01_Scripts::Managers::RegistersManager;
+
+    engine::Register<Register>("Register")
+        .Field("customerTriggerSpot", &Register::customerTriggerSpot)
+        .Field("cashierTriggerSpot", &Register::cashierTriggerSpot)
+        .Field("registerQueuePositions", &Register::registerQueuePositions)
+        .Field("OnRegisterSpawned", &Register::OnRegisterSpawned)
+        .Field("IsBeingWorkedByCashier", &Register::_isBeingWorkedByCashier)
+        .Field("_customersInQueue", &Register::_customersInQueue)
+        .Field("_maxQueueSpots", &Register::_maxQueueSpots)
+        .Method("TriggerEnterCashier", &Register::TriggerEnterCashier)
+        .Method("TriggerExitCashier", &Register::TriggerExitCashier)
+        .Method("AddCustomerInQueueAndMoveToLastSpot", &Register::AddCustomerInQueueAndMoveToLastSpot)
+        .Method("RemoveFirstCustomer", &Register::RemoveFirstCustomer)
+        .Method("UpdateWaitingQueue", &Register::UpdateWaitingQueue);
+
+    engine::Register<MoneyStack>("MoneyStack")
+        .Field("width", &MoneyStack::width)
+        .Field("widthSpacing", &MoneyStack::widthSpacing)
+        .Field("depth", &MoneyStack::depth)
+        .Field("depthSpacing", &MoneyStack::depthSpacing)
+        .Field("height", &MoneyStack::height)
+        .Field("heightSpacing", &MoneyStack::heightSpacing)
+        .Field("layerOffsets", &MoneyStack::layerOffsets)
+        .Field("cellSize", &MoneyStack::cellSize)
+        .Field("tweenSettingsValue", &MoneyStack::tweenSettingsValue)
+        .Field("moneyModel", &MoneyStack::moneyModel)
+        .Field("isPlayerInRange", &MoneyStack::isPlayerInRange)
+        .Field("_currentPlayerCached", &MoneyStack::_currentPlayerCached)
+        .Field("isCustomerInRange", &MoneyStack::isCustomerInRange)
+        .Field("_currentCustomer", &MoneyStack::_currentCustomer)
+        .Field("customerWaitTimeToGiveMoney", &MoneyStack::customerWaitTimeToGiveMoney)
+        .Field("givingMoneyBaseDelay", &MoneyStack::givingMoneyBaseDelay)
+        .Field("_editedMoneyCallDelay", &MoneyStack::_editedMoneyCallDelay)
+        .Field("OnCustomerIsDone", &MoneyStack::OnCustomerIsDone)
+        .Field("FreeSlots", &MoneyStack::_freeSlots)
+        .Field("_placedMoneyModels", &MoneyStack::_placedMoneyModels)
+        .Field("_nextPlacingIndex", &MoneyStack::_nextPlacingIndex)
+        .Field("_pendingNotes", &MoneyStack::_pendingNotes)
+        .Method("TriggerEnterPlayer", &MoneyStack::TriggerEnterPlayer)
+        .Method("TriggerExitPlayer", &MoneyStack::TriggerExitPlayer)
+        .Method("TriggerEnterCustomer", &MoneyStack::TriggerEnterCustomer)
+        .Method("TriggerExitCustomer", &MoneyStack::TriggerExitCustomer);
+
+    engine::Register<RegistersManager>("RegistersManager")
+        .Field("registerSprite", &RegistersManager::registerSprite)
+        .Field("registers", &RegistersManager::registers)
+        .Field("customersWaitingForRegister", &RegistersManager::customersWaitingForRegister)
+        .Field("_checkingForRegisters", &RegistersManager::_checkingForRegisters)
+        .Method("AddNewRegister", &RegistersManager::AddNewRegister)
+        .Method("PointMeToRegisterOrKeepMeWaiting", &RegistersManager::PointMeToRegisterOrKeepMeWaiting)
+        .Method("AssignMeToRegisterToWorkIt", &RegistersManager::AssignMeToRegisterToWorkIt);
+
+    engine::Register<Cashier>("Cashier")
+        .Field("myWalkScript", &Cashier::myWalkScript)
+        .Method("GoToDestination", &Cashier::GoToDestination)
+        .Method("SetTargetToRotateTo", &Cashier::SetTargetToRotateTo);
+}
+
+}  // namespace farm
