@@ -1,0 +1,1 @@
+#include "_01_Scripts/Collectables/PlantGatherer.h"
