@@ -2,6 +2,7 @@
 
 #include "engine/core/content/TypeRegistry.h"
 
+#include "_01_Scripts/AnalyticsZorly.h"
 #include "_01_Scripts/CallHaptic.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 
@@ -17,6 +18,13 @@ void RegisterScriptsTypes() {
         .Method("HapticHeavy", &CallHaptic::HapticHeavy)
         .Method("HapticMediumTimes", &CallHaptic::HapticMediumTimes)
         .Method("ManualHaptic", &CallHaptic::ManualHaptic);
+
+    engine::Register<AnalyticsZorly>("AnalyticsZorly")
+        .Field("onboardDone", &AnalyticsZorly::onboardDone)
+        .Field("_unlockLevel", &AnalyticsZorly::_unlockLevel)
+        .Field("_tutorialStepLevel", &AnalyticsZorly::_tutorialStepLevel)
+        .Method("UnlockerUnlocked", &AnalyticsZorly::UnlockerUnlocked)
+        .Method("OnTutorialStepCompleted", &AnalyticsZorly::OnTutorialStepCompleted);
 }
 
 }  // namespace farm

@@ -1,12 +1,17 @@
 #include "_01_Scripts/Characters/Player.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Stats.h"
 #include "engine/core/World.h"
 #include "engine/services/Animator.h"
 
 #include "_01_Scripts/CallHaptic.h"
+#include "_01_Scripts/Fields/Field.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/Gameplay/Cart.h"
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
 #include "_01_Scripts/Input/JoystickController.h"
 
@@ -117,5 +122,68 @@ void Player::TakeMoney(int amount) {
 }
 
 bool Player::CanUnlock() { return !IsMoving(); }
+
+// ---- the sprayer and the fields -------------------------------------------------------------
+
+void Player::SetMaxMovementSpeed(float speed) {
+    if (Input::JoystickController* joystick = myJoystickController.Get()) joystick->maxMovementSpeed = speed;
+}
+
+void Player::EquipSprayer(bool value) {
+    if (Gameplay::Cart* cart = myCart.Get()) cart->EquipSprayer(value);
+    if (value)
+        if (Gameplay::ItemCarrier* carrier = myItemCarrier.Get()) carrier->ClearItems();
+    if (engine::Animator* a = animator.Get()) a->SetBool(UseWheelbarrow, value);
+    SetMaxMovementSpeed(value ? kReducedSpeed : kNormalSpeed);
+    _canDoInteractions = !value;
+}
+
+void Player::ActivateSprayer(bool value) {
+    if (Gameplay::Cart* cart = myCart.Get()) cart->ActivateSprayer(value);
+}
+
+bool Player::CanSpray() {
+    const Gameplay::Cart* cart = myCart.Get();
+    return cart && cart->IsSprayerEquipped();
+}
+
+void Player::RemoveFieldEntered(Fields::Field* field) {
+    auto it = std::find_if(_fieldsEntered.begin(), _fieldsEntered.end(),
+                           [field](const engine::Ref<Fields::Field>& f) { return f.Get() == field; });
+    if (it != _fieldsEntered.end()) _fieldsEntered.erase(it);
+    // A field that is gone can never tell us we left it.
+    std::erase_if(_fieldsEntered, [](const engine::Ref<Fields::Field>& f) { return !f; });
+}
+
+void Player::EnteredField(Fields::Field* field, bool entered) {
+    if (!field) return;
+    if (_canDoInteractions) {  // harvesting
+        if (entered) {
+            _fieldsEntered.emplace_back(field);
+            if (engine::Animator* a = animator.Get()) a->SetBool(ShouldWalk, true);
+            if (engine::GameObject* sickle = sickleObj.Get()) sickle->SetActive(true);
+            SetMaxMovementSpeed(kReducedSpeed);
+            return;
+        }
+        RemoveFieldEntered(field);
+        if (!_fieldsEntered.empty()) return;
+        if (engine::Animator* a = animator.Get()) {
+            a->SetBool(ShouldWalk, false);
+            a->SetBool(ShouldCut, false);
+        }
+        if (engine::GameObject* sickle = sickleObj.Get()) sickle->SetActive(false);
+        SetMaxMovementSpeed(kNormalSpeed);
+        return;
+    }
+    // Pushing the sprayer: only poisoned fields matter.
+    if (!field->IsFieldPoisoned()) return;
+    if (entered) {
+        _fieldsEntered.emplace_back(field);
+        ActivateSprayer(true);
+        return;
+    }
+    RemoveFieldEntered(field);
+    if (_fieldsEntered.empty()) ActivateSprayer(false);
+}
 
 }  // namespace farm::_01_Scripts::Characters

@@ -1,6 +1,7 @@
 // Player: the component on the player character through which every station talks to the
 // player. It forwards items to its carrier and money to the shared money value, and adds the
-// player's own rules: no giving or paying while moving, and a haptic pulse on each exchange.
+// player's own rules: no giving or paying while moving, no harvesting while pushing the
+// sprayer cart, and a haptic pulse on each exchange.
 #pragma once
 
 #include <string>
@@ -24,8 +25,9 @@ namespace farm::_01_Scripts::GameDataSystemScripts {
 class IntValue;
 }
 namespace farm::_01_Scripts::Gameplay {
+class Cart;
 class ItemCarrier;
-}
+}  // namespace farm::_01_Scripts::Gameplay
 namespace farm::_01_Scripts::Input {
 class JoystickController;
 }
@@ -48,6 +50,8 @@ public:
     engine::Ref<engine::Animator> animator;
     /// The sickle shown while harvesting inside a field.
     engine::Ref<engine::GameObject> sickleObj;
+    /// The cart the sprayer is mounted on.
+    engine::Ref<Gameplay::Cart> myCart;
 
     /// Animation parameters ("shouldWalk" is spelled with a lower-case s).
     static inline const std::string ShouldCut{"ShouldCut"};
@@ -91,18 +95,36 @@ public:
     void TakeMoney(int amount) override;
     bool CanUnlock() override;
 
-    // IFieldSprayer (the sprayer cart and fields fill these in)
-    void EquipSprayer(bool) override {}
-    void ActivateSprayer(bool) override {}
-    bool CanSpray() override { return false; }
+    // IFieldSprayer
+    /// Takes (true) or puts away (false) the sprayer: taking it empties the carrier, slows
+    /// the player and stops every other interaction.
+    void EquipSprayer(bool value) override;
+    /// Plays or stops the cart's spray effect.
+    void ActivateSprayer(bool value) override;
+    /// The cart carries the sprayer.
+    bool CanSpray() override;
     bool IsMovingAround() override { return IsMoving(); }
-    void EnteredField(Fields::Field*, bool) override {}
+    /// From a healthy field (harvesting: sickle and slow walk) and from a poisoned field
+    /// that accepted the player as its sprayer (spray effect); both share one list.
+    void EnteredField(Fields::Field* field, bool entered) override;
+
+    /// Fields whose area the player is inside.
+    const std::vector<engine::Ref<Fields::Field>>& FieldsEntered() const { return _fieldsEntered; }
 
     void Awake() override;
     void Start() override;
 
 private:
     friend void farm::RegisterCharactersTypes();
+    friend void farm::RegisterFieldsTypes();
+
+    /// Top speeds of the joystick: inside a field or pushing the cart, and otherwise.
+    static constexpr float kReducedSpeed = 550;
+    static constexpr float kNormalSpeed = 900;
+
+    void SetMaxMovementSpeed(float speed);
+    /// Drops one entry of field (and entries of fields that are gone).
+    void RemoveFieldEntered(Fields::Field* field);
 
     static void PulseLight();
     static void PulseMedium();

@@ -1,8 +1,66 @@
 #include "GameTypes.h"
 
+#include "engine/core/content/TypeRegistry.h"
+#include "engine/services/Material.h"
+#include "engine/services/MeshRenderer.h"
+#include "engine/services/ParticleEffect.h"
+#include "engine/services/UIImage.h"
+
+#include "_01_Scripts/Characters/Player.h"
+#include "_01_Scripts/Fields/Field.h"
+#include "_01_Scripts/Fields/FieldEventsManager.h"
+#include "_01_Scripts/Fields/FieldType.h"
+#include "_01_Scripts/Fields/FieldsManager.h"
+#include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
+#include "_01_Scripts/Gameplay/Cart.h"
+#include "_01_Scripts/Gameplay/GivingZone.h"
+#include "_01_Scripts/Gameplay/GroundUnlockerMoney.h"
+
 namespace farm {
 
-// Types of this folder register here as they are written.
-void RegisterFieldsTypes() {}
+// One block per type of this folder, in the order of its subsystem.
+void RegisterFieldsTypes() {
+    using namespace farm::_01_Scripts::Fields;
+
+    engine::Register<FieldType>("FieldType");
+
+    engine::Register<Field>("Field")
+        .Field("fieldType", &Field::fieldType)
+        .Field("groundMeshRenderer", &Field::groundMeshRenderer)
+        .Field("givingZones", &Field::givingZones)
+        .Field("poisonMat", &Field::poisonMat)
+        .Field("poisonParticle", &Field::poisonParticle)
+        .Field("poisonProgressCanvas", &Field::poisonProgressCanvas)
+        .Field("poisonUpdateSliderImage", &Field::poisonUpdateSliderImage)
+        .Field("poisonDuration", &Field::poisonDuration)
+        .Field("OnFieldAdded", &Field::OnFieldAdded)
+        .Field("IsFieldPoisoned", &Field::_isFieldPoisoned)
+        .Field("_currentPoisonDuration", &Field::_currentPoisonDuration)
+        .Field("_currentFieldSprayer", &Field::_currentFieldSprayer)
+        .Method("PoisonField", &Field::PoisonField)
+        .Method("TriggerEntered", &Field::TriggerEntered)
+        .Method("TriggerExited", &Field::TriggerExited);
+
+    engine::Register<FieldsManager>("FieldsManager")
+        .Field("fieldEventsManager", &FieldsManager::fieldEventsManager)
+        .Field("activeFields", &FieldsManager::activeFields)
+        .Method("AddField", &FieldsManager::AddField);
+
+    engine::Register<FieldEventsManager>("FieldEventsManager")
+        .Field("sprayerUnlocker", &FieldEventsManager::sprayerUnlocker)
+        .Field("minFieldAmount", &FieldEventsManager::minFieldAmount)
+        .Field("maxFieldAmount", &FieldEventsManager::maxFieldAmount)
+        .Field("minTimeBetweenPoison", &FieldEventsManager::minTimeBetweenPoison)
+        .Field("maxTimeBetweenPoison", &FieldEventsManager::maxTimeBetweenPoison);
+
+    // The player's side of the sprayer; its other fields register with the characters,
+    // which run before this folder.
+    using farm::_01_Scripts::Characters::Player;
+    engine::Register<Player>("Player")
+        .Field("myCart", &Player::myCart)
+        .Field("_fieldsEntered", &Player::_fieldsEntered)
+        .Method("EquipSprayer", &Player::EquipSprayer)
+        .Method("ActivateSprayer", &Player::ActivateSprayer);
+}
 
 }  // namespace farm

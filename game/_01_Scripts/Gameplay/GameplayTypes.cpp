@@ -27,6 +27,7 @@ namespace farm {
 
 void RegisterUnlockTypes();  // UnlockTypes.cpp
 void RegisterCheckoutTypes();  // CheckoutTypes.cpp
+void RegisterSprayerTypes();  // SprayerTypes.cpp
 
 // One block per type of this folder, in the order of its subsystem.
 void RegisterGameplayTypes() {
@@ -140,6 +141,7 @@ void RegisterGameplayTypes() {
 
     RegisterUnlockTypes();
     RegisterCheckoutTypes();
+    RegisterSprayerTypes();
 }
 
 }  // namespace farm

@@ -1,0 +1,44 @@
+// Shared scaffolding of the onboarding tests: a temporary save folder (a new World on the
+// same folder is a restart) and a readable form of the analytics reports.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/services/Analytics.h"
+
+namespace onboardtest {
+
+constexpr double kFrame = engine::World::kHeadlessFrame;
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        std::string t = (std::filesystem::temp_directory_path() / "farm-onboarding-XXXXXX").string();
+        path = mkdtemp(t.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+/// The reports as short strings: "gameplay", "level+ 2", "level- 1", "step+ 3", "step- 3".
+inline std::vector<std::string> Reports(engine::Analytics& analytics) {
+    std::vector<std::string> out;
+    for (const auto& r : analytics.Reports()) {
+        const std::string e = r.at("event").get<std::string>();
+        auto num = [&](const char* key) { return r.contains(key) ? " " + std::to_string(r.at(key).get<int>()) : ""; };
+        if (e == "gameplay_started") out.push_back("gameplay");
+        else if (e == "level_started") out.push_back("level+" + num("level"));
+        else if (e == "level_completed") out.push_back("level-" + num("level"));
+        else if (e == "tutorial_step_started") out.push_back("step+" + num("step"));
+        else if (e == "tutorial_step_completed") out.push_back("step-" + num("step"));
+        else out.push_back(e);
+    }
+    return out;
+}
+
+}  // namespace onboardtest
