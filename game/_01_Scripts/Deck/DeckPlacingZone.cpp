@@ -1,0 +1,100 @@
+#include "_01_Scripts/Deck/DeckPlacingZone.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Stats.h"
+#include "engine/core/Tweens.h"
+#include "engine/core/World.h"
+#include "engine/services/TextLabel.h"
+#include "engine/services/UIImage.h"
+
+#include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
+#include "_01_Scripts/Gameplay/CustomerTask.h"
+#include "_01_Scripts/Gameplay/Item.h"
+
+namespace farm::_01_Scripts::Deck {
+
+using Gameplay::Item;
+using Gameplay::SlotGrid;
+using Gameplay::SlotPlacement;
+
+void DeckPlacingZone::Awake() {
+    // The ship may read the capacity in the very frame it shows the zone, before its start.
+    _maxSlots = std::max(0, width) * std::max(0, depth) * std::max(0, height);
+}
+
+void DeckPlacingZone::Start() {
+    _placingZones = SlotGrid::CalculatePlacingZones(*this);
+    _maxSlots = std::max(0, width) * std::max(0, depth) * std::max(0, height);
+    _placedItems.clear();
+    _placedItemsCreated = true;
+}
+
+void DeckPlacingZone::SetupTask(Gameplay::CustomerTask* task, int taskAmountNeeded) {
+    acceptableItemType = task ? task->itemType : nullptr;
+    if (engine::UIImage* image = taskImage.Get(); image && task) image->SetSprite(task->taskIcon);
+    if (engine::TextLabel* label = taskAmountTxt.Get()) label->SetText("0/" + std::to_string(taskAmountNeeded));
+    _freeSlots = taskAmountNeeded;
+    _taskNeedAmount = taskAmountNeeded;
+}
+
+void DeckPlacingZone::AddObjToPlacingZone(Item* item) {
+    if (!item) return;
+    const SlotPlacement slot = SlotGrid::GetPlacingZoneValue(_placingZones, _nextPlacingIndex);
+    _nextPlacingIndex += 1;
+    _freeSlots -= 1;
+
+    engine::Transform& t = item->transform();
+    auto& tweens = engine::Tweens(world());
+    tweens.CompleteAll(t, false);
+    _itemsOnTheirWay.emplace_back(item);
+    const GameDataSystemScripts::TweenSettingsValue* tuning = tweenSettingsValue;
+    tweens.Rotate(t, slot.rotation, tuning ? tuning->itemPlacingRotationDuration : 0.0f)
+        .SetEase(tuning ? tuning->itemPlacingRotationEase : engine::Ease::OutQuad);
+    tweens.Move(t, slot.position, tuning ? tuning->itemPlacingPositionDuration : 0.0f)
+        .SetEase(tuning ? tuning->itemPlacingPositionEase : engine::Ease::OutQuad)
+        .OnComplete([self = engine::Ref<DeckPlacingZone>(this), landed = engine::Ref<Item>(item)] {
+            if (DeckPlacingZone* zone = self.Get()) zone->ItemLanded(landed.Get());
+        });
+}
+
+void DeckPlacingZone::ItemLanded(Item* item) {
+    if (!item) return;
+    std::erase_if(_itemsOnTheirWay, [item](const engine::Ref<Item>& r) { return !r || r.Get() == item; });
+    item->gameObject()->SetParent(gameObject(), true);
+    _placedItems.emplace_back(item);
+    _occupiedSlots += 1;
+    world().Service<engine::Stats>().Add("itemsDelivered");
+    WriteAmount();
+    if (_occupiedSlots == _taskNeedAmount) OnTaskCompleted.Invoke();
+}
+
+void DeckPlacingZone::WriteAmount() {
+    if (engine::TextLabel* label = taskAmountTxt.Get())
+        label->SetText(std::to_string(_occupiedSlots) + "/" + std::to_string(_taskNeedAmount));
+}
+
+void DeckPlacingZone::RecalculatePlacingZones() { _placingZones = SlotGrid::CalculatePlacingZones(*this); }
+
+void DeckPlacingZone::DestroyAllItemsAndReset() {
+    if (!_placedItemsCreated) return;
+    for (const engine::Ref<Item>& ref : _placedItems)
+        if (Item* item = ref.Get()) world().Destroy(item->gameObject());
+    _placedItems.clear();
+    // An item still flying in would land on the next visit's empty deck and count there.
+    auto& tweens = engine::Tweens(world());
+    for (const engine::Ref<Item>& ref : _itemsOnTheirWay) {
+        Item* item = ref.Get();
+        if (!item) continue;
+        tweens.KillAll(item->transform());
+        world().Destroy(item->gameObject());
+        world().Service<engine::Stats>().Add("itemsDelivered");
+    }
+    _itemsOnTheirWay.clear();
+    _nextPlacingIndex = 0;
+    _freeSlots = 0;
+    _occupiedSlots = 0;
+}
+
+}  // namespace farm::_01_Scripts::Deck
