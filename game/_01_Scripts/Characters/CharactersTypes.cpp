@@ -11,6 +11,7 @@
 namespace farm {
 
 void RegisterCustomerTypes();
+void RegisterStockerTypes();
 
 // One block per character class, in the order of the subsystem.
 void RegisterCharactersTypes() {
@@ -28,6 +29,7 @@ void RegisterCharactersTypes() {
         .Method("ReorderItemsPositions", &Player::ReorderItemsPositions);
 
     RegisterCustomerTypes();
+    RegisterStockerTypes();
 }
 
 }  // namespace farm
