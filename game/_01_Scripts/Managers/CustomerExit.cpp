@@ -7,6 +7,7 @@
 
 #include "_01_Scripts/Characters/Customer.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/Gameplay/ItemCarrier.h"
 
 namespace farm::_01_Scripts::Managers {
 
@@ -21,6 +22,7 @@ void CustomerExit::Awake() {
     if (customerAmountInStore) world().assets().Use(customerAmountInStore);
     else engine::Log::Get().Warning(gameObject()->Path() + ": CustomerExit has no customerAmountInStore");
     world().Service<engine::Stats>().Declare("customersExited");
+    world().Service<engine::Stats>().Declare("itemsSold");
 }
 
 glm::vec3 CustomerExit::GetExitPos() const { return transform().position(); }
@@ -32,7 +34,14 @@ void CustomerExit::OnTriggerEnter(engine::Collider& other) {
     const Characters::Customer* customer = object->GetComponent<Characters::Customer>();
     if (!customer || !customer->ShouldBeDestroyed()) return;
     if (customerAmountInStore) customerAmountInStore->SubtractAmount(1);
-    world().Service<engine::Stats>().Add("customersExited");
+    auto& stats = world().Service<engine::Stats>();
+    stats.Add("customersExited");
+    // What the customer carries out is sold: it goes with the customer.
+    if (const auto* carrier = customer->myItemCarrier.Get()) {
+        long long sold = 0;
+        for (const auto& item : carrier->carryingItems) sold += item ? 1 : 0;
+        stats.Add("itemsSold", sold);
+    }
     world().Destroy(object);
 }
 

@@ -1,0 +1,496 @@
+#include "render/SceneRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace render {
+
+namespace {
+
+// 1024 texels over the ~30 m the camera sees: a few centimetres each, and a map cheap
+// enough to clear every frame on a software renderer.
+constexpr int kShadowSize = 1024;
+
+// Light from behind the default camera and to its left, so shadows fall away and right.
+const glm::vec3 kToLight = glm::normalize(glm::vec3(-0.4f, 1.0f, -0.6f));
+constexpr glm::vec3 kSun{0.60f, 0.57f, 0.50f};
+constexpr glm::vec3 kSky{0.58f, 0.60f, 0.66f};
+constexpr glm::vec3 kGroundBounce{0.40f, 0.38f, 0.35f};
+
+// Lighting is worked out per vertex: each face has its own corners and normal (the flat,
+// low-poly look), so the fragment shader is left with one shadow lookup. On a software
+// renderer the fragments are what costs.
+const char* const kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec3 uToLight;
+uniform vec3 uSun;
+uniform vec3 uSky;
+uniform vec3 uGround;
+flat out vec4 vAmbient;  // colour under ambient light, alpha
+flat out vec3 vSun;      // what the sun adds where it reaches
+flat out float vBias;    // shadow-map bias for this face's slope
+out vec3 vLight;
+void main() {
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+    float ndl = max(dot(n, uToLight), 0.0);
+    vAmbient = vec4(iColor.rgb * mix(uGround, uSky, n.y * 0.5 + 0.5), iColor.a);
+    vSun = iColor.rgb * uSun * ndl;
+    vBias = ndl > 0.0 ? 0.0008 + 0.003 * (1.0 - ndl) : -1.0;
+    vLight = (uLightViewProj * world).xyz * 0.5 + 0.5;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kLitFs = R"(#version 330 core
+uniform sampler2DShadow uShadow;
+flat in vec4 vAmbient;
+flat in vec3 vSun;
+flat in float vBias;
+in vec3 vLight;
+out vec4 fragColor;
+void main() {
+    float lit = 0.0;
+    if (vBias >= 0.0) {
+        // One filtered tap: the sampler compares four texels and blends, so edges are soft.
+        lit = vLight.z >= 1.0 ? 1.0 : texture(uShadow, vec3(vLight.xy, vLight.z - vBias));
+    }
+    fragColor = vec4(vAmbient.rgb + vSun * lit, vAmbient.a);
+}
+)";
+
+const char* const kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+// One instance as the shaders read it.
+struct GpuInstance {
+    std::array<float, 16> model;
+    std::array<float, 4> color;
+    std::array<float, 9> normal;  // inverse transpose of the model's 3 x 3
+};
+
+// Corners shared by the triangles of a mesh, and the triangles as indices into them.
+struct IndexedMesh {
+    std::vector<glm::vec3> positions;
+    std::vector<uint16_t> indices;
+};
+
+IndexedMesh Weld(const std::vector<MeshVertex>& triangles) {
+    IndexedMesh out;
+    std::map<std::array<float, 3>, uint16_t> seen;
+    for (const MeshVertex& v : triangles) {
+        const std::array<float, 3> key{v.position.x, v.position.y, v.position.z};
+        auto [it, added] = seen.try_emplace(key, static_cast<uint16_t>(out.positions.size()));
+        if (added) out.positions.push_back(v.position);
+        out.indices.push_back(it->second);
+    }
+    return out;
+}
+
+GLuint Compile(GLenum type, const char* src, std::string* error) {
+    const GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 1024> log{};
+        glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        if (error) *error = std::string("shader does not compile: ") + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string* error) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) { glDeleteShader(v); return 0; }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 1024> log{};
+        glGetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        if (error) *error = std::string("shaders do not link: ") + log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+    // Each shape twice: faceted corners with normals for the lit pass, shared corners
+    // (positions only) for the shadow pass.
+    struct Mesh {
+        GLuint litVao = 0, litVbo = 0;
+        GLsizei litVertices = 0;
+        GLuint depthVao = 0, depthVbo = 0, depthIbo = 0;
+        GLsizei depthIndices = 0;
+    };
+    std::array<Mesh, kMeshKindCount> meshes{};
+    GLuint instanceVbo = 0;
+    size_t instanceCapacity = 0;  // bytes
+    GLuint lit = 0, depth = 0;
+    GLint litViewProj = -1, litLightViewProj = -1, litShadow = -1, litToLight = -1, litSun = -1, litSky = -1,
+          litGround = -1, depthLightViewProj = -1;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    size_t drawCalls = 0;
+
+    std::vector<GpuInstance> gpu;
+    std::array<size_t, kMeshKindCount> first{}, count{};
+    std::vector<size_t> transparent;  // indices into the snapshot's meshes, back to front
+
+    void PointInstances(GLuint vao, size_t firstInstance, bool withLighting) {
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const size_t base = firstInstance * sizeof(GpuInstance);
+        const auto stride = static_cast<GLsizei>(sizeof(GpuInstance));
+        for (GLuint i = 0; i < 4; ++i)
+            glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                                  Offset(base + offsetof(GpuInstance, model) + i * 4 * sizeof(float)));
+        if (!withLighting) return;
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(GpuInstance, color)));
+        for (GLuint i = 0; i < 3; ++i)
+            glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                                  Offset(base + offsetof(GpuInstance, normal) + i * 3 * sizeof(float)));
+    }
+
+    void DrawLit(MeshKind kind, size_t firstInstance, size_t n) {
+        if (n == 0) return;
+        const Mesh& m = meshes[static_cast<size_t>(kind)];
+        PointInstances(m.litVao, firstInstance, true);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, m.litVertices, static_cast<GLsizei>(n));
+        ++drawCalls;
+    }
+
+    void DrawDepth(MeshKind kind, size_t firstInstance, size_t n) {
+        if (n == 0) return;
+        const Mesh& m = meshes[static_cast<size_t>(kind)];
+        PointInstances(m.depthVao, firstInstance, false);
+        glDrawElementsInstanced(GL_TRIANGLES, m.depthIndices, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(n));
+        ++drawCalls;
+    }
+
+    glm::mat4 FitLight(const SceneSnapshot& scene, float aspect) const;
+};
+
+SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
+SceneRenderer::~SceneRenderer() = default;
+
+size_t SceneRenderer::LastDrawCalls() const { return impl_->drawCalls; }
+
+bool SceneRenderer::Init(std::string* error) {
+    Impl& d = *impl_;
+    d.lit = Link(kLitVs, kLitFs, error);
+    if (!d.lit) return false;
+    d.depth = Link(kDepthVs, kDepthFs, error);
+    if (!d.depth) return false;
+    d.litViewProj = glGetUniformLocation(d.lit, "uViewProj");
+    d.litLightViewProj = glGetUniformLocation(d.lit, "uLightViewProj");
+    d.litShadow = glGetUniformLocation(d.lit, "uShadow");
+    d.litToLight = glGetUniformLocation(d.lit, "uToLight");
+    d.litSun = glGetUniformLocation(d.lit, "uSun");
+    d.litSky = glGetUniformLocation(d.lit, "uSky");
+    d.litGround = glGetUniformLocation(d.lit, "uGround");
+    d.depthLightViewProj = glGetUniformLocation(d.depth, "uLightViewProj");
+
+    glGenBuffers(1, &d.instanceVbo);
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        Impl::Mesh& m = d.meshes[static_cast<size_t>(k)];
+        const std::vector<MeshVertex> faceted = BuildMesh(static_cast<MeshKind>(k));
+        m.litVertices = static_cast<GLsizei>(faceted.size());
+        glGenVertexArrays(1, &m.litVao);
+        glBindVertexArray(m.litVao);
+        glGenBuffers(1, &m.litVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.litVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(faceted.size() * sizeof(MeshVertex)), faceted.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+        for (GLuint a = 2; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+
+        const IndexedMesh shared = Weld(faceted);
+        m.depthIndices = static_cast<GLsizei>(shared.indices.size());
+        glGenVertexArrays(1, &m.depthVao);
+        glBindVertexArray(m.depthVao);
+        glGenBuffers(1, &m.depthVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.depthVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shared.positions.size() * sizeof(glm::vec3)),
+                     shared.positions.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+        glGenBuffers(1, &m.depthIbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.depthIbo);  // kept by the vertex array
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shared.indices.size() * sizeof(uint16_t)),
+                     shared.indices.data(), GL_STATIC_DRAW);
+        for (GLuint a = 2; a <= 5; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+    glBindVertexArray(0);
+
+    glGenTextures(1, &d.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const std::array<float, 4> border{1, 1, 1, 1};  // outside the map: lit
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &d.shadowFbo);
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        if (error) *error = "the shadow map's framebuffer is incomplete";
+        return false;
+    }
+    return true;
+}
+
+void SceneRenderer::Shutdown() {
+    Impl& d = *impl_;
+    for (auto& m : d.meshes) {
+        for (GLuint b : {m.litVbo, m.depthVbo, m.depthIbo})
+            if (b) glDeleteBuffers(1, &b);
+        for (GLuint a : {m.litVao, m.depthVao})
+            if (a) glDeleteVertexArrays(1, &a);
+        m = {};
+    }
+    if (d.instanceVbo) glDeleteBuffers(1, &d.instanceVbo);
+    if (d.shadowFbo) glDeleteFramebuffers(1, &d.shadowFbo);
+    if (d.shadowTex) glDeleteTextures(1, &d.shadowTex);
+    if (d.lit) glDeleteProgram(d.lit);
+    if (d.depth) glDeleteProgram(d.depth);
+    d.instanceVbo = d.shadowFbo = d.shadowTex = d.lit = d.depth = 0;
+    d.instanceCapacity = 0;
+}
+
+// An orthographic light box around what the camera sees of the ground (and a little above
+// it), snapped to shadow-map texels so shadows do not shimmer as the camera glides.
+glm::mat4 SceneRenderer::Impl::FitLight(const SceneSnapshot& scene, float aspect) const {
+    const engine::ViewPose& pose = scene.view.pose;
+    const float tanHalf = std::tan(glm::radians(pose.fieldOfView) * 0.5f);
+    const float reach = std::min(scene.view.farPlane, 90.0f);
+    std::vector<glm::vec3> pts;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+            const glm::vec3 dir = pose.rotation * glm::normalize(glm::vec3(sx * tanHalf * aspect, sy * tanHalf, 1));
+            for (float h : {0.0f, 4.0f}) {
+                float t = reach;
+                if (dir.y < -1e-4f) t = std::min(t, (h - pose.position.y) / dir.y);
+                t = std::max(t, 0.0f);
+                pts.push_back(pose.position + dir * t);
+            }
+        }
+    glm::vec3 centre(0);
+    for (const auto& p : pts) centre += p;
+    centre /= static_cast<float>(pts.size());
+    const glm::vec3 up = std::abs(kToLight.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 view = glm::lookAt(centre + kToLight * 60.0f, centre, up);
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const auto& p : pts) {
+        const glm::vec3 q = glm::vec3(view * glm::vec4(p, 1));
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    // Square, and capped, so one texel stays a few centimetres.
+    float extent = std::min(std::max(hi.x - lo.x, hi.y - lo.y) + 2.0f, 120.0f);
+    const float texel = extent / static_cast<float>(kShadowSize);
+    glm::vec2 mid = (glm::vec2(lo) + glm::vec2(hi)) * 0.5f;
+    mid = glm::floor(mid / texel) * texel;
+    const float half = extent * 0.5f;
+    // Casters up to 60 m toward the light and the ground well behind.
+    const glm::mat4 proj = glm::ortho(mid.x - half, mid.x + half, mid.y - half, mid.y + half, 1.0f, -lo.z + 40.0f);
+    return proj * view;
+}
+
+void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
+    Impl& d = *impl_;
+    d.drawCalls = 0;
+    if (viewport.z <= 0 || viewport.w <= 0) return;
+
+    // Opaque instances grouped by mesh, casters first, each part near to far (what is
+    // hidden behind is then skipped early); see-through ones sorted far to near.
+    const glm::vec3 eye = scene.view.pose.position;
+    auto distance = [&](size_t i) { return glm::length(glm::vec3(scene.meshes[i].model[3]) - eye); };
+    d.gpu.clear();
+    d.transparent.clear();
+    std::array<std::vector<size_t>, kMeshKindCount> byMesh;
+    std::array<size_t, kMeshKindCount> casters{};
+    for (size_t i = 0; i < scene.meshes.size(); ++i) {
+        const MeshInstance& m = scene.meshes[i];
+        if (m.color.a < 0.999f) d.transparent.push_back(i);
+        else byMesh[static_cast<size_t>(m.mesh)].push_back(i);
+    }
+    for (size_t k = 0; k < byMesh.size(); ++k) {
+        auto& list = byMesh[k];
+        // Flat things at floor level (the ground, paths, tiles) have nothing under them to
+        // shade; leaving them out of the shadow map saves filling all of it.
+        const auto receiverOnly = [&](size_t i) {
+            const glm::mat4& m = scene.meshes[i].model;
+            const bool flat = k == static_cast<size_t>(MeshKind::Plane);  // no thickness along its y
+            const float height = std::abs(m[0].y) + (flat ? 0.0f : std::abs(m[1].y)) + std::abs(m[2].y);
+            return height <= 0.3f && m[3].y + 0.5f * height <= 0.15f;
+        };
+        const auto split = std::stable_partition(list.begin(), list.end(), [&](size_t i) { return !receiverOnly(i); });
+        casters[k] = static_cast<size_t>(split - list.begin());
+        const auto nearFirst = [&](size_t a, size_t b) { return distance(a) < distance(b); };
+        std::sort(list.begin(), split, nearFirst);
+        std::sort(split, list.end(), nearFirst);
+    }
+    std::sort(d.transparent.begin(), d.transparent.end(), [&](size_t a, size_t b) { return distance(a) > distance(b); });
+    auto push = [&](const MeshInstance& m) {
+        GpuInstance g{};
+        std::copy_n(glm::value_ptr(m.model), 16, g.model.begin());
+        const glm::mat3 basis(m.model);
+        const glm::mat3 normal =
+            std::abs(glm::determinant(basis)) > 1e-12f ? glm::transpose(glm::inverse(basis)) : glm::mat3(1);
+        std::copy_n(glm::value_ptr(normal), 9, g.normal.begin());
+        const glm::vec4 c = glm::clamp(m.color, glm::vec4(0), glm::vec4(1));
+        std::copy_n(glm::value_ptr(c), 4, g.color.begin());
+        d.gpu.push_back(g);
+    };
+    for (size_t k = 0; k < byMesh.size(); ++k) {
+        d.first[k] = d.gpu.size();
+        d.count[k] = byMesh[k].size();
+        for (size_t i : byMesh[k]) push(scene.meshes[i]);
+    }
+    const size_t firstTransparent = d.gpu.size();
+    for (size_t i : d.transparent) push(scene.meshes[i]);
+
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+    const size_t bytes = d.gpu.size() * sizeof(GpuInstance);
+    d.instanceCapacity = std::max(bytes, d.instanceCapacity);
+    // A fresh store each frame, so the GPU never waits on last frame's copy.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.gpu.data());
+
+    const float aspect = static_cast<float>(viewport.z) / static_cast<float>(viewport.w);
+    const glm::mat4 lightViewProj = d.FitLight(scene, aspect);
+    const glm::mat4 viewProj = scene.view.pose.ProjectionMatrix(aspect, scene.view.nearPlane, scene.view.farPlane) *
+                               scene.view.pose.ViewMatrix();
+
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+
+    // Shadow pass: opaque casters only; faint see-through things cast nothing.
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // planes are one-sided but still cast
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(d.depth);
+    glUniformMatrix4fv(d.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (size_t k = 0; k < byMesh.size(); ++k) d.DrawDepth(static_cast<MeshKind>(k), d.first[k], casters[k]);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    // Main pass.
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The view mirrors z (the engine's camera looks along +z), so front faces wind clockwise.
+    glFrontFace(GL_CW);
+    glUseProgram(d.lit);
+    glUniformMatrix4fv(d.litViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(d.litLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform3fv(d.litToLight, 1, glm::value_ptr(kToLight));
+    glUniform3fv(d.litSun, 1, glm::value_ptr(kSun));
+    glUniform3fv(d.litSky, 1, glm::value_ptr(kSky));
+    glUniform3fv(d.litGround, 1, glm::value_ptr(kGroundBounce));
+    glUniform1i(d.litShadow, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.shadowTex);
+    for (size_t k = 0; k < byMesh.size(); ++k) d.DrawLit(static_cast<MeshKind>(k), d.first[k], d.count[k]);
+
+    if (!d.transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (size_t j = 0; j < d.transparent.size(); ++j)
+            d.DrawLit(scene.meshes[d.transparent[j]].mesh, firstTransparent + j, 1);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glFrontFace(GL_CCW);
+}
+
+}  // namespace render

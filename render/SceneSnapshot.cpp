@@ -1,0 +1,196 @@
+#include "render/SceneSnapshot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/World.h"
+#include "engine/services/Animator.h"
+#include "engine/services/Canvas.h"
+#include "engine/services/MeshRenderer.h"
+#include "engine/services/ParticleEffect.h"
+#include "engine/services/PlayCamera.h"
+#include "engine/services/TextLabel.h"
+#include "engine/services/UIImage.h"
+
+namespace render {
+
+namespace {
+
+uint64_t KeyOf(const engine::Object& o) {
+    const engine::ObjectId id = o.Id();
+    return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+}
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A position that is not a number (a fault elsewhere) must not upset the sorting below.
+float DistanceOrZero(const glm::vec3& a, const glm::vec3& b) {
+    const float d = glm::length(a - b);
+    return std::isfinite(d) ? d : 0.0f;
+}
+
+glm::mat4 PlaceMatrix(const engine::Transform& t) {
+    return glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation());
+}
+
+}  // namespace
+
+SceneView ResolveView(engine::World& world) {
+    SceneView view;
+    const engine::Camera* cam = nullptr;
+    auto* rig = world.FindObjectOfType<engine::PlayCamera>();
+    if (rig && rig->enabled()) {
+        view.pose = rig->Pose();
+        cam = rig->DrivenCamera();
+    } else if ((cam = engine::Camera::Main(world))) {
+        view.pose = cam->Pose();
+    } else {
+        // No camera at all: look at the origin as the play camera would.
+        const glm::vec3 offset{0, 14, -9};
+        view.pose.position = offset;
+        view.pose.rotation = engine::LookRotation(-offset);
+    }
+    if (cam) {
+        view.nearPlane = std::max(cam->nearClipPlane, 0.01f);
+        view.farPlane = std::max(cam->farClipPlane, view.nearPlane + 1);
+        view.background = cam->backgroundColor;
+    }
+    if (!(view.pose.fieldOfView > 1 && view.pose.fieldOfView < 179)) view.pose.fieldOfView = 60;
+    return view;
+}
+
+struct SceneCollector::Walk {
+    SceneSnapshot& out;
+    std::vector<CanvasGroup> world;   // collected in hierarchy order, sorted at the end
+    std::vector<CanvasGroup> screen;
+    std::vector<std::pair<bool, size_t>> groups;  // canvas index -> (screen?, slot)
+};
+
+void SceneCollector::Collect(engine::World& world, SceneSnapshot& out) {
+    out.view = ResolveView(world);
+    out.meshes.clear();
+    out.canvases.clear();
+    out.particles.clear();
+    out.time = world.time();
+    // Pose blends follow game time; a new world (time going back) starts them afresh.
+    if (lastTime_ < 0 || out.time < lastTime_) poses_.clear();
+    dt_ = lastTime_ < 0 ? 0.0f : static_cast<float>(std::clamp(out.time - lastTime_, 0.0, 0.1));
+    lastTime_ = out.time;
+    ++stamp_;
+
+    Walk walk{out, {}, {}, {}};
+    for (engine::GameObject* root : world.roots()) Visit(*root, walk, glm::mat4(1), -1);
+
+    // Far world canvases first, so nearer bubbles cover them; sort order before depth.
+    const glm::vec3 eye = out.view.pose.position;
+    std::stable_sort(walk.world.begin(), walk.world.end(), [&](const CanvasGroup& a, const CanvasGroup& b) {
+        if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
+        return DistanceOrZero(a.anchor, eye) > DistanceOrZero(b.anchor, eye);
+    });
+    std::stable_sort(walk.screen.begin(), walk.screen.end(),
+                     [](const CanvasGroup& a, const CanvasGroup& b) { return a.sortOrder < b.sortOrder; });
+    for (auto& g : walk.world)
+        if (!g.items.empty()) out.canvases.push_back(std::move(g));
+    for (auto& g : walk.screen)
+        if (!g.items.empty()) out.canvases.push_back(std::move(g));
+
+    for (auto it = poses_.begin(); it != poses_.end();) {
+        if (it->second.seen != stamp_) it = poses_.erase(it);
+        else ++it;
+    }
+}
+
+void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& parentPose, int canvas) {
+    if (!o.activeInHierarchy() || o.IsDestroying()) return;
+    const engine::Transform& t = o.transform();
+    const uint64_t key = KeyOf(o);
+
+    glm::mat4 pose = parentPose;
+    if (auto* animator = o.GetComponent<engine::Animator>(); animator && animator->enabled()) {
+        PoseState& state = poses_[key];
+        state.seen = stamp_;
+        state.weights = BlendPose(state.weights, ReadPoseInputs(*animator), dt_);
+        const float phase = std::fmod(static_cast<float>(o.Id().index) * 0.618034f, 1.0f);
+        const glm::mat4 place = PlaceMatrix(t);
+        pose = parentPose * place * PoseMatrix(state.weights, walk.out.time, phase) * glm::inverse(place);
+    }
+
+    if (auto* c = o.GetComponent<engine::Canvas>(); c && c->enabled()) {
+        CanvasGroup g;
+        g.screenSpace = c->renderMode == engine::CanvasMode::ScreenSpace;
+        g.sortOrder = c->sortOrder;
+        g.anchor = glm::vec3(pose * glm::vec4(t.position(), 1));
+        auto& list = g.screenSpace ? walk.screen : walk.world;
+        list.push_back(std::move(g));
+        walk.groups.emplace_back(list.back().screenSpace, list.size() - 1);
+        canvas = static_cast<int>(walk.groups.size()) - 1;
+    }
+    const bool onScreen = canvas >= 0 && walk.groups[static_cast<size_t>(canvas)].first;
+    const glm::vec3 where = onScreen ? t.position() : glm::vec3(pose * glm::vec4(t.position(), 1));
+
+    std::vector<engine::MeshRenderer*> renderers;
+    o.GetComponents(renderers);
+    if (!renderers.empty() && !onScreen) {
+        const glm::mat4 base = pose * PlaceMatrix(t) * glm::scale(glm::mat4(1), t.lossyScale());
+        for (const engine::MeshRenderer* r : renderers) {
+            if (!r->enabled() || !r->visible) continue;
+            const glm::vec4 color = r->BaseColor();
+            if (!(color.a > 0.004f)) continue;
+            const glm::vec3 s = r->size;
+            auto add = [&](MeshKind kind, const glm::mat4& m) {
+                if (Finite(glm::vec3(m[3])) && Finite(glm::vec3(m[0])) && Finite(glm::vec3(m[1])) && Finite(glm::vec3(m[2])))
+                    walk.out.meshes.push_back({m, color, kind});
+            };
+            switch (r->shape) {
+            case engine::PrimitiveShape::Box: add(MeshKind::Box, glm::scale(base, s)); break;
+            case engine::PrimitiveShape::Cylinder: add(MeshKind::Cylinder, glm::scale(base, s)); break;
+            case engine::PrimitiveShape::Sphere: add(MeshKind::Sphere, glm::scale(base, s)); break;
+            case engine::PrimitiveShape::Cone: add(MeshKind::Cone, glm::scale(base, s)); break;
+            case engine::PrimitiveShape::Plane: add(MeshKind::Plane, glm::scale(base, {s.x, 1, s.z})); break;
+            case engine::PrimitiveShape::Capsule: {
+                // Round caps at any height: a body and two balls, as tall as size.y in all.
+                const float radius = 0.5f * std::max(s.x, s.z);
+                const float body = std::max(s.y, 2 * radius) - 2 * radius;
+                if (body > 1e-4f) add(MeshKind::Cylinder, glm::scale(base, {s.x, body, s.z}));
+                for (float y : {-0.5f * body, 0.5f * body})
+                    add(MeshKind::Sphere, glm::scale(glm::translate(base, {0, y, 0}), {s.x, 2 * radius, s.z}));
+                break;
+            }
+            }
+        }
+    }
+
+    auto addItem = [&](UiItem item) {
+        if (!Finite(item.position) || !Finite(item.scale)) return;
+        if (canvas < 0) {
+            // A label outside any canvas is still shown, where it stands in the world.
+            CanvasGroup g;
+            g.anchor = where;
+            g.items.push_back(item);
+            walk.world.push_back(std::move(g));
+            return;
+        }
+        const auto [screen, slot] = walk.groups[static_cast<size_t>(canvas)];
+        (screen ? walk.screen : walk.world)[slot].items.push_back(item);
+    };
+    // Images under labels on the same object: a label usually sits on its background.
+    std::vector<engine::UIImage*> images;
+    o.GetComponents(images);
+    for (const engine::UIImage* img : images)
+        if (img->enabled()) addItem({img, nullptr, where, t.lossyScale(), o.Id().index});
+    std::vector<engine::TextLabel*> labels;
+    o.GetComponents(labels);
+    for (const engine::TextLabel* lab : labels)
+        if (lab->enabled() && !lab->text.empty()) addItem({nullptr, lab, where, t.lossyScale(), o.Id().index});
+    std::vector<engine::ParticleEffect*> effects;
+    o.GetComponents(effects);
+    for (const engine::ParticleEffect* fx : effects)
+        if (fx->enabled() && fx->IsPlaying() && Finite(where)) walk.out.particles.push_back({fx, where, onScreen, KeyOf(*fx)});
+
+    for (size_t i = 0; i < o.childCount(); ++i)
+        if (engine::GameObject* child = o.GetChild(i)) Visit(*child, walk, pose, canvas);
+}
+
+}  // namespace render

@@ -1,0 +1,85 @@
+// UiRenderer: the UI pass, drawn with Dear ImGui over the 3D picture — world canvases at
+// their objects' projected positions, screen canvases at their anchors, sprites drawn in
+// code (item icons, joystick, rings, bars, arrows), particle bursts, the settings button
+// with the haptics toggle and restart, and the F1 inspector. It reads the scene only;
+// clicks on the game's controls come back as UiActions for the window to pass on.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/base/Object.h"
+#include "render/PointerMapping.h"
+#include "render/SceneSnapshot.h"
+
+struct ImFont;
+struct ImDrawList;
+
+namespace engine {
+class GameObject;
+class World;
+class UIImage;
+class TextLabel;
+}  // namespace engine
+
+namespace render {
+
+/// Where the game's picture is in the window this frame.
+struct UiFrame {
+    const SceneSnapshot* scene = nullptr;
+    Letterbox box;            // window points
+    glm::vec2 screenSize{1};  // the game's screen, pixels
+};
+
+/// What the player asked of the game through the window's own controls.
+struct UiActions {
+    bool toggleHaptics = false;
+    bool restart = false;
+};
+
+/// The game's controls the app wired up (a control without a hook is not shown).
+struct UiControls {
+    bool hasHaptics = false;
+    bool hapticsOn = false;
+    bool hasRestart = false;
+};
+
+/// Draws the UI with ImGui; needs a current ImGui context.
+class UiRenderer {
+public:
+    /// Adds the UI fonts to the current ImGui context's atlas (before the backend builds it).
+    /// pixelScale is drawable pixels per window point. Missing font files fall back to
+    /// ImGui's own font, with a message on stderr.
+    void LoadFonts(float pixelScale);
+
+    /// Canvases and particles, under any ImGui window.
+    void DrawScene(const UiFrame& frame);
+    /// The settings button and its popup.
+    UiActions DrawControls(const UiFrame& frame, const UiControls& controls);
+    /// The live inspector; *open goes false when its window is closed.
+    void DrawInspector(engine::World& world, bool* open);
+
+private:
+    struct Burst {
+        int playCount = -1;
+        double start = 0;
+        uint64_t seen = 0;
+    };
+    void DrawImage(ImDrawList* dl, const engine::UIImage& image, glm::vec2 centre, glm::vec2 size, uint32_t key) const;
+    void DrawLabel(ImDrawList* dl, const engine::TextLabel& label, glm::vec2 centre, float size) const;
+    void DrawParticles(ImDrawList* dl, const UiFrame& frame);
+    void DrawObjectTree(engine::GameObject& o);
+
+    ImFont* uiFont_ = nullptr;
+    ImFont* labelFont_ = nullptr;
+    double time_ = 0;
+    std::map<uint64_t, Burst> bursts_;
+    uint64_t stamp_ = 0;
+    engine::Ref<engine::GameObject> selected_;
+    bool confirmRestart_ = false;
+};
+
+}  // namespace render

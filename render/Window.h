@@ -1,0 +1,108 @@
+// Window: the game as a player sees and touches it. An SDL2 window with an OpenGL 3.3 core
+// context that draws a world's scene and UI, and feeds the world's Input service from the
+// mouse, touch and keyboard. It only reads game state; controls that act on the game (the
+// haptics toggle, restart) call the hooks the app sets.
+//
+// Typical use (see PumpEvents for what each frame does):
+//   render::Window window;
+//   if (!window.Open({}, &error)) -> run headless
+//   while (window.PumpEvents(world)) { world.Frame(dt); window.Draw(world); }
+//   window.Screenshot("shot.png", &error);
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class World;
+}
+
+namespace render {
+
+/// How the window opens.
+struct WindowOptions {
+    std::string title = "Farm Store";
+    /// Window size in points (portrait by default); shrunk to fit the display if needed.
+    int width = 540;
+    int height = 960;
+    /// Multisample anti-aliasing samples (0 = off), clamped to what the GPU offers.
+    /// -1 picks: 4 on a graphics card, none on a software renderer (llvmpipe), where
+    /// multisampling multiplies the cost of every pixel.
+    int msaaSamples = -1;
+    bool vsync = true;
+    /// Opens the window hidden (tests, screenshots).
+    bool hidden = false;
+    /// Accept SDL's offscreen driver when there is no display (screenshots, benchmarks).
+    /// Off by default: a player without a display wants the headless fallback instead.
+    bool allowOffscreen = false;
+};
+
+/// Pointer actions a test can push through the window's own event queue.
+enum class MouseAction { Down, Move, Up };
+/// Keys a test can push: the virtual joystick's, Esc, F1.
+enum class Key { Up, Down, Left, Right, W, A, S, D, Escape, F1 };
+
+/// A game window: events in, scene and UI out.
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Opens the window and its GL context. False with one line in *error when there is no
+    /// display or no OpenGL 3.3; the window is then closed and may be opened again.
+    bool Open(const WindowOptions& options, std::string* error);
+    bool IsOpen() const;
+    void Close();
+
+    /// Handles the window's events and feeds world's Input service:
+    ///  - the left mouse button and the first finger are the pointer (press and drag);
+    ///  - WASD and the arrow keys drag a virtual joystick (see KeyDrag);
+    ///  - F1 toggles the inspector; Esc or closing the window returns false (quit).
+    /// Presses on the window's own controls (settings, inspector) do not reach the game.
+    /// Also runs the hooks clicked in the last Draw and makes a connected game controller
+    /// the world's haptics sink (rumble).
+    bool PumpEvents(engine::World& world);
+
+    /// Draws the scene and its UI and shows the frame.
+    void Draw(engine::World& world);
+    /// Waits until the GPU has finished the last frame (benchmarks).
+    void Finish();
+
+    /// Writes the last frame drawn (the game's picture, without letterbox bars) to a PNG.
+    bool Screenshot(const std::string& pngPath, std::string* error);
+
+    /// Drawable size in pixels (larger than the window's points on high-DPI screens).
+    glm::ivec2 DrawableSize() const;
+    /// Window size in points (the unit of mouse positions).
+    glm::ivec2 WindowSize() const;
+    bool InspectorVisible() const;
+    void SetInspectorVisible(bool visible);
+    /// Short description of the GL renderer ("llvmpipe (LLVM 15.0.6, 256 bits)").
+    std::string RendererName() const;
+    /// Multisample anti-aliasing samples in use (0 = off).
+    int MsaaSamples() const;
+
+    /// Pushes a mouse event (window points, origin top-left) into the window's event queue;
+    /// PumpEvents then handles it exactly like a real one.
+    void SimulateMouse(MouseAction action, float x, float y);
+    void SimulateKey(Key key, bool down);
+
+    // ---- hooks into the game (set by the app; a null hook hides its control) -----------
+    /// Reads whether haptics are on, for the toggle's state.
+    std::function<bool()> isHapticsOn;
+    /// Called when the player flips the haptics toggle.
+    std::function<void()> onToggleHaptics;
+    /// Called when the player confirms a restart.
+    std::function<void()> onRestart;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace render

@@ -1,0 +1,260 @@
+// The window under a display (a virtual one under xvfb-run): pictures, input, screenshots.
+// Without any display these tests skip, saying so; the no-display error path always runs.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/core/content/StateDump.h"
+#include "engine/services/Input.h"
+#include "engine/services/ServiceTypes.h"
+#include "render/TestScene.h"
+#include "render/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The GL driver and D-Bus keep a few allocations for the life of the process. They are
+// unloaded at SDL_Quit, after which leak reports can no longer name them; keeping them
+// loaded lets render/lsan.supp suppress them by library name alone.
+[[maybe_unused]] const bool kDriversPinned = [] {
+    for (const char* lib : {"libdbus-1.so.3", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+    return true;
+}();
+
+fs::path TempDir() {
+    const fs::path dir = fs::temp_directory_path() / ("farm_render_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    glm::ivec3 At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+Picture Load(const fs::path& png) {
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(png.c_str(), &p.w, &p.h, &n, 3);
+    if (!data) return p;
+    p.rgb.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 3);
+    stbi_image_free(data);
+    return p;
+}
+
+bool GroundLike(glm::ivec3 c) { return c.g > c.r + 30 && c.g > c.b + 40; }
+bool LandmarkLike(glm::ivec3 c) { return c.r > 120 && c.b > 110 && c.g < c.r / 2 && c.g < c.b / 2; }
+
+// Centre of the landmark's pixels (image rows go down), or nothing when it is out of view.
+std::optional<glm::vec2> LandmarkCentre(const Picture& p) {
+    glm::dvec2 sum(0);
+    long n = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (LandmarkLike(p.At(x, y))) {
+                sum += glm::dvec2(x, y);
+                ++n;
+            }
+    if (n < 50) return std::nullopt;
+    return glm::vec2(sum / static_cast<double>(n));
+}
+
+// Distinct colours that each cover a visible patch (at least 0.05% of the picture).
+int DistinctColours(const Picture& p) {
+    std::map<int, long> bins;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) ++bins[(p.rgb[i] / 32) * 64 + (p.rgb[i + 1] / 32) * 8 + p.rgb[i + 2] / 32];
+    const long minimum = static_cast<long>(p.w) * p.h / 2000;
+    std::vector<glm::vec3> picked;
+    for (const auto& [bin, count] : bins) {
+        if (count < minimum) continue;
+        const glm::vec3 c(static_cast<float>(bin / 64) * 32 + 16, static_cast<float>((bin / 8) % 8) * 32 + 16,
+                          static_cast<float>(bin % 8) * 32 + 16);
+        bool near = false;
+        for (const auto& q : picked) near = near || glm::length(c - q) < 80;
+        if (!near) picked.push_back(c);
+    }
+    return static_cast<int>(picked.size());
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::RegisterServiceTypes();
+        window = std::make_unique<render::Window>();
+        render::WindowOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        o.msaaSamples = 4;  // the graphics-card path, multisampled and resolved
+        std::string error;
+        if (!window->Open(o, &error)) GTEST_SKIP() << "no display for window tests (" << error << "); run under xvfb-run";
+        scene = render::BuildTestScene(world);
+        dir = TempDir();
+    }
+    void TearDown() override {
+        if (window) window->Close();
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+    bool Frame() {
+        const bool running = window->PumpEvents(world);
+        world.Frame(engine::World::kHeadlessFrame);
+        window->Draw(world);
+        return running;
+    }
+    Picture Shot(const std::string& name) {
+        std::string error;
+        const fs::path png = dir / name;
+        EXPECT_TRUE(window->Screenshot(png.string(), &error)) << error;
+        return Load(png);
+    }
+
+    engine::World world;
+    std::unique_ptr<render::Window> window;
+    render::TestScene scene;
+    fs::path dir;
+};
+
+TEST_F(WindowTest, ScreenshotShowsTheSceneNotABlankPicture) {
+    struct Case {
+        const char* what;
+        int msaa;
+        glm::ivec2 screen;  // the game's screen; a square one is letterboxed in the window
+    };
+    const Case cases[] = {
+        {"multisampled, screen fills the window", 4, {1080, 1920}},
+        {"no multisampling, letterboxed", 0, {1080, 1080}},
+    };
+    for (const Case& c : cases) {
+        render::WindowOptions o;
+        o.hidden = true;
+        o.vsync = false;
+        o.msaaSamples = c.msaa;
+        std::string error;
+        ASSERT_TRUE(window->Open(o, &error)) << error;
+        world.Service<engine::Input>().SetScreenSize(c.screen.x, c.screen.y);
+        Frame();
+        Frame();
+        const Picture p = Shot("start.png");
+        ASSERT_GT(p.w, 0) << c.what << ", " << window->RendererName();
+        EXPECT_NEAR(static_cast<double>(p.w) / p.h, static_cast<double>(c.screen.x) / c.screen.y, 0.01)
+            << c.what << ": the picture has the screen's shape, without the bars";
+
+        long ground = 0, total = 0;
+        for (int y = p.h / 4; y < p.h * 3 / 4; ++y)
+            for (int x = p.w / 4; x < p.w * 3 / 4; ++x, ++total) ground += GroundLike(p.At(x, y)) ? 1 : 0;
+        EXPECT_GT(ground, total * 6 / 10) << c.what << ": the ground should fill most of the middle";
+        EXPECT_GE(DistinctColours(p), 5) << c.what;
+        EXPECT_TRUE(LandmarkCentre(p).has_value()) << c.what << ": the magenta landmark is in view at the start";
+    }
+}
+
+TEST_F(WindowTest, DrawingChangesNothingInTheScene) {
+    Frame();
+    const engine::Json before = engine::DumpObjects(world);
+    window->Draw(world);
+    window->Draw(world);
+    EXPECT_EQ(engine::DumpObjects(world), before);
+}
+
+TEST_F(WindowTest, MouseDragMovesThePlayerAndTheViewFollows) {
+    Frame();
+    Frame();
+    const auto start = LandmarkCentre(Shot("before.png"));
+    ASSERT_TRUE(start.has_value());
+    const glm::vec3 from = scene.player->transform().position();
+
+    // Press in the lower middle, drag straight up, hold for a second, let go.
+    const glm::vec2 win(window->WindowSize());
+    window->SimulateMouse(render::MouseAction::Down, win.x * 0.5f, win.y * 0.7f);
+    Frame();
+    window->SimulateMouse(render::MouseAction::Move, win.x * 0.5f, win.y * 0.5f);
+    for (int i = 0; i < 60; ++i) Frame();
+    window->SimulateMouse(render::MouseAction::Up, win.x * 0.5f, win.y * 0.5f);
+    Frame();
+    EXPECT_FALSE(world.Service<engine::Input>().PointerHeld());
+
+    const glm::vec3 to = scene.player->transform().position();
+    EXPECT_GT(to.z - from.z, 3.0f) << "dragging up walks north";
+    EXPECT_NEAR(to.x, from.x, 0.1f);
+    // The camera followed, so the landmark that stayed put slid down the picture.
+    const auto after = LandmarkCentre(Shot("after.png"));
+    ASSERT_TRUE(after.has_value()) << "the landmark is a few metres behind the player, still in view";
+    EXPECT_GT(after->y - start->y, 40.0f);
+}
+
+TEST_F(WindowTest, KeysDriveTheSameJoystickAndEscQuits) {
+    Frame();
+    const glm::vec3 from = scene.player->transform().position();
+    window->SimulateKey(render::Key::D, true);
+    for (int i = 0; i < 40; ++i) Frame();
+    window->SimulateKey(render::Key::D, false);
+    Frame();
+    Frame();
+    EXPECT_GT(scene.player->transform().position().x - from.x, 1.5f) << "D walks east";
+    EXPECT_FALSE(world.Service<engine::Input>().PointerHeld()) << "released with the key";
+
+    window->SimulateKey(render::Key::F1, true);
+    EXPECT_TRUE(Frame());
+    EXPECT_TRUE(window->InspectorVisible());
+    window->SimulateKey(render::Key::Escape, true);
+    EXPECT_FALSE(Frame());
+}
+
+TEST_F(WindowTest, ScreenshotErrorsAreReportedAndLeaveNoFiles) {
+    std::string error;
+    EXPECT_FALSE(window->Screenshot((dir / "early.png").string(), &error));
+    EXPECT_NE(error.find("nothing has been drawn"), std::string::npos) << error;
+    Frame();
+    const fs::path bad = dir / "no such folder" / "shot.png";
+    EXPECT_FALSE(window->Screenshot(bad.string(), &error));
+    EXPECT_NE(error.find(bad.string()), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(bad.string() + ".part"));
+    EXPECT_TRUE(window->Screenshot((dir / "ok.png").string(), &error)) << error;
+    EXPECT_FALSE(fs::exists(dir / "ok.png.part"));
+}
+
+// Without any display, Open fails with one clear line and the window stays usable.
+TEST(WindowOpen, FailsCleanlyWithoutADisplay) {
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        saved[name] = v ? std::optional<std::string>(v) : std::nullopt;
+        ::unsetenv(name);
+    }
+    render::Window window;
+    std::string error;
+    const bool opened = window.Open({}, &error);
+    for (const auto& [name, value] : saved)
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+    ASSERT_FALSE(opened) << "a window opened with no display";
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_NE(error.find("display"), std::string::npos) << error;
+
+    engine::World world;
+    EXPECT_FALSE(window.PumpEvents(world));
+    window.Draw(world);  // harmless when closed
+    EXPECT_FALSE(window.Screenshot("never.png", &error));
+    EXPECT_FALSE(fs::exists("never.png"));
+}
+
+}  // namespace
