@@ -48,9 +48,12 @@ void Steering::Tick(engine::World& world) {
     const glm::vec2 screen = input.ScreenSize();
     const float radius = screen.x * 0.12f;
     if (!pressed_) {
+        // The joystick takes the touch point from the frame's last pointer position, so the
+        // drag starts in the next frame.
         anchor_ = glm::vec2(screen.x * 0.5f, screen.y * 0.3f);
         input.PointerDown(anchor_.x, anchor_.y);
         pressed_ = true;
+        return;
     }
     const float reach = glm::clamp(dist, 0.25f, 1.0f);
     const glm::vec2 drag = to / dist * radius * reach;

@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "GameTypes.h"
+#include "app/Bot.h"
 #include "app/Options.h"
+#include "app/Progress.h"
 #include "app/Script.h"
 #include "app/StateDumpWriter.h"
 #include "engine/base/Log.h"
@@ -15,10 +19,8 @@
 #include "engine/core/nav/NavAgent.h"
 #include "engine/core/physics/Collider.h"
 #include "engine/core/content/Content.h"
-#include "engine/core/EngineTypes.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Input.h"
-#include "engine/services/ServiceTypes.h"
 
 #ifndef FARM_DEFAULT_CONTENT
 #define FARM_DEFAULT_CONTENT "content"
@@ -52,17 +54,26 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Log::Get().SetEcho(true);
-    engine::RegisterEngineTypes();
-    engine::RegisterServiceTypes();
+    farm::RegisterGameTypes();
 
     std::vector<app::ScriptAction> script;
     if (!o.script.empty() && !app::LoadScript(o.script, script, &error)) {
         std::fprintf(stderr, "farmstore: %s\n", error.c_str());
         return 2;
     }
+    // The bot drives the player; a script beside it may only dump the state and quit.
+    if (o.autoplay)
+        for (const app::ScriptAction& a : script)
+            if (a.kind != app::ScriptAction::Kind::DumpState && a.kind != app::ScriptAction::Kind::Quit) {
+                std::fprintf(stderr, "farmstore: %s: action %zu: moves the player, which --autoplay does; use one of them\n",
+                             o.script.c_str(), a.index);
+                return 2;
+            }
     if (!o.headless) {
-        std::fprintf(stderr, "farmstore: this build has no window yet; running headless\n");
         o.headless = true;
+        if (script.empty()) o.autoplay = true;
+        std::fprintf(stderr, "farmstore: this build has no window yet; running %s\n",
+                     o.autoplay ? "the headless autoplay demo" : "headless");
     }
 
     engine::World world(engine::WorldOptions{0.02, 8, o.seed});
@@ -91,9 +102,12 @@ int main(int argc, char** argv) {
     app::ScriptRunner runner(std::move(script), [&](const std::string& file) {
         return app::WriteStateDump(world, o.seed, file);
     });
+    std::unique_ptr<app::Bot> bot;
+    if (o.autoplay) bot = std::make_unique<app::Bot>(world);
     int exitCode = 0;
     double nextProgress = 30;
     while (!gStop && !runner.quitRequested() && (o.seconds < 0 || world.time() + 1e-9 < o.seconds)) {
+        if (bot) bot->Tick();
         if (!runner.Tick(world, &error)) {
             std::fprintf(stderr, "farmstore: %s\n", error.c_str());
             exitCode = 1;
@@ -106,7 +120,7 @@ int main(int argc, char** argv) {
             break;
         }
         if (world.time() + 1e-9 >= nextProgress) {
-            std::printf("t=%.0fs objects=%zu\n", world.time(), world.ObjectCount());
+            std::printf("%s\n", app::FormatProgress(app::ReadProgress(world)).c_str());
             std::fflush(stdout);
             nextProgress += 30;
         }
@@ -116,7 +130,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "farmstore: cannot write the state dump to %s\n", o.stateOut.c_str());
         return 1;
     }
-    std::printf("done: t=%.1fs frames=%llu objects=%zu\n", world.time(),
-                static_cast<unsigned long long>(world.frameCount()), world.ObjectCount());
+    std::printf("done: %s frames=%llu\n", app::FormatProgress(app::ReadProgress(world)).c_str(),
+                static_cast<unsigned long long>(world.frameCount()));
     return exitCode;
 }

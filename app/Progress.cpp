@@ -1,0 +1,48 @@
+#include "app/Progress.h"
+
+#include <cstdio>
+
+#include "engine/core/Persistence.h"
+#include "engine/core/Stats.h"
+
+#include "_01_Scripts/AnalyticsZorly.h"
+#include "_01_Scripts/Characters/Player.h"
+#include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/Gameplay/Unlocker.h"
+
+namespace app {
+
+Progress ReadProgress(engine::World& world) {
+    using farm::_01_Scripts::Characters::Player;
+    using farm::_01_Scripts::Gameplay::Unlocker;
+    Progress p;
+    p.time = world.time();
+    if (auto* player = world.FindObjectOfType<Player>(true); player && player->playerMoney)
+        p.money = player->playerMoney->Value;
+    world.ForEachObject([&](engine::GameObject& o) {
+        if (o.IsDestroying()) return;
+        if (auto* tile = o.GetComponent<Unlocker>()) {
+            ++p.tilesTotal;
+            if (tile->IsUnlocked()) ++p.tilesUnlocked;
+        }
+    });
+    p.customersServed = world.Service<engine::Stats>().Get("customersExited");
+    // The bridge keeps the step to report next; before its set-up the saved counter tells.
+    int next = 0;
+    if (auto* bridge = world.FindObjectOfType<farm::AnalyticsZorly>(true)) next = bridge->TutorialStepLevel();
+    if (next <= 0) {
+        auto& persistence = world.Service<engine::Persistence>();
+        next = persistence.IsOpen() ? persistence.db().GetInt(farm::AnalyticsZorly::kTutorialStepLevelKey, 1) : 1;
+    }
+    p.tutorialSteps = next > 0 ? next - 1 : 0;
+    return p;
+}
+
+std::string FormatProgress(const Progress& p) {
+    char line[160];
+    std::snprintf(line, sizeof line, "t=%.0fs money=%d tiles=%d/%d customers=%lld tutorial=%d/%d", p.time, p.money,
+                  p.tilesUnlocked, p.tilesTotal, p.customersServed, p.tutorialSteps, Progress::kTutorialStepsTotal);
+    return line;
+}
+
+}  // namespace app

@@ -1,0 +1,876 @@
+#!/usr/bin/env python3
+"""Writes the shipped store: content/assets/store.json, content/templates/store.json and
+content/scenes/Store.json. The layout and the balance (prices, timings, task worths) live
+here in one place; run it after changing them and commit its output:
+
+    python3 content/tools/build_store.py
+
+Top view, the camera looking north (+z). The store floor is 44 x 54 m around the origin.
+
+    north   tomato field   corn field    carrot field    apple trees
+            sprayer spot   trash can     pumpkin field
+    centre  tomato shelf   corn shelf    carrot shelf    pumpkin shelf   apple shelf
+    south   register 1 + money pile      register 2 + money pile         upgrade zones
+    west    dock tile, dock with its delivery trigger and money pile; the ship comes from the west
+    entry   spawn point and exit at the south edge
+"""
+
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.dirname(HERE)
+
+# ---- balance --------------------------------------------------------------------------------
+
+START_MONEY = 30          # a new player can afford the first field tile with it
+CARRY_START = 5           # items the player carries before any upgrade
+CARRY_STEP = 2            # items per carry upgrade level
+CARRY_PRICES = [60, 150, 300, 500]      # four levels
+STOCKER_CARRY_START = 4
+STOCKER_CARRY_STEP = 2
+STOCKER_PRICES = [250, 400, 600]        # the second upgrade: the stocker's basket
+CUSTOMER_SPAWN_DELAY = 5.0
+QUEUE_LENGTH = 3          # customers queueing at each shelf (adds to the store maximum)
+
+# kind: (colour, shape, size, task min, task max, worth per item, bed regrow seconds)
+KINDS = {
+    "Tomato":  ([0.90, 0.15, 0.12, 1], "Sphere",   [0.34, 0.34, 0.34], 2, 3, 4, 1.0),
+    "Corn":    ([0.98, 0.85, 0.20, 1], "Cylinder", [0.22, 0.45, 0.22], 2, 4, 4, 1.2),
+    "Carrot":  ([1.00, 0.50, 0.10, 1], "Cone",     [0.24, 0.45, 0.24], 2, 4, 5, 1.2),
+    "Pumpkin": ([0.95, 0.55, 0.05, 1], "Sphere",   [0.46, 0.38, 0.46], 1, 3, 6, 1.6),
+    "Apple":   ([0.55, 0.85, 0.20, 1], "Sphere",   [0.30, 0.30, 0.30], 1, 3, 5, 0.0),
+}
+GROW_TIME = 1.5           # seconds a bed's item takes to grow
+
+# Tiles in the order the floor opens up. Each entry: name, price, what it opens (its
+# toActivateOnce), the tiles and upgrade zones its unlock shows next.
+# The first tile is the tutorial's field; the second is the tutorial's step-6 tile, which
+# the tutorial itself shows.
+C, S = "Upgrades/CarryUpgrade", "Upgrades/StockerUpgrade"
+TILES = [
+    ("TomatoFieldTile",  30,  "Fields/TomatoField",   []),
+    ("AppleShelfTile",   8,   "Shelves/AppleShelf",   ["Tiles/CornFieldTile", C]),
+    ("CornFieldTile",    45,  "Fields/CornField",     ["Tiles/CornShelfTile", C]),
+    ("CornShelfTile",    70,  "Shelves/CornShelf",    ["Tiles/Register2Tile", C]),
+    ("Register2Tile",    120, "Registers/Register2",  ["Tiles/CashierTile", C]),
+    ("CashierTile",      200, "Workers/Cashier",      ["Tiles/CarrotFieldTile", C]),
+    ("CarrotFieldTile",  260, "Fields/CarrotField",   ["Tiles/CarrotShelfTile", C]),
+    ("CarrotShelfTile",  320, "Shelves/CarrotShelf",  ["Tiles/StockerTile", C]),
+    ("StockerTile",      380, "Workers/Stocker",      ["Tiles/SprayerTile", C, S]),
+    ("SprayerTile",      450, "Sprayer",              ["Tiles/PumpkinFieldTile", C, S]),
+    ("PumpkinFieldTile", 600, "Fields/PumpkinField",  ["Tiles/PumpkinShelfTile", C, S]),
+    ("PumpkinShelfTile", 750, "Shelves/PumpkinShelf", ["Tiles/DockTile", C, S]),
+    ("DockTile",         40,  "Dock",                 [C, S]),
+]
+# An upgrade zone switches itself off when a level is bought; every later unlock shows it
+# again, so each unlock is a chance for one more level.
+DOCK_ITEM = "Tomato"      # the dock tile is paid with this many items of this kind (its price)
+
+# ---- layout ---------------------------------------------------------------------------------
+
+PLAYER_START = [0, 0, -15]
+SPAWN_POINT = [-3, 0, -24]
+EXIT_POINT = [4, 0, -25]
+ROAMING_CENTRE = [0, 0, -5]
+
+SHELF_Z = 0.0
+SHELVES = {"Tomato": -12, "Corn": -6, "Carrot": 0, "Pumpkin": 6, "Apple": 12}
+SHELF_TILE_Z = -2.6       # shelf tiles lie where the shelf's queue will stand
+
+REGISTER_Z = -11.0
+REGISTERS = {"Register1": -6, "Register2": 6}
+
+FIELDS = {  # name: kind, centre
+    "TomatoField": ("Tomato", [-13, 0, 15]),
+    "CornField": ("Corn", [-3, 0, 15]),
+    "CarrotField": ("Carrot", [7, 0, 15]),
+    "PumpkinField": ("Pumpkin", [7, 0, 7.5]),
+}
+BED_OFFSETS = [[dx, 0, dz] for dz in (-1.5, 1.5) for dx in (-2.5, 0, 2.5)]
+
+TREES = [[17, 0, 10], [17, 0, 14], [17, 0, 18]]
+TREE_KINDS = {"Apple"}    # kinds that grow on trees, not in beds
+TRASH = [-6, 0, 7.5]
+SPRAYER_SPOT = [-18, 0, 7.5]
+DOCK_DELIVERY = [-20.2, 0, -1]
+DOCK_MONEY = [-20, 0.03, -7]
+SHIP_START = [-48, 0, 22]
+SHIP_DOCKED = [-25.5, 0, -1]
+UPGRADES = {"CarryUpgrade": [15, 0, -15], "StockerUpgrade": [15, 0, -19.5]}
+TILE_POS = {
+    "TomatoFieldTile": FIELDS["TomatoField"][1],
+    "AppleShelfTile": [SHELVES["Apple"], 0, SHELF_TILE_Z],
+    "CornFieldTile": FIELDS["CornField"][1],
+    "CornShelfTile": [SHELVES["Corn"], 0, SHELF_TILE_Z],
+    "Register2Tile": [REGISTERS["Register2"], 0, -15],
+    "CashierTile": [-1, 0, -18],
+    "CarrotFieldTile": FIELDS["CarrotField"][1],
+    "CarrotShelfTile": [SHELVES["Carrot"], 0, SHELF_TILE_Z],
+    "SprayerTile": [-13, 0, 7.5],
+    "StockerTile": [-1, 0, 5],
+    "PumpkinFieldTile": FIELDS["PumpkinField"][1],
+    "PumpkinShelfTile": [SHELVES["Pumpkin"], 0, SHELF_TILE_Z],
+    "DockTile": [-18, 0, -4],
+}
+
+PLAYER_LAYER = 3          # the sprayer spot reacts to this layer only
+TREE_LAYER = 8            # what the gathering checker searches
+
+# ---- colours --------------------------------------------------------------------------------
+
+GRASS = [0.42, 0.68, 0.32, 1]
+FLOOR = [0.80, 0.76, 0.66, 1]
+WOOD = [0.62, 0.42, 0.24, 1]
+SOIL = [0.40, 0.26, 0.14, 1]
+DARK = [0.25, 0.25, 0.28, 1]
+TILE = [0.98, 0.86, 0.30, 1]
+PAD = [0.30, 0.55, 0.95, 1]
+MONEY = [0.30, 0.75, 0.35, 1]
+WHITE = [1, 1, 1, 1]
+ARROW = [1.0, 0.25, 0.55, 1]
+WATER = [0.20, 0.45, 0.80, 1]
+
+# ---- helpers --------------------------------------------------------------------------------
+
+
+def obj(name, pos=None, comps=None, children=None, **extra):
+    o = {"name": name}
+    if pos is not None:
+        o["position"] = [round(v, 3) for v in pos]
+    for k, v in extra.items():
+        o[k] = v
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(shape, size, color, **extra):
+    c = {"type": "MeshRenderer", "shape": shape, "size": size, "color": color}
+    c.update(extra)
+    return c
+
+
+def look(name, shape, size, color, pos=(0, 0, 0), **extra):
+    """A child that only shows a shape."""
+    return obj(name, list(pos), [mesh(shape, size, color)], **extra)
+
+
+def trigger(size, center=None):
+    c = {"type": "BoxCollider", "isTrigger": True, "size": size}
+    if center is not None:
+        c["center"] = center
+    return c
+
+
+def bind(path, comp, method, **extra):
+    b = {"object": path, "component": comp, "method": method}
+    b.update(extra)
+    return b
+
+
+def relay(path, comp, enter, exit_=None):
+    return {"type": "ColliderTriggerEvent",
+            "triggerEntered": [bind(path, comp, enter)],
+            "triggerExited": [bind(path, comp, exit_)] if exit_ else []}
+
+
+def asset(name):
+    return {"asset": name}
+
+
+def ref(path):
+    return {"object": path}
+
+
+def comp_ref(path, type_):
+    return {"component": path, "type": type_}
+
+
+def label(name, text, pos, size=48, color=WHITE, active=None, face=True):
+    """A world-space canvas with one line of text, turned to the camera."""
+    comps = [{"type": "Canvas"}]
+    if face:
+        comps.append({"type": "FaceCamera"})
+    o = obj(name, pos, comps, [obj("Text", None, [{"type": "TextLabel", "text": text, "fontSize": size,
+                                                      "color": color}])])
+    if active is not None:
+        o["active"] = active
+    return o
+
+
+def sub(a, b):
+    return [a[i] - b[i] for i in range(3)]
+
+
+def add(a, b):
+    return [a[i] + b[i] for i in range(3)]
+
+
+# ---- assets ---------------------------------------------------------------------------------
+
+def build_assets():
+    a = []
+    # Shared values. Money, capacities, upgrade levels and flags are saved; the customer
+    # count and maximum start at 0 at every load; input is allowed after every load.
+    a += [
+        {"name": "PlayerMoney", "type": "IntValue", "savable": True, "defaultValue": START_MONEY},
+        {"name": "CarryCapacity", "type": "IntValue", "savable": True, "defaultValue": CARRY_START},
+        {"name": "CarryLevel", "type": "IntValue", "savable": True, "defaultValue": 1},
+        {"name": "StockerCapacity", "type": "IntValue", "savable": True, "defaultValue": STOCKER_CARRY_START},
+        {"name": "StockerLevel", "type": "IntValue", "savable": True, "defaultValue": 1},
+        # Customers keep one capacity that nothing changes: their task sets their free slots.
+        {"name": "CustomerCapacity", "type": "IntValue", "defaultValue": 10},
+        {"name": "CustomerAmountInStore", "type": "IntValue", "defaultValue": 0, "resetOnEnable": True},
+        {"name": "CustomerMaxInStore", "type": "IntValue", "defaultValue": 0, "resetOnEnable": True},
+        {"name": "CanUseInput", "type": "BoolValue", "defaultValue": True, "resetOnEnable": True},
+        {"name": "PlayerMovedOnce", "type": "BoolValue", "savable": True},
+        {"name": "OnboardDone", "type": "BoolValue", "savable": True},
+        {"name": "SprayerOnboardDone", "type": "BoolValue", "savable": True},
+        {"name": "HapticOn", "type": "BoolValue", "savable": True, "defaultValue": True},
+        {"name": "CompostUsed", "type": "BoolValue", "savable": True},
+        {"name": "RoamingCentre", "type": "Vector3Value", "savable": True, "Value": ROAMING_CENTRE},
+    ]
+    # Event channels, one per announcement.
+    for ev in ["OnGivingZoneAdded", "OnGroceryPlaceSpawned", "OnOrchardPlaceSpawned", "OnGroceryPlaceHasEmptySpot",
+               "OnRegisterSpawned",
+               "OnNewStockerAdded", "OnFieldAdded", "OnUnlockerUnlocked", "OnPlayerStartMoving",
+               "OnPlayerStoppedMoving", "OnTutorialStepCompleted"]:
+        a.append({"name": ev, "type": "GameEvent"})
+    # Item kinds, the tree's gatherable kind and a plant kind nothing in the store uses.
+    for kind in KINDS:
+        a.append({"name": kind, "type": "ItemType"})
+    a.append({"name": "AppleTree", "type": "ItemType"})
+    a.append({"name": "Shrub", "type": "ItemType"})
+    for kind, (_, _, _, lo, hi, worth, _) in KINDS.items():
+        a.append({"name": kind + "Task", "type": "CustomerTask", "itemType": asset(kind), "taskIcon": kind.lower(),
+                  "taskMinValue": lo, "taskMaxValue": hi, "taskWorth": worth})
+    for name in FIELDS:
+        a.append({"name": name + "Type", "type": "FieldType"})
+    a += [
+        {"name": "FieldSoil", "type": "Material", "colors": [{"name": "_BaseColor", "color": [0.52, 0.36, 0.20, 1]}]},
+        {"name": "PoisonSoil", "type": "Material", "colors": [{"name": "_BaseColor", "color": [0.45, 0.20, 0.55, 1]}]},
+        {"name": "Tuning", "type": "TweenSettingsValue",
+         "itemPlacingPositionDuration": 0.22, "itemPlacingPositionEase": "OutQuad",
+         "itemPlacingRotationDuration": 0.22, "itemPlacingRotationEase": "OutQuad",
+         "itemTakingPositionDuration": 0.25, "itemTakingPositionEase": "OutQuad",
+         "customerWaitTimeBeforeTake": 0.3, "customerDistanceToTaking": 1.2,
+         "itemJumpStrength": 1.0, "itemJumpDuration": 0.35, "itemJumpEase": "Linear",
+         "itemReorderDuration": 0.15, "itemReorderEase": "OutQuad",
+         "moneyFlyDuration": 0.3, "moneyFlyEase": "InOutQuad", "moneySpeedUpPercent": 8,
+         "treeShakeDuration": 0.45, "treeCutDelay": 0.15, "treeShakeStrength": [6, 0, 6], "treeShakeVibration": 10,
+         "treeShakeEase": "Linear", "treeRegrowDelay": 8, "treeRegrowTime": 1.5, "treeRegrowEase": "OutBack",
+         "treeResultJumpStrength": 1.0, "treeResultJumpDuration": 0.4, "treeResultJumpEase": "Linear"},
+    ]
+    return {"assets": a}
+
+
+# ---- templates ------------------------------------------------------------------------------
+
+def build_templates():
+    t = []
+    for kind, (color, shape, size, *_rest) in KINDS.items():
+        t.append(obj(kind + "Item", None, [{"type": "Item", "myItemType": asset(kind)}, mesh(shape, size, color)]))
+    t.append(obj("MoneyNote", None, [mesh("Box", [0.26, 0.05, 0.16], MONEY)]))
+    t.append(obj("Customer", None, [
+        {"type": "NavMeshAgent", "speed": 3.5, "angularSpeed": 360, "acceleration": 12, "radius": 0.35},
+        {"type": "Animator"},
+        {"type": "CapsuleCollider", "radius": 0.35, "height": 1.7, "center": [0, 0.85, 0]},
+        {"type": "ItemCarrier", "itemToCarryStartPlace": [0, 0.8, -0.55], "itemToCarryOffset": 0.25,
+         "maxCarryingCapacity": asset("CustomerCapacity"), "tweenSettingsValue": asset("Tuning"),
+         "itemsParent": ref("Customer")},
+        {"type": "CustomerWalk", "animator": ref("Customer"), "roamingRadius": 5,
+         "roamingWorldCenter": asset("RoamingCentre"), "minWaitTimeBetweenRandomWalks": 1,
+         "maxWaitTimeBetweenRandomWalks": 3, "normalWalkSpeed": 3.5, "reducedWalkSpeed": 2},
+        {"type": "Customer", "taskCanvas": ref("Customer/TaskCanvas"),
+         "taskImage": ref("Customer/TaskCanvas/Icon"), "taskAmountTxt": ref("Customer/TaskCanvas/Amount"),
+         "myItemCarrier": ref("Customer"), "myWalkScript": ref("Customer")},
+    ], [
+        look("Body", "Capsule", [0.7, 1.7, 0.7], [0.85, 0.55, 0.75, 1], (0, 0.85, 0)),
+        obj("TaskCanvas", [0, 2.4, 0], [{"type": "Canvas"}, {"type": "FaceCamera"}], [
+            obj("Icon", [-0.3, 0, 0], [{"type": "UIImage", "size": [0.5, 0.5]}]),
+            obj("Amount", [0.3, 0, 0], [{"type": "TextLabel", "fontSize": 40}]),
+        ], active=False),
+    ]))
+    return {"templates": t}
+
+
+# ---- scene ----------------------------------------------------------------------------------
+
+def ground():
+    return obj("Ground", None, None, [
+        obj("Floor", [0, -0.5, 0], [{"type": "NavSurface", "size": [44, 1, 54]}, mesh("Box", [44, 1, 54], GRASS)]),
+        look("ShopFloor", "Box", [30, 0.02, 16], FLOOR, (0, 0.01, -6)),
+        look("Sea", "Box", [60, 0.5, 80], WATER, (-52, -0.6, 0)),
+        # Walls along the edges of the floor (not walkable, keep everyone on the ground).
+        obj("WallNorth", [0, 0.5, 27.5], [{"type": "NavObstacle", "size": [44, 1, 1]}, mesh("Box", [44, 1, 1], WOOD)]),
+        obj("WallEast", [22.5, 0.5, 0], [{"type": "NavObstacle", "size": [1, 1, 56]}, mesh("Box", [1, 1, 56], WOOD)]),
+    ])
+
+
+def managers():
+    tasks = [asset(k + "Task") for k in ["Tomato", "Apple", "Corn", "Carrot", "Pumpkin"]]
+    records = []
+    for name, _, _, opens in TILES:
+        if not opens:
+            continue
+        records.append({"unlocker": comp_ref("Tiles/" + name, "GroundUnlockerItem" if name == "DockTile"
+                                             else "GroundUnlockerMoney"),
+                        "toActivateOnUnlockerUnlocked": [ref(p) for p in opens]})
+    return [
+        obj("Managers", None, [
+            {"type": "CustomerTaskGiver", "possibleTasks": tasks},
+            {"type": "CustomerGroceryFinder", "customerMaxInStore": asset("CustomerMaxInStore")},
+            {"type": "RegistersManager", "registerSprite": "coin"},
+            {"type": "StockerJobManager"},
+            {"type": "FieldsManager", "fieldEventsManager": ref("Managers")},
+            {"type": "FieldEventsManager", "sprayerUnlocker": comp_ref("Tiles/SprayerTile", "GroundUnlockerMoney"),
+             "minFieldAmount": 1, "maxFieldAmount": 1, "minTimeBetweenPoison": 90, "maxTimeBetweenPoison": 150},
+            {"type": "ProgressionUnlockerManager", "currentPlayCam": ref("PlayCam"), "canUseInput": asset("CanUseInput"),
+             "initialCamDelay": 0.3, "camWaitTime": 1.0, "useCamShowcase": True, "unlockerEvents": records},
+        ]),
+        obj("SaveCenter", None, [{"type": "DataCenter", "dataContainers": []}]),
+        obj("FrameRate", None, [{"type": "TargetFrameRATE"}]),
+        obj("Haptics", None, [{"type": "CallHaptic", "hapticOn": asset("HapticOn")}],
+            [obj("Indicator", [0, 0, 0])]),
+        obj("Analytics", None, [
+            {"type": "AnalyticsZorly", "onboardDone": asset("OnboardDone")},
+            {"type": "GameEventListeners", "Event": asset("OnUnlockerUnlocked"),
+             "OnRaiseSceneObject": [bind("Analytics", "AnalyticsZorly", "UnlockerUnlocked")]},
+            {"type": "GameEventListeners", "Event": asset("OnTutorialStepCompleted"),
+             "OnRaiseEmpty": [bind("Analytics", "AnalyticsZorly", "OnTutorialStepCompleted")]},
+        ]),
+        obj("Relays", None, [
+            {"type": "GameEventListeners", "Event": asset("OnGroceryPlaceSpawned"), "OnRaiseSceneObject": [
+                bind("Managers", "CustomerGroceryFinder", "AddNewGroceryPlace"),
+                bind("Managers", "CustomerTaskGiver", "UpdateTasksListBasedOnGroceryPlaceSpawned"),
+                bind("Managers", "StockerJobManager", "AddNewPlacingZoneFromGroceryPlace")]},
+            # The shelf of tree fruit announces itself apart: stockers only harvest beds, so the
+            # stocker job manager never hears of it and gives stockers shelves they can fill.
+            {"type": "GameEventListeners", "Event": asset("OnOrchardPlaceSpawned"), "OnRaiseSceneObject": [
+                bind("Managers", "CustomerGroceryFinder", "AddNewGroceryPlace"),
+                bind("Managers", "CustomerTaskGiver", "UpdateTasksListBasedOnGroceryPlaceSpawned")]},
+            {"type": "GameEventListeners", "Event": asset("OnGroceryPlaceHasEmptySpot"), "OnRaiseSceneObject": [
+                bind("Managers", "CustomerGroceryFinder", "GroceryPlaceAvailable")]},
+            {"type": "GameEventListeners", "Event": asset("OnRegisterSpawned"), "OnRaiseSceneObject": [
+                bind("Managers", "RegistersManager", "AddNewRegister")]},
+            {"type": "GameEventListeners", "Event": asset("OnNewStockerAdded"), "OnRaiseSceneObject": [
+                bind("Managers", "StockerJobManager", "AddNewStocker")]},
+            {"type": "GameEventListeners", "Event": asset("OnFieldAdded"), "OnRaiseSceneObject": [
+                bind("Managers", "FieldsManager", "AddField")]},
+        ]),
+    ]
+
+
+def ui():
+    return [
+        obj("HUD", None, [{"type": "Canvas", "renderMode": "ScreenSpace", "anchor": [0, 0], "sortOrder": 1}], [
+            obj("JoystickBackground", [540, 420, 0], [{"type": "UIImage", "sprite": "joystick_base", "size": [300, 300],
+                                                         "color": [1, 1, 1, 0.35]}]),
+            obj("JoystickHandle", [540, 420, 0], [{"type": "UIImage", "sprite": "joystick_knob", "size": [120, 120],
+                                                     "color": [1, 1, 1, 0.8]}]),
+            obj("Money", [540, 1820, 0], [{"type": "TextLabel", "fontSize": 64, "color": WHITE},
+                                          {"type": "WriteUISimple", "prefix": "$ ", "useScriptableValue": True,
+                                           "valueToUse": asset("PlayerMoney")}]),
+            obj("MoveHint", [540, 700, 0], [{"type": "TextLabel", "text": "Drag anywhere to walk", "fontSize": 56}],
+                active=False),
+        ]),
+        obj("Joystick", None, [{"type": "JoystickController",
+            "background": ref("HUD/JoystickBackground"), "joystickHandle": ref("HUD/JoystickHandle"),
+            "playerTransform": ref("Player"), "CanUseInput": asset("CanUseInput"),
+            "playerMovedOnce": asset("PlayerMovedOnce"), "minMovementSpeed": 0, "maxMovementSpeed": 900,
+            "rotationSpeed": 900, "minAnimationSpeed": 0.6, "maxAnimationSpeed": 1.4,
+            "playerAnimator": ref("Player"),
+            "OnPlayerStartMoving": asset("OnPlayerStartMoving"), "OnPlayerStoppedMoving": asset("OnPlayerStoppedMoving")}]),
+        obj("PlayCam", [0, 14, -24], [
+            {"type": "Camera", "fieldOfView": 55, "backgroundColor": [0.55, 0.75, 0.95, 1]},
+            {"type": "PlayCamera", "follow": ref("Player"), "offset": [0, 15, -10], "blendTime": 0.8}], tag="MainCamera"),
+    ]
+
+
+def player():
+    return [
+        obj("Player", PLAYER_START, [
+            {"type": "Animator"},
+            {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
+            {"type": "ItemCarrier", "itemToCarryStartPlace": [0, 0.9, -0.45], "itemToCarryOffset": 0.3,
+             "maxCarryingCapacity": asset("CarryCapacity"), "tweenSettingsValue": asset("Tuning"),
+             "itemsParent": ref("Player")},
+            {"type": "Player", "playerMoney": asset("PlayerMoney"), "myItemCarrier": ref("Player"),
+             "myJoystickController": ref("Joystick"), "animator": ref("Player"), "sickleObj": ref("Player/Sickle"),
+             "myCart": ref("PlayerCart")},
+            {"type": "TreeGatherer", "itemTakerObj": ref("Player"), "animator": ref("Player"),
+             "axeObj": ref("Player/Axe")},
+            {"type": "PlantGatherer", "itemTakerObj": ref("Player")},
+            {"type": "GatheringChecker", "gatherLayer": 1 << TREE_LAYER, "itemCarrier": ref("Player"),
+             "player": ref("Player"), "treeType": asset("AppleTree"),
+             "treeGatherer": comp_ref("Player", "TreeGatherer"), "plantType": asset("Shrub"),
+             "plantGatherer": comp_ref("Player", "PlantGatherer"), "gatherRadius": 1.0, "gatherRange": 1.2},
+            # The checker looks for a tree in reach each time the player lets go.
+            {"type": "GameEventListeners", "Event": asset("OnPlayerStoppedMoving"),
+             "OnRaiseEmpty": [bind("Player", "GatheringChecker", "CheckForGathering")]},
+            {"type": "MaxCarryBoard", "itemCarrier": ref("Player"), "maxBoardHolder": ref("Player/MaxBoard")},
+        ], [
+            look("Body", "Capsule", [0.8, 1.8, 0.8], [0.20, 0.45, 0.90, 1], (0, 0.9, 0)),
+            look("Hat", "Cylinder", [0.9, 0.12, 0.9], [0.95, 0.80, 0.30, 1], (0, 1.85, 0)),
+            look("Sickle", "Box", [0.08, 0.5, 0.3], [0.75, 0.75, 0.8, 1], (0.45, 1.0, 0.3), active=False),
+            look("Axe", "Box", [0.1, 0.7, 0.25], [0.55, 0.35, 0.2, 1], (0.45, 1.1, 0.3), active=False),
+            label("MaxBoard", "MAX", [0, 3.6, 0], size=56, color=[1, 0.3, 0.3, 1], active=False),
+        ], tag="Player", layer=PLAYER_LAYER),
+        # The cart the sprayer rides on; it trails the player and shows only with the sprayer.
+        obj("PlayerCart", PLAYER_START, [
+            {"type": "Cart", "sprayerObj": ref("PlayerCart/Sprayer"), "sprayerParticle": ref("PlayerCart/Sprayer/Spray")},
+            {"type": "CartMovement", "playerTransform": ref("Player"), "offset": [0, 0, 0], "positionLerpSpeed": 12,
+             "rotationLerpSpeed": 10, "childTransform": ref("PlayerCart/Sprayer/Body"),
+             "leftWheel": ref("PlayerCart/Sprayer/WheelLeft"), "rightWheel": ref("PlayerCart/Sprayer/WheelRight"),
+             "minRotationAngle": -4, "maxRotationAngle": 4, "minRotationSpeed": 5, "maxRotationSpeed": 20,
+             "wheelRotationSpeed": 120},
+        ], [
+            obj("Sprayer", None, None, [
+                look("Body", "Box", [0.8, 0.5, 0.9], [0.85, 0.15, 0.15, 1], (0, 0.55, 1.0)),
+                look("Tank", "Cylinder", [0.5, 0.6, 0.5], [0.9, 0.9, 0.9, 1], (0, 1.1, 1.0)),
+                look("WheelLeft", "Cylinder", [0.35, 0.1, 0.35], DARK, (-0.45, 0.2, 1.0)),
+                look("WheelRight", "Cylinder", [0.35, 0.1, 0.35], DARK, (0.45, 0.2, 1.0)),
+                obj("Spray", [0, 1.0, 1.6], [{"type": "ParticleEffect", "loop": True, "color": [0.6, 0.9, 1, 1]}]),
+            ], active=False),
+        ]),
+    ]
+
+
+def shelf(kind, active):
+    x = SHELVES[kind]
+    color = KINDS[kind][0]
+    # The shelf object is the first slot of its display grid; its parts are placed around it.
+    origin = [x - 0.75, 0.95, SHELF_Z - 0.25]
+    path = "Shelves/" + kind + "Shelf"
+    local = lambda p: sub(p, origin)
+    o = obj(kind + "Shelf", origin, [
+        {"type": "PlacingZone", "persist": ["OccupiedSlots"], "acceptableItem": {"template": kind + "Item"},
+         "tweenSettingsValue": asset("Tuning"), "takerSpot": ref(path + "/TakerSpot"),
+         "triggerSpot": ref(path + "/TriggerSpot"), "width": 4, "widthSpacing": 0.1, "depth": 2,
+         "depthSpacing": 0.1, "height": 2, "heightSpacing": 0.05, "layerOffset": [0, 0, 0], "cellSize": 0.4},
+    ], [
+        obj("Counter", local([x, 0.45, SHELF_Z]), [{"type": "NavObstacle", "size": [2.4, 0.9, 1]},
+                                                   mesh("Box", [2.4, 0.9, 1], WOOD)]),
+        look("Sign", "Box", [2.4, 0.3, 0.08], color, local([x, 1.9, SHELF_Z + 0.45])),
+        obj("StockTrigger", local([x, 1, SHELF_Z + 1.4]), [trigger([2.6, 2, 1.6]),
+                                                         relay(path, "PlacingZone", "TriggerEntered", "TriggerExited")]),
+        look("StockPad", "Box", [2.0, 0.03, 1.0], [0.9, 0.9, 0.9, 0.6], local([x, 0.02, SHELF_Z + 1.45])),
+        obj("TriggerSpot", local([x, 0, SHELF_Z + 1.5])),
+        obj("TakerSpot", local([x, 0, SHELF_Z - 1.1])),
+        obj("Spot", local([x, 0, SHELF_Z - 1.1]), [
+            {"type": "GroceryPlace", "myPlacingZone": ref(path),
+             "registerQueuePositions": [[0, 0, -1.2 * i] for i in range(QUEUE_LENGTH)],
+             "OnGroceryPlaceSpawned": asset("OnOrchardPlaceSpawned" if kind in TREE_KINDS else "OnGroceryPlaceSpawned"),
+             "OnGroceryPlaceHasEmptySpot": asset("OnGroceryPlaceHasEmptySpot")}]),
+    ])
+    if not active:
+        o["active"] = False
+        o["persistActive"] = True
+    return o
+
+
+def register(name, active):
+    x = REGISTERS[name]
+    path = "Registers/" + name
+    money = path + "/Money"
+    reg = obj(name, [x, 0, REGISTER_Z], [
+        {"type": "NavObstacle", "size": [2, 1, 1], "center": [0, 0.5, 0]},
+        {"type": "Register", "customerTriggerSpot": ref(path + "/CustomerSpot"),
+         "cashierTriggerSpot": ref(path + "/CashierSpot"),
+         "registerQueuePositions": [[0, 0, 1.3 + 1.2 * i] for i in range(4)],
+         "OnRegisterSpawned": asset("OnRegisterSpawned")},
+    ], [
+        look("Counter", "Box", [2, 1, 1], [0.35, 0.35, 0.45, 1], (0, 0.5, 0)),
+        look("Till", "Box", [0.6, 0.35, 0.45], DARK, (0.4, 1.17, 0)),
+        obj("CustomerSpot", [0, 0, 1.3], [trigger([1.4, 2, 1.4], [0, 1, 0]),
+                                          relay(money, "MoneyStack", "TriggerEnterCustomer", "TriggerExitCustomer")],
+            [look("Mark", "Box", [1.2, 0.03, 1.2], [0.9, 0.9, 0.5, 1], (0, 0.02, 0))], rotation=[0, 180, 0]),
+        obj("CashierSpot", [0, 0, -1.4], [trigger([1.4, 2, 1.4], [0, 1, 0]),
+                                           relay(path, "Register", "TriggerEnterCashier", "TriggerExitCashier")],
+            [look("Pad", "Box", [1.2, 0.03, 1.2], PAD, (0, 0.02, 0))]),
+        # The register's money pile, beside the cashier's side of the counter.
+        money_pile("Money", [1.6, 0.03, -1.2], money,
+                   [bind(path, "Register", "RemoveFirstCustomer"), bind(path, "Register", "UpdateWaitingQueue")]),
+    ])
+    if not active:
+        reg["active"] = False
+        reg["persistActive"] = True
+    return reg
+
+
+def money_pile(name, origin, path, on_done):
+    # 3 x 3 notes a layer, 12 layers: more than any customer owes (4 carrots at 5).
+    w, d, h = 3, 3, 12
+    centre = [0.45, 0, 0.45]
+    return obj(name, origin, [
+        {"type": "MoneyStack", "width": w, "widthSpacing": 0.04, "depth": d, "depthSpacing": 0.12, "height": h,
+         "heightSpacing": -0.2, "layerOffsets": [[0, 0, 0]] * h, "cellSize": 0.26,
+         "tweenSettingsValue": asset("Tuning"), "moneyModel": {"template": "MoneyNote"},
+         "customerWaitTimeToGiveMoney": 0.4, "givingMoneyBaseDelay": 0.12, "OnCustomerIsDone": on_done},
+    ], [
+        look("Base", "Box", [1.2, 0.04, 1.3], [0.2, 0.5, 0.25, 1], add(centre, [0, -0.02, 0])),
+        obj("PlayerTrigger", centre, [trigger([1.8, 2, 1.8], [0, 1, 0]),
+                                      relay(path, "MoneyStack", "TriggerEnterPlayer", "TriggerExitPlayer")]),
+    ])
+
+
+def field(name, active):
+    kind, centre = FIELDS[name]
+    path = "Fields/" + name
+    color = KINDS[kind][0]
+    regrow = KINDS[kind][6]
+    beds = []
+    bed_paths = []
+    for i, off in enumerate(BED_OFFSETS):
+        bname = "Bed%d" % (i + 1)
+        bpath = path + "/" + bname
+        bed_paths.append(comp_ref(bpath, "GivingZone"))
+        beds.append(obj(bname, off, [
+            {"type": "GivingZone", "useGrowing": True, "growTime": GROW_TIME, "growEase": "OutBack",
+             "spawnTimeBetweenItems": regrow, "plantGrowEase": "OutQuad", "spawnRadius": 0.9,
+             "width": 1, "depth": 1, "height": 1, "layerOffsets": [[0, 0.45, 0]], "cellSize": 0.5,
+             "tweenSettingsValue": asset("Tuning"), "itemToGive": {"template": kind + "Item"},
+             "plantModel": ref(bpath + "/Plant"), "particleToPlayOnItemGiven": ref(bpath + "/Puff"),
+             "OnGivingZoneAdded": asset("OnGivingZoneAdded")},
+            trigger([1.6, 2, 1.6], [0, 1, 0]),
+            relay(bpath, "GivingZone", "TriggerEntered", "TriggerExited"),
+        ], [
+            look("Soil", "Box", [1.6, 0.2, 1.6], SOIL, (0, 0.1, 0)),
+            look("Plant", "Cylinder", [0.7, 0.35, 0.7], [0.25, 0.6, 0.2, 1], (0, 0.3, 0)),
+            obj("Puff", [0, 0.5, 0], [{"type": "ParticleEffect", "duration": 0.4, "color": color}]),
+        ]))
+    f = obj(name, centre, [
+        trigger([8.5, 2, 6.6], [0, 1, 0]),
+        {"type": "Field", "fieldType": asset(name + "Type"), "groundMeshRenderer": ref(path + "/Ground"),
+         "givingZones": bed_paths, "poisonMat": asset("PoisonSoil"), "poisonParticle": ref(path + "/Poison"),
+         "poisonProgressCanvas": ref(path + "/PoisonCanvas"),
+         "poisonUpdateSliderImage": ref(path + "/PoisonCanvas/Bar"), "poisonDuration": 5,
+         "OnFieldAdded": asset("OnFieldAdded")},
+    ], [
+        obj("Ground", [0, 0.02, 0], [mesh("Box", [8.5, 0.04, 6.6], [0.52, 0.36, 0.20, 1], material=asset("FieldSoil"))]),
+        obj("Poison", [0, 0.8, 0], [{"type": "ParticleEffect", "loop": True, "color": [0.6, 0.2, 0.8, 1]}]),
+        obj("PoisonCanvas", [0, 3.2, 0], [{"type": "Canvas"}, {"type": "FaceCamera"}], [
+            obj("Bar", None, [{"type": "UIImage", "sprite": "poison_bar", "size": [2.5, 0.3],
+                               "color": [0.6, 0.2, 0.8, 1]}])], active=False),
+    ] + beds)
+    if not active:
+        f["active"] = False
+        f["persistActive"] = True
+    return f
+
+
+def trees():
+    out = []
+    for i, p in enumerate(TREES):
+        path = "Trees/Tree%d" % (i + 1)
+        pieces = [[0, 2.9, 0.75], [0.7, 2.6, -0.4], [-0.7, 2.6, -0.4]]
+        out.append(obj("Tree%d" % (i + 1), p, [
+            {"type": "SphereCollider", "isTrigger": True, "radius": 0.9, "center": [0, 1, 0]},
+            {"type": "NavObstacle", "size": [0.8, 2, 0.8], "center": [0, 1, 0]},
+            {"type": "CollectableTree", "tweenSettingsValue": asset("Tuning"), "myType": asset("AppleTree"),
+             "collectablePieces": [ref(path + "/Piece%d" % j) for j in range(3)],
+             "toSpawnAfterCut": {"template": "AppleItem"}, "amountToSpawnPerLostPiece": 2, "spawnRadius": 1.2},
+        ], [
+            look("Trunk", "Cylinder", [0.45, 2.0, 0.45], WOOD, (0, 1.0, 0)),
+            look("Crown", "Sphere", [2.2, 1.9, 2.2], [0.2, 0.55, 0.22, 1], (0, 2.6, 0)),
+        ] + [look("Piece%d" % j, "Sphere", [0.5, 0.5, 0.5], KINDS["Apple"][0], pieces[j]) for j in range(3)],
+            layer=TREE_LAYER))
+    return obj("Trees", None, None, out)
+
+
+def tile(name, price, opens_once):
+    pos = TILE_POS[name]
+    path = "Tiles/" + name
+    item = name == "DockTile"
+    c = {"type": "GroundUnlockerItem" if item else "GroundUnlockerMoney", "persist": ["currentPrice"],
+         "OnUnlockerUnlocked": asset("OnUnlockerUnlocked"),
+         "unlocked": ref(path + "/Unlocked"), "locked": ref(path + "/Locked"), "toActivateOnce": ref(opens_once),
+         "priceTxt": comp_ref(path + "/Locked/Price/Text", "TextLabel"),
+         "tweenSettingsValue": asset("Tuning"), "objUnlockPrice": price}
+    if item:
+        c.update({"icon": comp_ref(path + "/Locked/Price/Icon", "UIImage"), "acceptableItemType": asset(DOCK_ITEM),
+                  "itemIcon": DOCK_ITEM.lower()})
+    else:
+        c.update({"moneyModel": {"template": "MoneyNote"}, "takeMoneyCallDelay": 0.15})
+    kind = "GroundUnlockerItem" if item else "GroundUnlockerMoney"
+    price_children = [obj("Text", None, [{"type": "TextLabel", "text": str(price), "fontSize": 56}])]
+    if item:
+        price_children.append(obj("Icon", [-0.6, 0, 0], [{"type": "UIImage", "size": [0.5, 0.5]}]))
+    o = obj(name, pos, [c], [
+        obj("Locked", None, [trigger([2.2, 2, 2.2], [0, 1, 0]), relay(path, kind, "TriggerEntered", "TriggerExited")], [
+            look("Pad", "Box", [2.2, 0.05, 2.2], TILE, (0, 0.03, 0)),
+            obj("Price", [0, 1.2, 0], [{"type": "Canvas"}, {"type": "FaceCamera"}], price_children),
+        ], persistActive=True),
+        obj("Unlocked", None, active=False, persistActive=True),
+    ])
+    return o
+
+
+def tiles():
+    out = []
+    for i, (name, price, opens_once, _) in enumerate(TILES):
+        t = tile(name, price, opens_once)
+        if i == 1:
+            # The tutorial shows the step-6 tile (and keeps it shown after it is done).
+            t["active"] = False
+        elif i > 1:
+            t["active"] = False
+            t["persistActive"] = True
+        out.append(t)
+    return obj("Tiles", None, None, out)
+
+
+def upgrade(name, pos, level, capacity, step, prices, text):
+    path = "Upgrades/" + name
+    entries = []
+    for i, p in enumerate(prices):
+        entries.append({"forLevel": i + 1, "priceForLevel": p, "onUpgrade": [
+            {"asset": level, "method": "AutoIncreaseByOne"},
+            {"asset": capacity, "method": "AddAmount", "arg": step}]})
+    # The top level: its forLevel is what the zone compares with; its price is never charged.
+    entries.append({"forLevel": len(prices) + 1, "priceForLevel": 0, "onUpgrade": []})
+    return obj(name, pos, [
+        {"type": "UpgradeZone", "persist": ["currentPrice"], "myUpgradeLevel": asset(level),
+         "canvasCost": ref(path + "/Cost"), "priceTxt": comp_ref(path + "/Cost/Price", "TextLabel"),
+         "upgradeLevelTxt": comp_ref(path + "/Cost/Level", "TextLabel"), "upgradeText": text,
+         "moneyModel": {"template": "MoneyNote"}, "tweenSettingsValue": asset("Tuning"),
+         "upgradeEventsPerLevel": entries, "takeMoneyCallDelay": 0.15},
+    ], [
+        obj("Trigger", None, [trigger([2.2, 2, 2.2], [0, 1, 0]), relay(path, "UpgradeZone", "TriggerEntered", "TriggerExited")]),
+        look("Pad", "Cylinder", [2.2, 0.05, 2.2], [0.55, 0.85, 0.95, 1], (0, 0.03, 0)),
+        obj("Cost", [0, 1.3, 0], [{"type": "Canvas"}, {"type": "FaceCamera"}], [
+            obj("Level", [0, 0.45, 0], [{"type": "TextLabel", "fontSize": 40}]),
+            obj("Price", [0, 0, 0], [{"type": "TextLabel", "fontSize": 56}]),
+        ]),
+    ], active=False, persistActive=True)
+
+
+def workers():
+    cashier = obj("Cashier", [0, 0, -18.5], [
+        {"type": "NavMeshAgent", "speed": 4, "angularSpeed": 360, "radius": 0.35},
+        {"type": "Animator"},
+        {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
+        {"type": "CustomerWalk", "animator": ref("Workers/Cashier"), "roamingRadius": 3,
+         "roamingWorldCenter": asset("RoamingCentre"), "minWaitTimeBetweenRandomWalks": 2,
+         "maxWaitTimeBetweenRandomWalks": 4, "normalWalkSpeed": 4, "reducedWalkSpeed": 2},
+        {"type": "Cashier", "myWalkScript": ref("Workers/Cashier")},
+    ], [look("Body", "Capsule", [0.75, 1.8, 0.75], [0.95, 0.6, 0.15, 1], (0, 0.9, 0))],
+        active=False, persistActive=True)
+    stocker = obj("Stocker", [-1, 0, 3.5], [
+        {"type": "NavMeshAgent", "speed": 4, "angularSpeed": 360, "radius": 0.35},
+        {"type": "Animator"},
+        {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
+        {"type": "ItemCarrier", "itemToCarryStartPlace": [0, 0.9, -0.5], "itemToCarryOffset": 0.28,
+         "maxCarryingCapacity": asset("StockerCapacity"), "tweenSettingsValue": asset("Tuning"),
+         "itemsParent": ref("Workers/Stocker")},
+        {"type": "CustomerWalk", "animator": ref("Workers/Stocker"), "roamingRadius": 3,
+         "roamingWorldCenter": asset("RoamingCentre"), "minWaitTimeBetweenRandomWalks": 2,
+         "maxWaitTimeBetweenRandomWalks": 4, "normalWalkSpeed": 4, "reducedWalkSpeed": 2.5},
+        {"type": "Stocker", "myItemCarrier": ref("Workers/Stocker"), "customerWalkScript": ref("Workers/Stocker"),
+         "animator": ref("Workers/Stocker"), "sickleObj": ref("Workers/Stocker/Sickle"),
+         "maxAmountOfPlacesToWork": 2, "timeToTakeItems": 6, "OnNewStockerAdded": asset("OnNewStockerAdded")},
+        # Beds that open after the stocker started reach it through their announcement.
+        {"type": "GameEventListeners", "Event": asset("OnGivingZoneAdded"),
+         "OnRaiseSceneObject": [bind("Workers/Stocker", "Stocker", "AddNewGivingZoneIfValid")]},
+    ], [
+        look("Body", "Capsule", [0.75, 1.8, 0.75], [0.3, 0.75, 0.45, 1], (0, 0.9, 0)),
+        look("Sickle", "Box", [0.08, 0.5, 0.3], [0.75, 0.75, 0.8, 1], (0.45, 1.0, 0.3), active=False),
+    ], active=False, persistActive=True)
+    return obj("Workers", None, None, [cashier, stocker])
+
+
+def station_misc():
+    trash = obj("Trashcan", TRASH, [
+        {"type": "Trashcan", "compostUsed": asset("CompostUsed"), "compostUsedUi": ref("Trashcan/Hint"),
+         "tweenSettingsValue": asset("Tuning"), "triggerSpot": ref("Trashcan/TriggerSpot")},
+    ], [
+        obj("Bin", [0, 0.6, 0], [{"type": "NavObstacle", "size": [1, 1.2, 1]}, mesh("Cylinder", [1, 1.2, 1], DARK)]),
+        obj("Trigger", None, [trigger([3, 2, 3], [0, 1, 0]), relay("Trashcan", "Trashcan", "TriggerEntered", "TriggerExited")]),
+        obj("TriggerSpot", [0, 0, -1.2]),
+        label("Hint", "Extra crops go here", [0, 2.2, 0], size=36),
+    ])
+    sprayer_children = [
+        obj("SprayerSpot", SPRAYER_SPOT, [
+            trigger([2, 2, 2], [0, 1, 0]),
+            {"type": "SprayerSpot", "playerLayer": 1 << PLAYER_LAYER, "sprayerCart": ref("Sprayer/SprayerSpot/ParkedCart"),
+             "regularCart": ref("Sprayer/SprayerSpot/EmptySpot")},
+        ], [
+            look("Pad", "Box", [2, 0.04, 2], [0.85, 0.3, 0.3, 1], (0, 0.02, 0)),
+            obj("ParkedCart", None, None, [
+                look("Body", "Box", [0.8, 0.5, 0.9], [0.85, 0.15, 0.15, 1], (0, 0.55, 0)),
+                look("Tank", "Cylinder", [0.5, 0.6, 0.5], [0.9, 0.9, 0.9, 1], (0, 1.1, 0))]),
+            obj("EmptySpot", None, None, [look("Sign", "Box", [0.1, 1, 0.6], WOOD, (0, 0.5, -0.8))], active=False),
+        ]),
+    ]
+    sprayer = obj("Sprayer", None, None, sprayer_children, active=False, persistActive=True)
+    entry = [
+        obj("SpawnPoint", SPAWN_POINT, [
+            {"type": "CustomerSpawner", "onboardDone": asset("OnboardDone"), "customerToSpawn": {"template": "Customer"},
+             "customerAmountInStore": asset("CustomerAmountInStore"), "customerMaxInStore": asset("CustomerMaxInStore"),
+             "customerSpawnDelay": CUSTOMER_SPAWN_DELAY}], [look("Door", "Box", [2.5, 0.05, 1.5], FLOOR, (0, 0.02, 0))]),
+        obj("Exit", EXIT_POINT, [trigger([3, 2, 2], [0, 1, 0]),
+                                 {"type": "CustomerExit", "customerAmountInStore": asset("CustomerAmountInStore")}],
+            [look("Door", "Box", [3, 0.05, 2], [0.5, 0.5, 0.5, 1], (0, 0.02, 0))]),
+    ]
+    return [trash, sprayer] + entry
+
+
+def dock_and_ship():
+    dock = obj("Dock", None, None, [
+        look("Pier", "Box", [4, 0.1, 12], WOOD, (-20, 0.05, -3)),
+        obj("Delivery", DOCK_DELIVERY, [
+            trigger([2.4, 2, 2.4], [0, 1, 0]),
+            {"type": "DeckDelivery", "merchantShip": ref("Ship"), "moneyStack": ref("Dock/DockMoney")},
+            relay("Dock/Delivery", "DeckDelivery", "TriggerEntered", "TriggerExited"),
+        ], [look("Pad", "Box", [2.2, 0.04, 2.2], [0.3, 0.8, 0.9, 1], (0, 0.06, 0))]),
+        money_pile("DockMoney", DOCK_MONEY, "Dock/DockMoney", []),
+    ], active=False, persistActive=True)
+    zones = []
+    for i, lx in enumerate([-1.8, 1.0]):
+        zpath = "Ship/Deck%d" % (i + 1)
+        zones.append(obj("Deck%d" % (i + 1), [lx, 1.0, -0.6], [
+            {"type": "DeckPlacingZone", "tweenSettingsValue": asset("Tuning"),
+             "taskImage": comp_ref(zpath + "/Task/Icon", "UIImage"),
+             "taskAmountTxt": comp_ref(zpath + "/Task/Amount", "TextLabel"),
+             "width": 3, "widthSpacing": 0.05, "depth": 3, "depthSpacing": 0.05, "height": 2, "heightSpacing": 0.05,
+             "layerOffset": [0, 0, 0], "cellSize": 0.35},
+        ], [
+            obj("Task", [0.5, 2.2, 0.5], [{"type": "Canvas"}, {"type": "FaceCamera"}], [
+                obj("Icon", [-0.4, 0, 0], [{"type": "UIImage", "size": [0.6, 0.6]}]),
+                obj("Amount", [0.4, 0, 0], [{"type": "TextLabel", "fontSize": 48}])]),
+        ]))
+    ship = obj("Ship", SHIP_START, [
+        {"type": "MerchantShip", "canUseInput": asset("CanUseInput"), "currentPlayCam": ref("PlayCam"),
+         "timeCanvas": ref("Ship/Holder/Timer"), "timerTxt": comp_ref("Ship/Holder/Timer/Text", "TextLabel"),
+         "myHolder": ref("Ship/Holder"), "dockUnlocker": comp_ref("Tiles/DockTile", "GroundUnlockerItem"),
+         "placingZones": [ref("Ship/Deck1"), ref("Ship/Deck2")],
+         "waitingTime": 90, "initialCamDelay": 0.3, "camArrivalFollowTime": 2.5, "camDepartureFollowTime": 1.5,
+         "tasksMinAmount": 1, "tasksMaxAmount": 2, "minAmountPerTask": 3, "maxAmountPerTask": 5,
+         "arrivalDuration": 6, "arrivalEase": "OutQuad",
+         "travelPointsArrival": [ref("ShipPath/In1"), ref("ShipPath/In2"), ref("ShipPath/Docked")],
+         "departureDuration": 6, "departureEase": "InQuad",
+         "travelPointsDeparture": [ref("ShipPath/Out1"), ref("ShipPath/Out2")],
+         "spawnMinSecondsSinceLastSpawn": 45, "spawnMaxSecondsSinceLastSpawn": 90},
+    ], [
+        obj("Holder", None, None, [
+            look("Hull", "Box", [8, 1.4, 3], [0.55, 0.32, 0.18, 1], (0, 0.3, 0)),
+            look("Deck", "Box", [7.6, 0.1, 2.6], [0.75, 0.6, 0.4, 1], (0, 1.0, 0)),
+            look("Mast", "Cylinder", [0.25, 5, 0.25], WOOD, (0.5, 3.5, 0)),
+            look("Sail", "Box", [0.05, 3, 2.4], WHITE, (0.6, 3.8, 0)),
+            label("Timer", "", [0, 4.5, 0], size=64),
+        ], active=False),
+        # The deck zones ride on the ship but start with the scene, so their capacity is known
+        # when the first visit hands out tasks; the ship shows only the zones it uses.
+    ] + zones)
+    path = obj("ShipPath", None, None, [
+        obj("In1", [-40, 0, 12]), obj("In2", [-30, 0, 4]), obj("Docked", SHIP_DOCKED),
+        obj("Out1", [-32, 0, -12]), obj("Out2", [-50, 0, -30]),
+    ])
+    return [dock, ship, path]
+
+
+def markers():
+    def arrow(name, pos):
+        return obj(name, pos, [{"type": "ScaleUpDown", "scaleAmount": 1.25, "duration": 0.6, "easeType": "InOutSine"}],
+                   [look("Cone", "Cone", [0.6, 0.9, 0.6], ARROW, (0, 0, 0), rotation=[180, 0, 0])], active=False)
+    tomato = FIELDS["TomatoField"][1]
+    r1 = REGISTERS["Register1"]
+    return obj("Markers", None, None, [
+        arrow("FirstTile", add(tomato, [0, 3, 0])),
+        arrow("Harvest", add(tomato, [0, 3, 1.5])),
+        arrow("Stock", [SHELVES["Tomato"], 3, SHELF_Z + 1.5]),
+        arrow("Register", [r1, 3, REGISTER_Z - 1.4]),
+        arrow("Collect", [r1 + 2.05, 3, REGISTER_Z - 0.75]),
+        arrow("NextTile", add(TILE_POS["AppleShelfTile"], [0, 3, 0])),
+        arrow("Sprayer", add(SPRAYER_SPOT, [0, 3, 0])),
+        arrow("PoisonedField", [0, 5, 0]),
+    ])
+
+
+def onboard():
+    return obj("Onboard", None, [
+        {"type": "OnboardManager", "canUseInput": asset("CanUseInput"), "onboardDone": asset("OnboardDone"),
+         "playerMovedOnce": asset("PlayerMovedOnce"), "playerMoveCanvas": ref("HUD/MoveHint"),
+         "arrowForStep1": ref("Markers/FirstTile"),
+         "fieldToUnlock": comp_ref("Tiles/TomatoFieldTile", "GroundUnlockerMoney"),
+         "currentPlayCam": ref("PlayCam"), "initialCamDelay": 0.4, "customerFollowTime": 2.5,
+         "arrowsForStep3": [ref("Markers/Harvest")], "arrowForStep4": ref("Markers/Stock"),
+         "arrowForStep5": ref("Markers/Register"),
+         "arrowsForStep6": [ref("Markers/Collect"), ref("Markers/NextTile")], "tree": ref("Trees/Tree1"),
+         "unlockerForStep6": comp_ref("Tiles/AppleShelfTile", "GroundUnlockerMoney"),
+         "sprayerOnboardDone": asset("SprayerOnboardDone"),
+         "sprayerUnlocker": comp_ref("Tiles/SprayerTile", "GroundUnlockerMoney"),
+         "arrowForSprayer": ref("Markers/Sprayer"), "arrowForPoisonedField": ref("Markers/PoisonedField"),
+         "OnTutorialStepCompleted": asset("OnTutorialStepCompleted")},
+        {"type": "PlayerMoveGuide"},
+        {"type": "CustomerExitFinder"},
+    ])
+
+
+def build_scene():
+    objects = []
+    objects += managers()
+    objects += ui()
+    objects.append(ground())
+    objects += player()
+    objects.append(obj("Fields", None, None, [field(n, False) for n in FIELDS]))
+    objects.append(obj("Shelves", None, None, [shelf(k, k == "Tomato") for k in SHELVES]))
+    objects.append(obj("Registers", None, None, [register(n, n == "Register1") for n in REGISTERS]))
+    objects.append(trees())
+    objects.append(tiles())
+    objects.append(obj("Upgrades", None, None, [
+        upgrade("CarryUpgrade", UPGRADES["CarryUpgrade"], "CarryLevel", "CarryCapacity", CARRY_STEP, CARRY_PRICES,
+                "Carry "),
+        upgrade("StockerUpgrade", UPGRADES["StockerUpgrade"], "StockerLevel", "StockerCapacity", STOCKER_CARRY_STEP,
+                STOCKER_PRICES, "Stocker basket "),
+    ]))
+    objects.append(workers())
+    objects += station_misc()
+    objects += dock_and_ship()
+    objects.append(markers())
+    objects.append(onboard())
+    return {"objects": objects}
+
+
+HEADER = {
+    "assets": "// Shared values, event channels, item kinds, tasks, field kinds, materials and the tuning asset.\n"
+              "// Written by content/tools/build_store.py; change the balance there.\n",
+    "templates": "// Items, the money note and the customer. Written by content/tools/build_store.py.\n",
+    "scene": "// The store. Written by content/tools/build_store.py from its layout and balance tables.\n",
+}
+
+
+def dumps(v, indent=0, width=112):
+    """JSON with short lists and objects kept on one line, so the files stay readable."""
+    flat = json.dumps(v, separators=(", ", ": "))
+    if len(flat) + indent <= width or not isinstance(v, (dict, list)) or not v:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(v, list):
+        items = [pad + dumps(x, indent + 2, width) for x in v]
+        return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+    items = [pad + json.dumps(k) + ": " + dumps(x, indent + 2, width) for k, x in v.items()]
+    return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+
+
+def write(path, header, data):
+    text = dumps(data)
+    with open(path, "w") as f:
+        f.write(header)
+        f.write(text)
+        f.write("\n")
+
+
+def main():
+    os.makedirs(os.path.join(CONTENT, "assets"), exist_ok=True)
+    os.makedirs(os.path.join(CONTENT, "templates"), exist_ok=True)
+    write(os.path.join(CONTENT, "assets", "store.json"), HEADER["assets"], build_assets())
+    write(os.path.join(CONTENT, "templates", "store.json"), HEADER["templates"], build_templates())
+    write(os.path.join(CONTENT, "scenes", "Store.json"), HEADER["scene"], build_scene())
+
+
+if __name__ == "__main__":
+    main()
