@@ -829,11 +829,21 @@ struct Bot::Impl {
             }
         }
         if (bestTree) {
+            // Stop in front of the tree, walking toward it, so the player faces it when it lets
+            // go: the cut starts when it stops.
             const glm::vec3 p = bestTree->transform().position();
-            Goal g = Make(Job::Gather, 6, bestTree->gameObject(), p + glm::vec3(-1.5f, 0, 0), 0.2f);
-            g.approach = {p + glm::vec3(-2.9f, 0, 0)};
-            g.kind = kind;
-            return g;
+            glm::vec2 toUs = Flat(me) - Flat(p);
+            toUs = glm::length(toUs) > 0.1f ? glm::normalize(toUs) : glm::vec2(-1, 0);
+            const float start = std::atan2(toUs.x, toUs.y);
+            for (int k = 0; k < 8; ++k) {
+                const float a = start + static_cast<float>((k + 1) / 2) * ((k % 2) ? 0.785398f : -0.785398f);
+                const glm::vec3 dir(std::sin(a), 0, std::cos(a));
+                if (!grid.Walkable(p + dir * 1.5f) || !grid.Walkable(p + dir * 2.9f)) continue;
+                Goal g = Make(Job::Gather, 6, bestTree->gameObject(), p + dir * 1.5f, 0.2f);
+                g.approach = {p + dir * 2.9f};
+                g.kind = kind;
+                return g;
+            }
         }
         if (bestBed) {
             Goal g = Make(Job::Harvest, 6, bestBed->gameObject(), bestBed->transform().position(), 0.35f);

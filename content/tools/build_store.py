@@ -33,7 +33,8 @@ STOCKER_PRICES = [250, 400, 600]        # the second upgrade: the stocker's bask
 CUSTOMER_SPAWN_DELAY = 5.0
 QUEUE_LENGTH = 3          # customers queueing at each shelf (adds to the store maximum)
 
-# kind: (colour, shape, size, task min, task max, worth per item, bed regrow seconds)
+# kind: (colour, shape, size, task min, task max, worth per item, bed regrow seconds; apples
+# grow on trees, whose timings are in the tuning asset)
 KINDS = {
     "Tomato":  ([0.90, 0.15, 0.12, 1], "Sphere",   [0.34, 0.34, 0.34], 2, 3, 4, 1.0),
     "Corn":    ([0.98, 0.85, 0.20, 1], "Cylinder", [0.22, 0.45, 0.22], 2, 4, 4, 1.2),
