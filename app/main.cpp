@@ -1,5 +1,7 @@
 // farmstore: plays the game in a window, or runs it headless for tests, the bot and
 // benchmarks. Exit codes: 0 normal end, 2 bad arguments or content, 1 any other failure.
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +11,9 @@
 #include "GameTypes.h"
 #include "app/Bot.h"
 #include "app/Options.h"
+#include "render/Window.h"
+#include "_01_Scripts/CallHaptic.h"
+#include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 #include "app/Progress.h"
 #include "app/Script.h"
 #include "app/StateDumpWriter.h"
@@ -69,10 +74,11 @@ int main(int argc, char** argv) {
                              o.script.c_str(), a.index);
                 return 2;
             }
-    if (!o.headless) {
+    render::Window window;
+    if (!o.headless && !window.Open(render::WindowOptions{}, &error)) {
         o.headless = true;
         if (script.empty()) o.autoplay = true;
-        std::fprintf(stderr, "farmstore: this build has no window yet; running %s\n",
+        std::fprintf(stderr, "farmstore: %s; running %s\n", error.c_str(),
                      o.autoplay ? "the headless autoplay demo" : "headless");
     }
 
@@ -104,16 +110,39 @@ int main(int argc, char** argv) {
     });
     std::unique_ptr<app::Bot> bot;
     if (o.autoplay) bot = std::make_unique<app::Bot>(world);
+    if (window.IsOpen()) {
+        // The controls of the window act on the game only through these hooks.
+        window.isHapticsOn = [] {
+            auto* relay = farm::CallHaptic::_aInstance();
+            return !relay || !relay->hapticOn || relay->hapticOn->Value;
+        };
+        window.onToggleHaptics = [] {
+            auto* relay = farm::CallHaptic::_aInstance();
+            if (relay && relay->hapticOn) relay->hapticOn->SetMyValue(!relay->hapticOn->Value);
+        };
+        window.onRestart = [&world] { world.LoadScene(world.activeSceneIndex()); };
+    }
     int exitCode = 0;
     double nextProgress = 30;
+    auto lastTick = std::chrono::steady_clock::now();
     while (!gStop && !runner.quitRequested() && (o.seconds < 0 || world.time() + 1e-9 < o.seconds)) {
+        if (window.IsOpen() && !window.PumpEvents(world)) break;
         if (bot) bot->Tick();
         if (!runner.Tick(world, &error)) {
             std::fprintf(stderr, "farmstore: %s\n", error.c_str());
             exitCode = 1;
             break;
         }
-        world.Frame(engine::World::kHeadlessFrame);
+        if (window.IsOpen()) {
+            // A window runs in real time; a long stall (a dragged window) is not replayed.
+            const auto now = std::chrono::steady_clock::now();
+            const double dt = std::min(std::chrono::duration<double>(now - lastTick).count(), 0.1);
+            lastTick = now;
+            world.Frame(dt);
+            window.Draw(world);
+        } else {
+            world.Frame(engine::World::kHeadlessFrame);
+        }
         if (!runner.AfterFrame(world, &error)) {
             std::fprintf(stderr, "farmstore: %s\n", error.c_str());
             exitCode = 1;
@@ -126,6 +155,22 @@ int main(int argc, char** argv) {
         }
     }
     world.Service<engine::Persistence>().CommitNow();
+    if (!o.screenshot.empty()) {
+        // Headless runs draw their last frame in a hidden window (a virtual display will do).
+        if (!window.IsOpen()) {
+            render::WindowOptions hidden;
+            hidden.hidden = true;
+            if (!window.Open(hidden, &error)) {
+                std::fprintf(stderr, "farmstore: --screenshot: %s\n", error.c_str());
+                return 1;
+            }
+            window.Draw(world);
+        }
+        if (!window.Screenshot(o.screenshot, &error)) {
+            std::fprintf(stderr, "farmstore: --screenshot: %s\n", error.c_str());
+            return 1;
+        }
+    }
     if (!o.stateOut.empty() && !app::WriteStateDump(world, o.seed, o.stateOut)) {
         std::fprintf(stderr, "farmstore: cannot write the state dump to %s\n", o.stateOut.c_str());
         return 1;

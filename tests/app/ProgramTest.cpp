@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -114,4 +115,25 @@ TEST(Program, SameSeedAndInputGiveByteIdenticalStateDumps) {
     EXPECT_FALSE(dumps[0].empty());
     EXPECT_EQ(dumps[0], dumps[1]);
     EXPECT_NE(dumps[0].find("\"seed\": 7"), std::string::npos);
+}
+
+TEST(Program, PlaysInAWindowUnderAVirtualDisplayAndCommitsTheSave) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TempDir t;
+    const std::string save = (t.path / "save").string(), shot = (t.path / "shot.png").string();
+    // The same program as a player starts it, with a virtual display to open its window on.
+    const std::string cmd = "xvfb-run -a -s \"-screen 0 1280x1024x24\" " + std::string(FARMSTORE_EXE) +
+                            " --autoplay --seconds 3 --fresh --save-dir " + save + " --screenshot " + shot + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_EQ(out.find("headless"), std::string::npos) << out;  // it really had a window
+    EXPECT_TRUE(fs::exists(fs::path(save) / "save.db"));
+    ASSERT_TRUE(fs::exists(shot)) << out;
+    EXPECT_GT(fs::file_size(shot), 10000u);  // a drawn store, not an empty picture
 }
