@@ -3,61 +3,28 @@
 // customers, and the store's money adds up, with nothing in the log.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "GameTypes.h"
 #include "app/Bot.h"
 #include "app/Progress.h"
 #include "engine/base/Log.h"
-#include "engine/core/Persistence.h"
 #include "engine/core/Stats.h"
-#include "engine/core/Tweens.h"
 #include "engine/core/World.h"
-#include "engine/core/content/Content.h"
-#include "engine/core/nav/NavAgent.h"
-#include "engine/core/physics/Collider.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Input.h"
 
-#include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 #include "_01_Scripts/Gameplay/Item.h"
 #include "_01_Scripts/Gameplay/MoneyStack.h"
 
 #include "IntegrationUtil.h"
+#include "StoreWorld.h"
 
 using namespace integration;
 
-namespace {
-
-using farm::_01_Scripts::GameDataSystemScripts::IntValue;
 using farm::_01_Scripts::Gameplay::Item;
 using farm::_01_Scripts::Gameplay::MoneyStack;
 
-/// The shipped store loaded into a world the way farmstore loads it.
-struct Store {
-    std::unique_ptr<engine::World> world;
-    explicit Store(const std::string& saveDir, uint64_t seed) {
-        farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
-        world = std::make_unique<engine::World>(engine::WorldOptions{0.02, 8, seed});
-        std::string notice, error;
-        EXPECT_TRUE(world->Service<engine::Persistence>().Open(saveDir, true, &notice)) << notice;
-        world->Service<engine::NavService>();
-        world->Service<engine::PhysicsService>();
-        world->Service<engine::TweenService>();
-        world->Service<engine::Analytics>().SetOutputDir(saveDir);
-        EXPECT_TRUE(world->Service<engine::Content>().LoadFolder(FARM_CONTENT, &error)) << error;
-        EXPECT_TRUE(world->LoadSceneNow(0, &error)) << error;
-    }
-    long long Stat(const char* name) { return world->Service<engine::Stats>().Get(name); }
-    int Value(const char* name) { return world->assets().Find<IntValue>(name)->Value; }
-};
-
-}  // namespace
-
 TEST(BotPlay, FromAFreshSaveTheBotGrowsTheStoreAndTheMoneyAddsUp) {
     TempDir t;
-    Store store(t / "save", 4);
+    StoreWorld store(t / "save", 4);
     engine::World& world = *store.world;
     app::Bot bot(world);
     int lastTiles = 0;

@@ -32,6 +32,7 @@ void DeckDelivery::OnEnable() {
     auto& stats = world().Service<engine::Stats>();
     stats.Declare("itemsDelivered");
     stats.Declare("shipRewardsPaid");
+    stats.Declare("shipVisitsRewarded");
     MerchantShip* ship = merchantShip.Get();
     if (!ship) {
         engine::Log::Get().Warning(gameObject()->Path() + ": DeckDelivery has no merchantShip; nothing is delivered");
@@ -109,7 +110,10 @@ void DeckDelivery::PayReward(int amount) {
         if (ship) ship->ShipCanLeaveDock(true);
         return;
     }
-    if (amount > 0) world().Service<engine::Stats>().Add("shipRewardsPaid", amount);
+    if (amount > 0) {
+        world().Service<engine::Stats>().Add("shipRewardsPaid", amount);
+        world().Service<engine::Stats>().Add("shipVisitsRewarded");
+    }
     pile->AddMoney(amount, ship ? &ship->transform() : nullptr, [shipRef = engine::Ref<MerchantShip>(ship)] {
         if (MerchantShip* s = shipRef.Get()) s->ShipCanLeaveDock(true);
     });

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Stats.h"
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
 #include "engine/core/physics/Collider.h"
@@ -29,6 +30,8 @@ engine::GameObject* ObjectOf(engine::Transform* t) {
 }  // namespace
 
 void Field::Start() {
+    world().Service<engine::Stats>().Declare("fieldsPoisoned");
+    world().Service<engine::Stats>().Declare("fieldsCured");
     if (engine::MeshRenderer* ground = groundMeshRenderer.Get()) _originalGroundMat = ground->GetMaterial();
     _isFieldPoisoned = false;
     // Without its channel the field never registers, so no event can ever poison it.
@@ -53,6 +56,7 @@ void Field::PoisonField() {
     if (engine::MeshRenderer* ground = groundMeshRenderer.Get()) ground->SetMaterial(poisonMat);
     if (engine::ParticleEffect* particle = poisonParticle.Get()) particle->Play();
     _isFieldPoisoned = true;
+    world().Service<engine::Stats>().Add("fieldsPoisoned");
     _currentPoisonDuration = poisonDuration;
     if (engine::UIImage* slider = poisonUpdateSliderImage.Get()) slider->SetFillAmount(1);
     if (engine::GameObject* canvas = poisonProgressCanvas.Get()) canvas->SetActive(true);
@@ -96,6 +100,7 @@ void Field::CureField() {
     if (engine::MeshRenderer* ground = groundMeshRenderer.Get()) ground->SetMaterial(_originalGroundMat);
     if (engine::ParticleEffect* particle = poisonParticle.Get()) particle->Stop();
     _isFieldPoisoned = false;
+    world().Service<engine::Stats>().Add("fieldsCured");
     if (engine::GameObject* canvas = poisonProgressCanvas.Get()) canvas->SetActive(false);
     _poisonTimeTween.Kill();
     if (IFieldSprayer* sprayer = _currentFieldSprayer.Get()) sprayer->ActivateSprayer(false);

@@ -1,5 +1,6 @@
 #include "_01_Scripts/Gameplay/GroundUnlockerItem.h"
 
+#include "engine/core/Stats.h"
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
 #include "engine/services/TextLabel.h"
@@ -32,6 +33,7 @@ void GroundUnlockerItem::Start() {
     _currentDisplayPrice = currentPrice;
     WritePrice();
     if (engine::UIImage* image = icon.Get()) image->SetSprite(itemIcon);
+    world().Service<engine::Stats>().Declare("itemsPaidToTiles");
 }
 
 void GroundUnlockerItem::TriggerEntered(engine::Transform* other) {
@@ -108,7 +110,10 @@ void GroundUnlockerItem::ItemLanded(engine::GameObject* item) {
     --_currentDisplayPrice;
     WritePrice();
     if (_currentDisplayPrice == 0) UnlockObject();
-    if (item) world().Destroy(item);
+    if (item) {
+        world().Service<engine::Stats>().Add("itemsPaidToTiles");
+        world().Destroy(item);
+    }
     TakeItemsFromItemGiver();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/core/Stats.h"
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
 
@@ -24,6 +25,7 @@ void ItemCarrier::SetAmountOfCarryingItems(int value) {
 }
 
 void ItemCarrier::Awake() {
+    world().Service<engine::Stats>().Declare("itemsCleared");
     const std::string where = gameObject()->Path() + ": ItemCarrier ";
     if (!itemsParent) engine::Log::Get().Warning(where + "has no itemsParent; items are held under the carrier");
     if (!tweenSettingsValue) engine::Log::Get().Warning(where + "has no tweenSettingsValue; items snap into place");
@@ -104,7 +106,7 @@ Item* ItemCarrier::GetLastValidItem(ItemType* typeToGet) {
     DropDestroyedItems();
     for (size_t i = carryingItems.size(); i-- > 0;) {
         Item* item = carryingItems[i].Get();
-        if (item->myItemType != typeToGet) continue;
+        if (!item || item->myItemType != typeToGet) continue;
         // Items above keep their places until ReorderItemsPositions.
         carryingItems.erase(carryingItems.begin() + static_cast<std::ptrdiff_t>(i));
         ReleaseOneSlot();
@@ -137,7 +139,10 @@ void ItemCarrier::ClearItems() {
     std::vector<engine::Ref<Item>> items;
     items.swap(carryingItems);
     for (const engine::Ref<Item>& item : items) {
-        if (Item* live = item.Get()) world().Destroy(live->gameObject());
+        if (Item* live = item.Get()) {
+            world().Service<engine::Stats>().Add("itemsCleared");
+            world().Destroy(live->gameObject());
+        }
         ReleaseOneSlot();
     }
 }
