@@ -7,18 +7,13 @@
 #include "app/Bot.h"
 #include "app/Progress.h"
 #include "engine/services/Analytics.h"
-#include "engine/services/Input.h"
 
-#include "_01_Scripts/Gameplay/Item.h"
-#include "_01_Scripts/Gameplay/MoneyStack.h"
 #include "_01_Scripts/Gameplay/UpgradeZone.h"
 
 #include "IntegrationUtil.h"
 #include "StoreWorld.h"
 
 using namespace integration;
-using farm::_01_Scripts::Gameplay::Item;
-using farm::_01_Scripts::Gameplay::MoneyStack;
 using farm::_01_Scripts::Gameplay::UpgradeZone;
 
 TEST(BotHour, FromAFreshSaveTheBotFinishesTheStoreWithinAnHour) {
@@ -48,34 +43,12 @@ TEST(BotHour, FromAFreshSaveTheBotFinishesTheStoreWithinAnHour) {
     });
     EXPECT_EQ(zones, 2);
 
-    // Let go, step off the registers and let everything in the air land.
-    world.Service<engine::Input>().PointerUp();
-    world.Advance(0.1);
-    world.FindByPath("Player")->transform().SetPosition({0, 0, -20});
-    world.Advance(10);
-
-    // Money: everything paid in is collected, on a pile, in the air, dropped or still due.
-    long long onPiles = 0, pending = 0;
-    world.ForEachObject([&](engine::GameObject& o) {
-        if (auto* pile = o.GetComponent<MoneyStack>()) {
-            onPiles += pile->MoneyOnPile();
-            pending += pile->PendingNotes();
-        }
-    });
-    EXPECT_EQ(store.Stat("moneyPaidByCustomers") + store.Stat("shipRewardsPaid"),
-              store.Stat("moneyCollectedByPlayer") + onPiles + store.Stat("moneyInFlight") + store.Stat("notesDropped") +
-                  pending);
+    store.Settle();
+    const auto [paidIn, moneyAccounted] = store.MoneyAccount();
+    EXPECT_EQ(paidIn, moneyAccounted);
     EXPECT_EQ(store.Stat("notesDropped"), 0);
-
-    // Items: every one grown is still in the store (in a bed, carried, flying, on a shelf or
-    // the deck) or was sold, thrown away, loaded onto the ship, paid into a tile or let go
-    // when the sprayer was taken.
-    long long items = 0;
-    world.ForEachObject([&](engine::GameObject& o) {
-        if (!o.IsDestroying() && o.GetComponent<Item>()) ++items;
-    });
-    EXPECT_EQ(items, store.Stat("itemsProduced") - store.Stat("itemsSold") - store.Stat("itemsTrashed") -
-                         store.Stat("itemsDelivered") - store.Stat("itemsPaidToTiles") - store.Stat("itemsCleared"));
+    const auto [items, itemsAccounted] = store.ItemAccount();
+    EXPECT_EQ(items, itemsAccounted);
     EXPECT_GT(store.Stat("itemsPaidToTiles"), 0);  // the dock tile takes items
 
     for (const auto& e : engine::Log::Get().Entries()) ADD_FAILURE() << "log: " << e.message;

@@ -9,18 +9,13 @@
 #include "engine/core/Stats.h"
 #include "engine/core/World.h"
 #include "engine/services/Analytics.h"
-#include "engine/services/Input.h"
 
-#include "_01_Scripts/Gameplay/Item.h"
-#include "_01_Scripts/Gameplay/MoneyStack.h"
 
 #include "IntegrationUtil.h"
 #include "StoreWorld.h"
 
 using namespace integration;
 
-using farm::_01_Scripts::Gameplay::Item;
-using farm::_01_Scripts::Gameplay::MoneyStack;
 
 TEST(BotPlay, FromAFreshSaveTheBotGrowsTheStoreAndTheMoneyAddsUp) {
     TempDir t;
@@ -47,34 +42,13 @@ TEST(BotPlay, FromAFreshSaveTheBotGrowsTheStoreAndTheMoneyAddsUp) {
     EXPECT_GT(store.Stat("itemsProduced"), 50);
     EXPECT_FALSE(bot.Doing().empty());
 
-    // Let go, step off the registers and let everything in the air land; with nobody at a
-    // register nobody pays meanwhile.
-    world.Service<engine::Input>().PointerUp();
-    world.Advance(0.1);
-    world.FindByPath("Player")->transform().SetPosition({0, 0, -20});
-    world.Advance(10);
-    long long onPiles = 0, pending = 0;
-    world.ForEachObject([&](engine::GameObject& o) {
-        if (auto* pile = o.GetComponent<MoneyStack>()) {
-            onPiles += pile->MoneyOnPile();
-            pending += pile->PendingNotes();
-        }
-    });
+    store.Settle();
+    const auto [paidIn, moneyAccounted] = store.MoneyAccount();
     EXPECT_EQ(store.Stat("moneyInFlight"), 0);
-    EXPECT_EQ(store.Stat("moneyPaidByCustomers") + store.Stat("shipRewardsPaid"),
-              store.Stat("moneyCollectedByPlayer") + onPiles + store.Stat("moneyInFlight") + store.Stat("notesDropped") + pending);
+    EXPECT_EQ(paidIn, moneyAccounted);
     EXPECT_EQ(store.Stat("notesDropped"), 0);  // the piles are big enough for every payment
-
-    // Every item grown is still somewhere (in a bed, carried, flying, on a shelf) or was sold
-    // or thrown away. (The sprayer and the dock, which take items too, open later.)
-    ASSERT_FALSE(world.FindByPath("Tiles/SprayerTile/Unlocked")->activeSelf());
-    ASSERT_FALSE(world.FindByPath("Tiles/DockTile/Unlocked")->activeSelf());
-    long long items = 0;
-    world.ForEachObject([&](engine::GameObject& o) {
-        if (!o.IsDestroying() && o.GetComponent<Item>()) ++items;
-    });
-    EXPECT_EQ(items, store.Stat("itemsProduced") - store.Stat("itemsSold") - store.Stat("itemsTrashed") -
-                         store.Stat("itemsDelivered"));
+    const auto [items, itemsAccounted] = store.ItemAccount();
+    EXPECT_EQ(items, itemsAccounted);
     EXPECT_GT(store.Stat("itemsSold"), 20);
 
     for (const auto& e : engine::Log::Get().Entries()) ADD_FAILURE() << "log: " << e.message;

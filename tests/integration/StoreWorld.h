@@ -17,9 +17,12 @@
 #include "engine/core/nav/NavAgent.h"
 #include "engine/core/physics/Collider.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/Input.h"
 
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/Gameplay/Item.h"
+#include "_01_Scripts/Gameplay/MoneyStack.h"
 
 namespace integration {
 
@@ -52,6 +55,37 @@ struct StoreWorld {
         auto* v = world->assets().Find<farm::_01_Scripts::GameDataSystemScripts::BoolValue>(name);
         EXPECT_NE(v, nullptr) << name;
         return v && v->Value;
+    }
+    /// Lets go of the pointer, steps the player off the registers and lets everything in the
+    /// air land; with nobody at a register nobody pays meanwhile.
+    void Settle() {
+        world->Service<engine::Input>().PointerUp();
+        world->Advance(0.1);
+        world->FindByPath("Player")->transform().SetPosition({0, 0, -20});
+        world->Advance(10);
+    }
+    /// Money paid in, and where it went: collected, on a pile, in the air, dropped or due.
+    std::pair<long long, long long> MoneyAccount() {
+        long long onPiles = 0, pending = 0;
+        world->ForEachObject([&](engine::GameObject& o) {
+            if (auto* pile = o.GetComponent<farm::_01_Scripts::Gameplay::MoneyStack>()) {
+                onPiles += pile->MoneyOnPile();
+                pending += pile->PendingNotes();
+            }
+        });
+        return {Stat("moneyPaidByCustomers") + Stat("shipRewardsPaid"),
+                Stat("moneyCollectedByPlayer") + onPiles + Stat("moneyInFlight") + Stat("notesDropped") + pending};
+    }
+    /// Items in the store now (in a bed, carried, flying, on a shelf or the deck), and the
+    /// items grown less those sold, thrown away, loaded onto the ship, paid into a tile or
+    /// let go when the sprayer was taken.
+    std::pair<long long, long long> ItemAccount() {
+        long long items = 0;
+        world->ForEachObject([&](engine::GameObject& o) {
+            if (!o.IsDestroying() && o.GetComponent<farm::_01_Scripts::Gameplay::Item>()) ++items;
+        });
+        return {items, Stat("itemsProduced") - Stat("itemsSold") - Stat("itemsTrashed") - Stat("itemsDelivered") -
+                           Stat("itemsPaidToTiles") - Stat("itemsCleared")};
     }
     bool Active(const char* path) {
         engine::GameObject* o = world->FindByPath(path);

@@ -5,18 +5,11 @@
 #include "engine/services/TextLabel.h"
 
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
-#include "_01_Scripts/Interfaces/IUnlocker.h"
+#include "_01_Scripts/Gameplay/MoneyPayment.h"
 
 namespace farm::_01_Scripts::Gameplay {
 
-namespace {
-
-Interfaces::IUnlocker* PayerOn(engine::Transform* other) {
-    auto* object = other ? dynamic_cast<engine::GameObject*>(other->Owner()) : nullptr;
-    return object ? object->GetComponent<Interfaces::IUnlocker>() : nullptr;
-}
-
-}  // namespace
+using Payment = MoneyPayment<GroundUnlockerMoney>;
 
 bool GroundUnlockerMoney::IsUnlocked() {
     engine::GameObject* u = unlocked.Get();
@@ -33,64 +26,15 @@ void GroundUnlockerMoney::Start() {
 }
 
 void GroundUnlockerMoney::TriggerEntered(engine::Transform* other) {
-    Interfaces::IUnlocker* payer = PayerOn(other);
+    Interfaces::IUnlocker* payer = Payment::PayerOn(other);
     if (!payer) return;
     // A tile that came back unlocked after a restart holds its full price again; it must
     // never take it a second time.
     if (IsUnlocked()) return;
-    isUnlockerInRange = true;
-    _currentUnlocker = payer;
-    _editedMoneyCallDelay = takeMoneyCallDelay;
-    TakeMoneyFromUnlocker();
+    Payment::Enter(*this, payer);
 }
 
-void GroundUnlockerMoney::TriggerExited(engine::Transform* other) {
-    if (!isUnlockerInRange) return;
-    Interfaces::IUnlocker* payer = PayerOn(other);
-    if (!payer || payer != _currentUnlocker.Get()) return;
-    isUnlockerInRange = false;
-    _currentUnlocker = nullptr;
-    _isUnlockerGivingMoney = false;
-    CancelPending();
-}
-
-void GroundUnlockerMoney::TakeMoneyFromUnlocker() {
-    if (!isUnlockerInRange) {
-        _isUnlockerGivingMoney = false;
-        return;
-    }
-    Interfaces::IUnlocker* payer = _currentUnlocker.Get();
-    if (!payer) {  // the payer was destroyed while standing here: as good as gone
-        isUnlockerInRange = false;
-        _isUnlockerGivingMoney = false;
-        return;
-    }
-    if (!payer->CanUnlock() && !_isUnlockerGivingMoney) {
-        SchedulePaymentCheck(0.5, false);
-        return;
-    }
-    if (!payer->HasMoney() || currentPrice == 0) return;
-    _isUnlockerGivingMoney = true;
-    SchedulePaymentCheck(_editedMoneyCallDelay, true);
-}
-
-void GroundUnlockerMoney::PayOneUnit() {
-    if (!isUnlockerInRange) {
-        _isUnlockerGivingMoney = false;
-        return;
-    }
-    Interfaces::IUnlocker* payer = _currentUnlocker.Get();
-    // Checked again at the moment of paying: money may have gone elsewhere since the
-    // payment was scheduled, and nobody may pay below zero or past the price.
-    if (!payer || !payer->HasMoney() || currentPrice <= 0) return;
-    payer->TakeMoney(1);
-    --currentPrice;
-    engine::Transform* from = payer->GetMyTransform();
-    engine::Ref<GroundUnlockerMoney> self = this;
-    MoneyFlight(*this, moneyModel, tweenSettingsValue, from ? *from : transform(), transform(), [self] {
-        if (auto* tile = self.Get()) tile->UnitLanded();
-    });
-}
+void GroundUnlockerMoney::TriggerExited(engine::Transform* other) { Payment::Exit(*this, other); }
 
 void GroundUnlockerMoney::UnitLanded() {
     --_currentDisplayPrice;
@@ -109,23 +53,6 @@ void GroundUnlockerMoney::UnlockObject() {
 
 void GroundUnlockerMoney::WritePrice() {
     if (engine::TextLabel* label = priceTxt.Get()) label->SetText(std::to_string(_currentDisplayPrice));
-}
-
-void GroundUnlockerMoney::SchedulePaymentCheck(double seconds, bool withPayment) {
-    CancelPending();
-    _pending = world().DelayedCall(
-        seconds,
-        [this, withPayment] {
-            _pending = {};
-            if (withPayment) PayOneUnit();
-            TakeMoneyFromUnlocker();
-        },
-        this);
-}
-
-void GroundUnlockerMoney::CancelPending() {
-    if (_pending) world().routines().Cancel(_pending);
-    _pending = {};
 }
 
 }  // namespace farm::_01_Scripts::Gameplay

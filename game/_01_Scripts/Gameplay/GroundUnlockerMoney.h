@@ -18,6 +18,9 @@ class IUnlocker;
 
 namespace farm::_01_Scripts::Gameplay {
 
+template <class Station>
+struct MoneyPayment;
+
 /// A money-paid unlock tile.
 class GroundUnlockerMoney : public Unlocker {
 public:
@@ -53,16 +56,11 @@ public:
 
 private:
     friend void farm::RegisterUnlockTypes();
+    friend struct MoneyPayment<GroundUnlockerMoney>;
 
-    void TakeMoneyFromUnlocker();
-    void PayOneUnit();
     void UnitLanded();
     void UnlockObject();
     void WritePrice();
-    /// Only one payment or poll is ever pending, so a quick exit and re-entry cannot start a
-    /// second chain that would pay twice as fast and past the price.
-    void SchedulePaymentCheck(double seconds, bool withPayment);
-    void CancelPending();
 
     int currentPrice = 0;
     int _currentDisplayPrice = 0;

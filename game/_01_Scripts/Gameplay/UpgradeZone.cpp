@@ -5,17 +5,13 @@
 #include "engine/services/TextLabel.h"
 
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
-#include "_01_Scripts/Gameplay/Unlocker.h"
-#include "_01_Scripts/Interfaces/IUnlocker.h"
+#include "_01_Scripts/Gameplay/MoneyPayment.h"
 
 namespace farm::_01_Scripts::Gameplay {
 
 namespace {
 
-Interfaces::IUnlocker* PayerOn(engine::Transform* other) {
-    auto* object = other ? dynamic_cast<engine::GameObject*>(other->Owner()) : nullptr;
-    return object ? object->GetComponent<Interfaces::IUnlocker>() : nullptr;
-}
+using Payment = MoneyPayment<UpgradeZone>;
 
 // Each landing shortens the pause by this factor, whatever the tuning says.
 constexpr float kSpeedUp = 0.99f;
@@ -45,7 +41,7 @@ void UpgradeZone::OnDisable() {
     isUnlockerInRange = false;
     _currentUnlocker = nullptr;
     _isUnlockerGivingMoney = false;
-    CancelPending();
+    Payment::Cancel(*this);
 }
 
 bool UpgradeZone::CheckFullyUpgraded() {
@@ -81,60 +77,10 @@ void UpgradeZone::WriteTexts() {
 
 void UpgradeZone::TriggerEntered(engine::Transform* other) {
     if (_isUpgradedFully) return;
-    Interfaces::IUnlocker* payer = PayerOn(other);
-    if (!payer) return;
-    isUnlockerInRange = true;
-    _currentUnlocker = payer;
-    _editedMoneyCallDelay = takeMoneyCallDelay;
-    TakeMoneyFromUnlocker();
+    if (Interfaces::IUnlocker* payer = Payment::PayerOn(other)) Payment::Enter(*this, payer);
 }
 
-void UpgradeZone::TriggerExited(engine::Transform* other) {
-    if (!isUnlockerInRange) return;
-    Interfaces::IUnlocker* payer = PayerOn(other);
-    if (!payer || payer != _currentUnlocker.Get()) return;
-    isUnlockerInRange = false;
-    _currentUnlocker = nullptr;
-    _isUnlockerGivingMoney = false;
-    CancelPending();
-}
-
-void UpgradeZone::TakeMoneyFromUnlocker() {
-    if (!isUnlockerInRange) {
-        _isUnlockerGivingMoney = false;
-        return;
-    }
-    Interfaces::IUnlocker* payer = _currentUnlocker.Get();
-    if (!payer) {
-        isUnlockerInRange = false;
-        _isUnlockerGivingMoney = false;
-        return;
-    }
-    if (!payer->CanUnlock() && !_isUnlockerGivingMoney) {
-        SchedulePaymentCheck(0.5, false);
-        return;
-    }
-    if (!payer->HasMoney() || currentPrice == 0) return;
-    _isUnlockerGivingMoney = true;
-    SchedulePaymentCheck(_editedMoneyCallDelay, true);
-}
-
-void UpgradeZone::PayOneUnit() {
-    if (!isUnlockerInRange) {
-        _isUnlockerGivingMoney = false;
-        return;
-    }
-    Interfaces::IUnlocker* payer = _currentUnlocker.Get();
-    // Checked again when paying: nobody pays below zero or past the price.
-    if (!payer || !payer->HasMoney() || currentPrice <= 0) return;
-    payer->TakeMoney(1);
-    --currentPrice;
-    engine::Transform* from = payer->GetMyTransform();
-    engine::Ref<UpgradeZone> self = this;
-    Unlocker::MoneyFlight(*this, moneyModel, tweenSettingsValue, from ? *from : transform(), transform(), [self] {
-        if (auto* zone = self.Get()) zone->UnitLanded();
-    });
-}
+void UpgradeZone::TriggerExited(engine::Transform* other) { Payment::Exit(*this, other); }
 
 void UpgradeZone::UnitLanded() {
     --_currentDisplayPrice;
@@ -156,23 +102,6 @@ void UpgradeZone::SetupNextUpgrade() {
     TakePriceOfLevel(Level());
     _currentDisplayPrice = currentPrice;
     WriteTexts();
-}
-
-void UpgradeZone::SchedulePaymentCheck(double seconds, bool withPayment) {
-    CancelPending();
-    _pending = world().DelayedCall(
-        seconds,
-        [this, withPayment] {
-            _pending = {};
-            if (withPayment) PayOneUnit();
-            TakeMoneyFromUnlocker();
-        },
-        this);
-}
-
-void UpgradeZone::CancelPending() {
-    if (_pending) world().routines().Cancel(_pending);
-    _pending = {};
 }
 
 }  // namespace farm::_01_Scripts::Gameplay

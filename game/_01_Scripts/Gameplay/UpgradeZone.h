@@ -27,6 +27,9 @@ class IUnlocker;
 
 namespace farm::_01_Scripts::Gameplay {
 
+template <class Station>
+struct MoneyPayment;
+
 /// A levelled upgrade bought with money.
 class UpgradeZone : public engine::Component {
 public:
@@ -78,9 +81,8 @@ public:
 
 private:
     friend void farm::RegisterUnlockTypes();
+    friend struct MoneyPayment<UpgradeZone>;
 
-    void TakeMoneyFromUnlocker();
-    void PayOneUnit();
     void UnitLanded();
     void UnlockNextUpgrade();
     void SetupNextUpgrade();
@@ -90,8 +92,6 @@ private:
     void TakePriceOfLevel(int level);
     int Level() const;
     void WriteTexts();
-    void SchedulePaymentCheck(double seconds, bool withPayment);
-    void CancelPending();
 
     int currentPrice = 0;
     int _currentDisplayPrice = 0;
