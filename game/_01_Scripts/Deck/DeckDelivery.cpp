@@ -1,3 +1,4 @@
+#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Deck/DeckDelivery.h"
 
 #include <string>
@@ -19,11 +20,6 @@ using Interfaces::IItemGiver;
 namespace {
 
 constexpr float kPassInterval = 0.1f;  // seconds of game time between delivery passes
-
-IItemGiver* GiverOn(engine::Transform* other) {
-    auto* object = other ? dynamic_cast<engine::GameObject*>(other->Owner()) : nullptr;
-    return object ? object->GetComponent<IItemGiver>() : nullptr;
-}
 
 }  // namespace
 
@@ -49,7 +45,7 @@ void DeckDelivery::OnDisable() {
 void DeckDelivery::TriggerEntered(engine::Transform* other) {
     MerchantShip* ship = merchantShip.Get();
     if (!ship || !ship->IsShipDocked()) return;
-    IItemGiver* giver = GiverOn(other);
+    IItemGiver* giver = Interfaces::RoleOn<Interfaces::IItemGiver>(other);
     if (!giver) return;
     // A registered giver that no longer exists never walks out; it must not block the dock.
     if (_isGiverInRange && !_currentItemGiver) _isGiverInRange = false;
@@ -62,7 +58,7 @@ void DeckDelivery::TriggerEntered(engine::Transform* other) {
 
 void DeckDelivery::TriggerExited(engine::Transform* other) {
     if (!_isGiverInRange) return;
-    IItemGiver* giver = GiverOn(other);
+    IItemGiver* giver = Interfaces::RoleOn<Interfaces::IItemGiver>(other);
     if (!giver || giver != _currentItemGiver.Get()) return;
     giver->ReorderItemsPositions();
     giver->FinishedGiving();

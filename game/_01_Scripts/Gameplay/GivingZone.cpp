@@ -1,3 +1,4 @@
+#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Gameplay/GivingZone.h"
 
 #include <algorithm>
@@ -23,27 +24,11 @@ namespace {
 
 constexpr double kGiveInterval = 0.1;  // seconds between two attempts of the serving loop
 
-IRawItemTaker* TakerOn(engine::Transform* other) {
-    auto* object = other ? dynamic_cast<engine::GameObject*>(other->Owner()) : nullptr;
-    return object ? object->GetComponent<IRawItemTaker>() : nullptr;
-}
-
-// A template's kind is only known by building it; the probe never wakes.
-ItemType* KindOfTemplate(engine::World& world, const engine::ObjectTemplate* t) {
-    if (!t) return nullptr;
-    engine::GameObject* probe = t->Build(world, nullptr);
-    if (!probe) return nullptr;
-    const Item* item = probe->GetComponent<Item>();
-    ItemType* kind = item ? item->myItemType : nullptr;
-    world.DestroyNowQuiet(probe);
-    return kind;
-}
-
 }  // namespace
 
 ItemType* GivingZone::GetSpawningItemType() {
     if (!_spawningItemTypeKnown && itemToGive) {
-        _spawningItemType = KindOfTemplate(world(), itemToGive);
+        _spawningItemType = Item::KindOfTemplate(world(), itemToGive);
         _spawningItemTypeKnown = true;
     }
     return _spawningItemType;
@@ -99,7 +84,7 @@ bool GivingZone::IsListed(const IRawItemTaker* taker) const {
 }
 
 void GivingZone::TriggerEntered(engine::Transform* other) {
-    IRawItemTaker* taker = TakerOn(other);
+    IRawItemTaker* taker = Interfaces::RoleOn<Interfaces::IRawItemTaker>(other);
     if (!taker || !taker->CanTakeItems()) return;
     if (!_canGiveItems) {
         taker->CantGiveYouItems();
@@ -117,7 +102,7 @@ void GivingZone::TriggerEntered(engine::Transform* other) {
 
 void GivingZone::TriggerExited(engine::Transform* other) {
     if (!isTakerInRange) return;
-    IRawItemTaker* taker = TakerOn(other);
+    IRawItemTaker* taker = Interfaces::RoleOn<Interfaces::IRawItemTaker>(other);
     if (!taker) return;
     if (_currentRawItemTaker.Get() == taker) {
         RemoveCurrentTakerAddSetupNextInAvailable();

@@ -1,3 +1,4 @@
+#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Gameplay/GroundUnlockerItem.h"
 
 #include "engine/core/Stats.h"
@@ -11,15 +12,6 @@
 #include "_01_Scripts/Interfaces/IItemGiver.h"
 
 namespace farm::_01_Scripts::Gameplay {
-
-namespace {
-
-Interfaces::IItemGiver* GiverOn(engine::Transform* other) {
-    auto* object = other ? dynamic_cast<engine::GameObject*>(other->Owner()) : nullptr;
-    return object ? object->GetComponent<Interfaces::IItemGiver>() : nullptr;
-}
-
-}  // namespace
 
 bool GroundUnlockerItem::IsUnlocked() {
     engine::GameObject* u = unlocked.Get();
@@ -37,7 +29,7 @@ void GroundUnlockerItem::Start() {
 }
 
 void GroundUnlockerItem::TriggerEntered(engine::Transform* other) {
-    Interfaces::IItemGiver* giver = GiverOn(other);
+    Interfaces::IItemGiver* giver = Interfaces::RoleOn<Interfaces::IItemGiver>(other);
     if (!giver) return;
     // A tile that came back unlocked after a restart must not be paid a second time.
     if (IsUnlocked()) return;
@@ -51,7 +43,7 @@ void GroundUnlockerItem::TriggerEntered(engine::Transform* other) {
 
 void GroundUnlockerItem::TriggerExited(engine::Transform* other) {
     if (!isItemGiverInRange) return;
-    Interfaces::IItemGiver* giver = GiverOn(other);
+    Interfaces::IItemGiver* giver = Interfaces::RoleOn<Interfaces::IItemGiver>(other);
     if (!giver || giver != _currentItemGiver.Get()) return;
     isItemGiverInRange = false;
     _currentItemGiver = nullptr;

@@ -14,16 +14,14 @@
 
 #include "_01_Scripts/Gameplay/Unlocker.h"
 #include "_01_Scripts/Interfaces/IUnlocker.h"
+#include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace farm::_01_Scripts::Gameplay {
 
 template <class Station>
 struct MoneyPayment {
     /// The payer on the object behind a trigger contact, or null.
-    static Interfaces::IUnlocker* PayerOn(engine::Transform* other) {
-        auto* object = other ? dynamic_cast<engine::GameObject*>(other->Owner()) : nullptr;
-        return object ? object->GetComponent<Interfaces::IUnlocker>() : nullptr;
-    }
+    static Interfaces::IUnlocker* PayerOn(engine::Transform* other) { return Interfaces::RoleOn<Interfaces::IUnlocker>(other); }
 
     /// A payer stepped on: a new visit, starting with the first pause.
     static void Enter(Station& s, Interfaces::IUnlocker* payer) {

@@ -1,3 +1,4 @@
+#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Gameplay/MoneyStack.h"
 
 #include <algorithm>
@@ -23,12 +24,6 @@ namespace {
 
 constexpr double kNoteInterval = 0.1;  // seconds between the notes of one payment
 constexpr double kRetryDelay = 2.0;    // seconds between tries of a payment that does not fit
-
-template <class T>
-T* ComponentOn(engine::Transform* other) {
-    auto* object = other ? dynamic_cast<engine::GameObject*>(other->Owner()) : nullptr;
-    return object ? object->GetComponent<T>() : nullptr;
-}
 
 }  // namespace
 
@@ -98,7 +93,7 @@ void MoneyStack::ChangeMoneyInFlight(int amount) { world().Service<engine::Stats
 
 void MoneyStack::TriggerEnterCustomer(engine::Transform* other) {
     if (isCustomerInRange) return;
-    Customer* customer = ComponentOn<Customer>(other);
+    Customer* customer = Interfaces::RoleOn<Customer>(other);
     // A customer on its way out has paid already; walking through a pile must not make it
     // pay again (nor make the register drop the customer behind it).
     if (!customer || !customer->IsTaskCompleted() || customer->ShouldBeDestroyed()) return;
@@ -228,7 +223,7 @@ void MoneyStack::NoteLanded(const std::shared_ptr<Note>& note) {
 // ---- emptying -----------------------------------------------------------------------
 
 void MoneyStack::TriggerEnterPlayer(engine::Transform* other) {
-    Player* player = ComponentOn<Player>(other);
+    Player* player = Interfaces::RoleOn<Player>(other);
     if (!player) return;
     if (!_currentPlayerCached) _currentPlayerCached = player;
     isPlayerInRange = true;
@@ -237,7 +232,7 @@ void MoneyStack::TriggerEnterPlayer(engine::Transform* other) {
 }
 
 void MoneyStack::TriggerExitPlayer(engine::Transform* other) {
-    if (isPlayerInRange && ComponentOn<Player>(other)) isPlayerInRange = false;
+    if (isPlayerInRange && Interfaces::RoleOn<Player>(other)) isPlayerInRange = false;
 }
 
 void MoneyStack::GiveStep() {

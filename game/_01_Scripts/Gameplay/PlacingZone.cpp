@@ -1,3 +1,4 @@
+#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Gameplay/PlacingZone.h"
 
 #include <algorithm>
@@ -17,29 +18,9 @@ namespace farm::_01_Scripts::Gameplay {
 using Interfaces::IGroceryItemTaker;
 using Interfaces::IItemGiver;
 
-namespace {
-
-IItemGiver* GiverOn(engine::Transform* other) {
-    auto* object = other ? dynamic_cast<engine::GameObject*>(other->Owner()) : nullptr;
-    return object ? object->GetComponent<IItemGiver>() : nullptr;
-}
-
-// A template's kind is only known by building it; the probe never wakes.
-ItemType* KindOfTemplate(engine::World& world, const engine::ObjectTemplate* t) {
-    if (!t) return nullptr;
-    engine::GameObject* probe = t->Build(world, nullptr);
-    if (!probe) return nullptr;
-    const Item* item = probe->GetComponent<Item>();
-    ItemType* kind = item ? item->myItemType : nullptr;
-    world.DestroyNowQuiet(probe);
-    return kind;
-}
-
-}  // namespace
-
 ItemType* PlacingZone::GetAcceptableItemType() {
     if (!_acceptableItemTypeKnown && acceptableItem) {
-        _acceptableItemType = KindOfTemplate(world(), acceptableItem);
+        _acceptableItemType = Item::KindOfTemplate(world(), acceptableItem);
         _acceptableItemTypeKnown = true;
     }
     return _acceptableItemType;
@@ -97,7 +78,7 @@ void PlacingZone::LoadItemsOnStart() {
 // ---- stocking side -----------------------------------------------------------------
 
 void PlacingZone::TriggerEntered(engine::Transform* other) {
-    IItemGiver* giver = GiverOn(other);
+    IItemGiver* giver = Interfaces::RoleOn<Interfaces::IItemGiver>(other);
     if (!giver) return;
     if (std::find(itemGiverInRangeDebug.begin(), itemGiverInRangeDebug.end(), other) != itemGiverInRangeDebug.end())
         return;
@@ -113,7 +94,7 @@ void PlacingZone::TriggerEntered(engine::Transform* other) {
 
 void PlacingZone::TriggerExited(engine::Transform* other) {
     if (!_isGiverInRange) return;
-    IItemGiver* giver = GiverOn(other);
+    IItemGiver* giver = Interfaces::RoleOn<Interfaces::IItemGiver>(other);
     if (!giver) return;
     if (_currentItemGiver.Get() == giver) {
         giver->ReorderItemsPositions();

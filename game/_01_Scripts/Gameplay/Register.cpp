@@ -1,3 +1,4 @@
+#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Gameplay/Register.h"
 
 #include <algorithm>
@@ -14,8 +15,7 @@ namespace farm::_01_Scripts::Gameplay {
 namespace {
 
 bool CarriesCashier(engine::Transform* other) {
-    auto* object = other ? dynamic_cast<engine::GameObject*>(other->Owner()) : nullptr;
-    return object && object->GetComponent<Interfaces::ICashier>() != nullptr;
+    return Interfaces::RoleOn<Interfaces::ICashier>(other) != nullptr;
 }
 
 }  // namespace

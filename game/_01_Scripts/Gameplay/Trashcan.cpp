@@ -1,3 +1,4 @@
+#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Gameplay/Trashcan.h"
 
 #include <string>
@@ -16,15 +17,6 @@ namespace farm::_01_Scripts::Gameplay {
 
 using Interfaces::IItemGiver;
 
-namespace {
-
-IItemGiver* GiverOn(engine::Transform* other) {
-    auto* object = other ? dynamic_cast<engine::GameObject*>(other->Owner()) : nullptr;
-    return object ? object->GetComponent<IItemGiver>() : nullptr;
-}
-
-}  // namespace
-
 glm::vec3 Trashcan::GetTriggerSpotPos() const {
     const engine::Transform* spot = triggerSpot.Get();
     return spot ? spot->position() : transform().position();
@@ -39,7 +31,7 @@ void Trashcan::Start() {
 }
 
 void Trashcan::TriggerEntered(engine::Transform* other) {
-    IItemGiver* giver = GiverOn(other);
+    IItemGiver* giver = Interfaces::RoleOn<Interfaces::IItemGiver>(other);
     if (!giver) return;
     isGiverInRange = true;
     _currentItemGiver = giver;
@@ -48,7 +40,7 @@ void Trashcan::TriggerEntered(engine::Transform* other) {
 
 void Trashcan::TriggerExited(engine::Transform* other) {
     if (!isGiverInRange) return;
-    IItemGiver* giver = GiverOn(other);
+    IItemGiver* giver = Interfaces::RoleOn<Interfaces::IItemGiver>(other);
     if (!giver || _currentItemGiver.Get() != giver) return;
     isGiverInRange = false;
     _currentItemGiver = nullptr;
