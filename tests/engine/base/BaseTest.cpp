@@ -25,6 +25,9 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
 
 }  // namespace
 
+// The handle keeps the old address only to compare it; GCC takes that for a use after free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
 TEST(Ref, ReadsNullOnceTargetIsDestroyedEvenIfMemoryIsReused) {
     auto a = std::make_unique<Thing>();
     Ref<Thing> ra = a.get();
@@ -36,6 +39,7 @@ TEST(Ref, ReadsNullOnceTargetIsDestroyedEvenIfMemoryIsReused) {
     EXPECT_EQ(ra.Get(), nullptr);
     EXPECT_FALSE(Ref<Thing>().IsDangling());
 }
+#pragma GCC diagnostic pop
 
 TEST(Ref, WorksThroughInterfaces) {
     auto t = std::make_unique<RoleThing>();
