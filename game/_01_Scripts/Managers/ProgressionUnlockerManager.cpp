@@ -43,6 +43,23 @@ void ProgressionUnlockerManager::OnEnable() {
     for (UnlockerEvent& record : unlockerEvents) record.Sub();
 }
 
+void ProgressionUnlockerManager::Start() {
+    // A game closed during a showcase saved the tile as unlocked but not the tiles it had
+    // still to show; nothing would ever show them again and the store could not grow. Tiles
+    // are the only targets brought back: other targets (upgrade zones) switch themselves
+    // off on purpose and keep their saved state.
+    for (const UnlockerEvent& record : unlockerEvents) {
+        Gameplay::Unlocker* tile = record.unlocker.Get();
+        if (!tile || !tile->IsUnlocked()) continue;
+        for (const auto& target : record.toActivateOnUnlockerUnlocked) {
+            engine::GameObject* object = target.Get();
+            if (!object || object->activeSelf()) continue;
+            Gameplay::Unlocker* next = object->GetComponent<Gameplay::Unlocker>();
+            if (next && !next->IsUnlocked()) object->SetActive(true);
+        }
+    }
+}
+
 void ProgressionUnlockerManager::OnDisable() {
     for (UnlockerEvent& record : unlockerEvents) record.UnSub();
     // Our object going away stops the showcases mid-way; without this the shared input

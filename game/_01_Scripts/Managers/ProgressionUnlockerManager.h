@@ -55,6 +55,7 @@ public:
     static ProgressionUnlockerManager* Instance();
 
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
 
 private:

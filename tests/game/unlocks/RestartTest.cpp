@@ -123,3 +123,24 @@ TEST(UnlockRestart, ATileKeepsWhatWasPaidAndComesBackUnlockedWithoutChargingAgai
     EXPECT_EQ(third.money->Value, 10);
     EXPECT_EQ(third.announced, 0);
 }
+
+TEST(UnlockRestart, TilesAShowcaseHadNotShownYetComeBackButOtherTargetsKeepTheirState) {
+    TempDir save;
+    {
+        Launch first(save.path);
+        first.Stand(true, 3.0);
+        ASSERT_TRUE(first.tile->IsUnlocked());
+        ASSERT_TRUE(first.Active("Tiles/NextTile"));
+        // As a showcase cut off by closing the game leaves them: saved unlocked, the rest not shown.
+        first.Find("Tiles/NextTile")->SetActive(false);
+        first.Find("Area/Register")->SetActive(false);
+        first.world->Advance(0.1);
+    }
+    Launch second(save.path);
+    EXPECT_TRUE(second.tile->IsUnlocked());
+    EXPECT_TRUE(second.Active("Tiles/NextTile"));
+    EXPECT_FALSE(second.Active("Tiles/NextTile/Unlocked"));
+    EXPECT_FALSE(second.Active("Area/Register"));
+    EXPECT_TRUE(second.Active("Area/Shelf"));
+    EXPECT_EQ(second.announced, 0);
+}
