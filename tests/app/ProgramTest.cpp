@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/common/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,20 +32,7 @@ Result RunFarmstore(const std::string& args) {
     return r;
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "farm-app-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string File(const std::string& name, const std::string& text = "") const {
-        const fs::path f = path / name;
-        fs::create_directories(f.parent_path());
-        if (!text.empty()) std::ofstream(f) << text;
-        return f.string();
-    }
-};
+using testutil::TempDir;
 
 std::string Slurp(const std::string& path) {
     std::ifstream in(path);
@@ -78,9 +67,9 @@ TEST(Program, BadInputGivesExitTwoAndOneClearLine) {
         {"--headless --script " + badScript, "action 0: pointerDown needs numbers \"x\" and \"y\""},
         {"--headless --script " + unknown, "action 1: unknown action \"dance\""},
         {"--headless --script " + notJson, "not valid JSON"},
-        {"--headless --content " + (t.path / "content").string() + " --save-dir " + (t.path / "save").string(),
+        {"--headless --content " + (t / "content") + " --save-dir " + (t / "save"),
          "S.json: A: BoxCollider.size: expected [x, y, z], got a string"},
-        {"--headless --content " + (t.path / "none").string() + " --save-dir " + (t.path / "save").string(),
+        {"--headless --content " + (t / "none") + " --save-dir " + (t / "save"),
          "no such content folder"},
     };
     for (const Case& c : cases) {
@@ -101,13 +90,13 @@ TEST(Program, SameSeedAndInputGiveByteIdenticalStateDumps) {
         {"at": 3.0, "do": "quit"}]})");
     std::string dumps[2];
     for (int i = 0; i < 2; ++i) {
-        const std::string dump = (t.path / ("d" + std::to_string(i) + ".json")).string();
+        const std::string dump = t / ("d" + std::to_string(i) + ".json");
         std::string text = Slurp(script);
         text.replace(text.find("DUMP"), 4, dump);
         const std::string s = t.File("s" + std::to_string(i) + ".json", text);
-        const std::string out = (t.path / ("out" + std::to_string(i) + ".json")).string();
+        const std::string out = t / ("out" + std::to_string(i) + ".json");
         const Result r = RunFarmstore("--headless --seed 7 --fresh --script " + s + " --save-dir " +
-                             (t.path / ("save" + std::to_string(i))).string() + " --state-out " + out);
+                             (t / ("save" + std::to_string(i))) + " --state-out " + out);
         ASSERT_EQ(r.code, 0) << r.output;
         dumps[i] = Slurp(out);
         EXPECT_NE(Slurp(dump).find("\"time\": 2.5"), std::string::npos);
@@ -120,7 +109,7 @@ TEST(Program, SameSeedAndInputGiveByteIdenticalStateDumps) {
 TEST(Program, PlaysInAWindowUnderAVirtualDisplayAndCommitsTheSave) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir t;
-    const std::string save = (t.path / "save").string(), shot = (t.path / "shot.png").string();
+    const std::string save = (t / "save"), shot = (t / "shot.png");
     // The same program as a player starts it, with a virtual display to open its window on.
     // Leak checks are off for this one run: Mesa's driver, unloaded at exit, leaves blocks
     // no symbol can be suppressed by; the game and engine are leak-checked everywhere else.

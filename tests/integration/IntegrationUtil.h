@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/common/TempDir.h"
+
 namespace integration {
 
 namespace fs = std::filesystem;
@@ -32,19 +34,7 @@ inline std::string Slurp(const std::string& path) {
 }
 
 /// A fresh folder under the temp directory, removed at the end of the test.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "farm-it-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(path / name, std::ios::binary) << text;
-        return (path / name).string();
-    }
-};
+using testutil::TempDir;
 
 /// Runs the program on the shipped content with these arguments.
 inline Result RunFarmstore(const std::string& args, const TempDir& tmp) {

@@ -13,7 +13,7 @@ using namespace integration;
 
 TEST(ProgressLines, TheBotsRunPrintsItsProgressEveryThirtySecondsAndASummary) {
     TempDir t;
-    const std::string script = t.Write("dump.json", "{\"actions\": [{\"at\": 60, \"do\": \"dumpState\", \"file\": \"" +
+    const std::string script = t.File("dump.json", "{\"actions\": [{\"at\": 60, \"do\": \"dumpState\", \"file\": \"" +
                                                         (t / "at60.json") + "\"}]}");
     const Result r = RunFarmstore("--headless --autoplay --seconds 120 --seed 2 --fresh --save-dir " + (t / "save") +
                                       " --script " + script, t);
@@ -60,7 +60,7 @@ TEST(ProgressLines, TheBotsRunPrintsItsProgressEveryThirtySecondsAndASummary) {
     EXPECT_TRUE(r.err.empty()) << r.err;
 
     // Input from a script would fight the bot's.
-    const std::string moves = t.Write("moves.json", R"({"actions": [{"at": 1, "do": "walkTo", "object": "Player"}]})");
+    const std::string moves = t.File("moves.json", R"({"actions": [{"at": 1, "do": "walkTo", "object": "Player"}]})");
     const Result both = RunFarmstore("--headless --autoplay --save-dir " + (t / "save") + " --script " + moves, t);
     EXPECT_EQ(both.code, 2);
     EXPECT_NE(both.err.find("action 0: moves the player"), std::string::npos) << both.err;

@@ -55,7 +55,7 @@ TEST(Restart, ASecondRunOnTheSameSaveKeepsTheStoreAndChargesNoTileTwice) {
     }
     actions += ",\n{\"at\": " + std::to_string(at) + ", \"do\": \"dumpState\", \"file\": \"" + (t / "stood.json") + "\"}";
     actions += ",\n{\"at\": " + std::to_string(at + 0.1) + ", \"do\": \"quit\"}";
-    const std::string script = t.Write("second.json", "{\"actions\": [\n" + actions + "\n]}");
+    const std::string script = t.File("second.json", "{\"actions\": [\n" + actions + "\n]}");
     const Result second = RunFarmstore("--headless --seed 3 --save-dir " + save + " --script " + script, t);
     ASSERT_EQ(second.code, 0) << second.err;
     const Json b = ReadDump(t / "loaded.json");

@@ -40,7 +40,7 @@ std::string TutorialScript(const TempDir& t) {
 
 TEST(Tutorial, AScriptPlaysTheMainTutorialThroughItsFiveSteps) {
     TempDir t;
-    const std::string script = t.Write("tutorial.json", TutorialScript(t));
+    const std::string script = t.File("tutorial.json", TutorialScript(t));
     const Result r = RunFarmstore("--headless --fresh --seed 1 --save-dir " + (t / "save") + " --script " + script, t);
     ASSERT_EQ(r.code, 0) << r.err;
 

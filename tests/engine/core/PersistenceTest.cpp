@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/common/TempDir.h"
 #include "engine/core/Persistence.h"
 #include "engine/core/World.h"
 #include "engine/core/content/Content.h"
@@ -22,14 +23,7 @@ struct Tile : Component {
     }
 };
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string t = (std::filesystem::temp_directory_path() / "farm-persist-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
+using testutil::TempDir;
 
 const char* kScene = R"({"objects": [
   {"name": "Tiles", "children": [

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/TempDir.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
@@ -46,16 +47,7 @@ using farm::_01_Scripts::Input::JoystickController;
 
 namespace {
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string t = (std::filesystem::temp_directory_path() / "farm-fields-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using testutil::TempDir;
 
 std::string ContentDir() {
     if (const char* src = std::getenv("FARM_SOURCE_DIR")) return std::string(src) + "/tests/game/fields/content";

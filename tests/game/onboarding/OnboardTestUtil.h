@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/TempDir.h"
 #include "engine/core/World.h"
 #include "engine/services/Analytics.h"
 
@@ -14,16 +15,7 @@ namespace onboardtest {
 
 constexpr double kFrame = engine::World::kHeadlessFrame;
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string t = (std::filesystem::temp_directory_path() / "farm-onboarding-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using testutil::TempDir;
 
 /// The reports as short strings: "gameplay", "level+ 2", "level- 1", "step+ 3", "step- 3".
 inline std::vector<std::string> Reports(engine::Analytics& analytics) {

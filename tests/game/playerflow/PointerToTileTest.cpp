@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/common/TempDir.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
@@ -28,14 +29,7 @@ std::string ContentDir() {
     return (fs::path(__FILE__).parent_path() / "content").string();
 }
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "farm-flow-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testutil::TempDir;
 
 // One launch of the game on a save folder, set up as the program sets itself up.
 struct Launch {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/TempDir.h"
 #include "engine/core/Persistence.h"
 #include "engine/core/content/Content.h"
 #include "engine/core/content/StateDump.h"
@@ -21,16 +22,7 @@ using namespace shiptest;
 
 namespace {
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string t = (std::filesystem::temp_directory_path() / "farm-ship-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using testutil::TempDir;
 
 std::string ContentDir() {
     if (const char* src = std::getenv("FARM_SOURCE_DIR")) return std::string(src) + "/tests/game/ship/content";

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/TempDir.h"
 #include "engine/core/Persistence.h"
 #include "engine/core/Stats.h"
 #include "engine/core/content/Content.h"
@@ -29,16 +30,7 @@ using farm::_01_Scripts::Gameplay::Trashcan;
 
 namespace {
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string t = (std::filesystem::temp_directory_path() / "farm-stations-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using testutil::TempDir;
 
 std::string ContentDir() {
     if (const char* root = std::getenv("FARM_SOURCE_DIR")) return std::string(root) + "/tests/game/stations/content";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/TempDir.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
@@ -32,16 +33,7 @@ struct ContentPayer : engine::Component, farm::_01_Scripts::Interfaces::IUnlocke
     engine::Transform* GetMyTransform() override { return &transform(); }
 };
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string t = (std::filesystem::temp_directory_path() / "farm-unlocks-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+using testutil::TempDir;
 
 std::string ContentDir() {
     if (const char* src = std::getenv("FARM_SOURCE_DIR")) return std::string(src) + "/tests/game/unlocks/content";
