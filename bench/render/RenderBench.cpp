@@ -7,6 +7,8 @@
 #include <chrono>
 #include <string>
 
+#include "bench/common/Targets.h"
+
 #include "engine/core/World.h"
 #include "render/TestScene.h"
 #include "render/Window.h"
@@ -72,4 +74,4 @@ BENCHMARK(BM_RenderFrame)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchtargets::RunAndPrint(argc, argv); }

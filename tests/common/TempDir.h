@@ -2,10 +2,12 @@
 // with everything in it when the test ends.
 #pragma once
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 namespace testutil {
 

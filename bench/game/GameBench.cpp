@@ -1,0 +1,224 @@
+// The shipped game as a whole: an hour of bot play and the start-up, both run as the farmstore
+// program itself (so wall time and peak memory are the program's own, not this process's),
+// and the frame cost of the full store in process, the bot ticking before each frame.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Progress.h"
+#include "bench/common/FullStore.h"
+#include "bench/common/Targets.h"
+#include "engine/base/Log.h"
+#include "engine/core/World.h"
+
+#include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct ChildRun {
+    bool ok = false;
+    std::string error;
+    std::string out;  // standard output
+    double wallSeconds = 0;
+    double cpuSeconds = 0;  // user + system
+    long maxRssKb = 0;
+};
+
+/// Runs farmstore with these arguments, its standard error discarded, and times it from
+/// before the spawn to after its exit.
+ChildRun RunFarmstore(const std::vector<std::string>& args) {
+    ChildRun r;
+    std::vector<std::string> all{FARMSTORE_EXE, "--content", FARM_CONTENT};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0) {
+        r.error = "pipe failed";
+        return r;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        r.error = std::string("cannot start ") + FARMSTORE_EXE;
+        return r;
+    }
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    const pid_t waited = wait4(pid, &status, 0, &usage);
+    r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (waited != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        r.error = "farmstore failed (status " + std::to_string(status) + ")";
+        return r;
+    }
+    auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + 1e-6 * static_cast<double>(tv.tv_usec); };
+    r.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    r.maxRssKb = usage.ru_maxrss;  // kilobytes on Linux
+    r.ok = true;
+    return r;
+}
+
+/// The frame count of the summary line ("done: ... frames=N"), or -1.
+long FramesRun(const std::string& out) {
+    const size_t at = out.rfind("frames=");
+    return at == std::string::npos ? -1 : std::atol(out.c_str() + at + 7);
+}
+
+// An hour of game time from a fresh save, the bot playing, exactly as
+// `farmstore --headless --autoplay --seconds 3600` runs it. The program runs as a child so
+// its peak resident memory (wait4) is its own and not this process's, which also holds the
+// full store of the other benchmarks. Its wall time includes start-up (some 40 ms).
+void BM_HourOfPlay(benchmark::State& state) {
+    constexpr double kSeconds = 3600;
+    for (auto _ : state) {
+        bench::TempSaveDir dir;
+        const ChildRun r = RunFarmstore({"--headless", "--autoplay", "--seconds", "3600", "--fresh", "--save-dir",
+                                         dir.path.string()});
+        if (!r.ok) {
+            state.SkipWithError(r.error.c_str());
+            return;
+        }
+        if (FramesRun(r.out) != static_cast<long>(kSeconds * 60)) {
+            state.SkipWithError("the run did not play 216000 frames");
+            return;
+        }
+        state.SetIterationTime(r.wallSeconds);
+        const double xReal = kSeconds / r.wallSeconds;
+        const double peakMb = static_cast<double>(r.maxRssKb) / 1024.0;
+        state.counters["x_real_time"] = xReal;
+        state.counters["peak_MB"] = peakMb;
+        state.counters["cores"] = r.cpuSeconds / r.wallSeconds;  // ~1: it runs on one thread
+        benchtargets::Record("hour of play, times real time", xReal, 100, /*atLeast=*/true);
+        benchtargets::Record("hour of play, peak resident MB", peakMb, 150);
+    }
+}
+BENCHMARK(BM_HourOfPlay)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Process start to exit for one headless frame from a fresh save: loading the program, the
+// save, the content and the scene, the frame, the save's commit. (--seconds 0.0167 would run
+// two frames: the loop goes on while the game time is below it, and 1/60 s is.)
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    double seconds = 0;
+    for (auto _ : state) {
+        bench::TempSaveDir dir;
+        const ChildRun r = RunFarmstore({"--headless", "--fresh", "--save-dir", dir.path.string(), "--seconds", "0.0166"});
+        if (!r.ok) {
+            state.SkipWithError(r.error.c_str());
+            return;
+        }
+        if (FramesRun(r.out) != 1) {
+            state.SkipWithError(("expected one frame: " + r.out).c_str());
+            return;
+        }
+        state.SetIterationTime(r.wallSeconds);
+        seconds += r.wallSeconds;
+    }
+    const double of200 = seconds / static_cast<double>(state.iterations()) / 0.2;
+    state.counters["of_200ms"] = of200;
+    benchtargets::Record("start-up to first frame, of 200 ms", of200, 1);
+}
+// A fixed count: the target lines take every run's figure, so there are no trial runs.
+BENCHMARK(BM_StartupToFirstFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The part of the start-up inside the program (save, content, scene, the first frame), in
+// this process: the rest of the figure above is the program's loading and exit.
+void BM_StartupInProcess(benchmark::State& state) {
+    double seconds = 0;
+    for (auto _ : state) {
+        bench::TempSaveDir dir;
+        std::string error;
+        const auto t0 = std::chrono::steady_clock::now();
+        std::unique_ptr<bench::StoreRun> run = bench::LoadStore(dir.path.string(), 1, &error);
+        if (!run) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        run->world->Frame(engine::World::kHeadlessFrame);
+        const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(dt);
+        seconds += dt;
+    }
+    state.counters["of_200ms"] = seconds / static_cast<double>(state.iterations()) / 0.2;
+}
+BENCHMARK(BM_StartupInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// One headless frame of the full store; the bot decides before each frame as in play, and a
+// customer comes in whenever one has left, both out of the timing. Every repetition starts
+// from a full store (playing on until the ship is back if it has left).
+void BM_FullStoreFrame(benchmark::State& state) {
+    bench::SharedFullStore& cache = bench::SharedFullStore::Get();
+    if (!cache.run) {
+        state.SkipWithError(cache.error.c_str());
+        return;
+    }
+    bench::StoreRun& run = *cache.run;
+    engine::World& world = *run.world;
+    std::string error;
+    if (!bench::PlayUntilFull(run, world.time() + 1800, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<double> frames;
+    frames.reserve(static_cast<size_t>(state.max_iterations));
+    long fullFrames = 0;
+    for (auto _ : state) {
+        bench::TopUpCustomers(world);
+        run.bot->Tick();
+        const auto t0 = std::chrono::steady_clock::now();
+        world.Frame(engine::World::kHeadlessFrame);
+        const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(dt);
+        frames.push_back(dt);
+        if (frames.size() % 60 == 0) fullFrames += bench::IsStoreFull(world) ? 60 : 0;  // once a game second
+    }
+    const double median = benchtargets::Median(frames) / kFrame, p99 = benchtargets::Quantile(frames, 0.99) / kFrame;
+    state.counters["median_of_16.7ms"] = median;
+    state.counters["p99_of_16.7ms"] = p99;
+    state.counters["objects"] = static_cast<double>(world.ObjectCount());
+    using farm::_01_Scripts::GameDataSystemScripts::IntValue;
+    if (const auto* max = world.assets().Find<IntValue>("CustomerMaxInStore")) state.counters["customer_max"] = max->Value;
+    // Share of the frames that found the store still full (the ship comes and goes).
+    state.counters["full_pct"] = 100.0 * static_cast<double>(fullFrames) / static_cast<double>(frames.size());
+    state.counters["built_at_s"] = cache.builtAt;
+    state.counters["log_lines"] = static_cast<double>(engine::Log::Get().Entries().size());  // warnings and errors
+    benchtargets::Record("full store frame median, of 16.7 ms", median, 0.03);
+    benchtargets::Record("full store frame p99, of 16.7 ms", p99, 0.12);
+}
+BENCHMARK(BM_FullStoreFrame)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchtargets::RunAndPrint(argc, argv); }
