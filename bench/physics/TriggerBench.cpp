@@ -236,8 +236,8 @@ double MedianStepMicros(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// One line per figure the targets ask for, measured back to back in this run (to stderr, so
-// machine-readable benchmark output on stdout stays clean).
+// One line per figure the targets ask for, measured back to back in this run; printed after
+// the table, where bench/run.sh picks up its ratio line.
 void Summary()
 {
     using Clock = std::chrono::steady_clock;
@@ -280,7 +280,8 @@ void Summary()
     }
     const double o = MedianStepMicros(oursTimes);
     const double p = MedianStepMicros(plainTimes);
-    std::fprintf(stderr,
+    std::fflush(stdout);
+    std::printf(
                  "triggers: %d spheres r=%.1f, %d boxes, 60x60 m\n"
                  "  sphere events identical to all-pairs on %zu of %d checked steps\n"
                  "  per-step median: bullet %.1f us, all-pairs %.1f us, ratio %.3f (target <= 0.2)\n"
@@ -298,8 +299,8 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    Summary();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Summary();
     return 0;
 }
