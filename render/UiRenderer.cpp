@@ -202,9 +202,20 @@ void UiRenderer::DrawImage(ImDrawList* dl, const engine::UIImage& image, glm::ve
     const ImU32 shade = Col({0, 0, 0, 0.45f * tint.a});
 
     switch (style.shape) {
-    case SpriteShape::Panel:
     case SpriteShape::Bar: {
-        const float round = style.shape == SpriteShape::Bar ? std::min(h.y, h.x) : std::min(h.x, h.y) * 0.35f;
+        // A light frame round a dark track: the fill reads on any ground, one of its own
+        // colour included (a poisoned field under its poison bar).
+        const float round = std::min(h.y, h.x);
+        const float frame = std::max(1.5f, h.y * 0.35f);
+        dl->AddRectFilled(V(c - h - glm::vec2(frame)), V(c + h + glm::vec2(frame)), Col({1, 1, 1, 0.9f * tint.a}),
+                          round + frame);
+        dl->AddRectFilled(V(c - h), V(c + h), Col({0.12f, 0.12f, 0.14f, 0.85f * tint.a}), round);
+        if (fill > 0.001f)
+            dl->AddRectFilled(V(c - h), V(glm::vec2(c.x - h.x + size.x * fill, c.y + h.y)), Col(tint), round);
+        return;
+    }
+    case SpriteShape::Panel: {
+        const float round = std::min(h.x, h.y) * 0.35f;
         if (fill >= 0.999f) {
             dl->AddRectFilled(V(c - h + glm::vec2(0, 2)), V(c + h + glm::vec2(0, 2)), Col({0, 0, 0, 0.18f * tint.a}), round);
             dl->AddRectFilled(V(c - h), V(c + h), Col(tint), round);
@@ -231,10 +242,14 @@ void UiRenderer::DrawImage(ImDrawList* dl, const engine::UIImage& image, glm::ve
         }
         return;
     }
-    case SpriteShape::JoystickBase:
+    case SpriteShape::JoystickBase: {
+        // A dark halo outside the light rim: white alone fades into a pale floor.
+        const float rim = std::max(1.5f, r * 0.05f);
+        dl->AddCircle(V(c), r + rim * 1.5f, Col({0, 0, 0, 0.5f * tint.a}), 48, rim * 2);
         dl->AddCircleFilled(V(c), r, Col(Tint({1, 1, 1, 0.22f}, tint)), 48);
-        dl->AddCircle(V(c), r, Col(Tint({1, 1, 1, 0.65f}, tint)), 48, std::max(1.5f, r * 0.05f));
+        dl->AddCircle(V(c), r, Col(Tint({1, 1, 1, 0.65f}, tint)), 48, rim);
         return;
+    }
     case SpriteShape::JoystickHandle:
         dl->AddCircleFilled(V(c + glm::vec2(0, r * 0.1f)), r, Col({0, 0, 0, 0.22f * tint.a}), 40);
         dl->AddCircleFilled(V(c), r, Col(Tint({1, 1, 1, 0.92f}, tint)), 40);
@@ -323,6 +338,8 @@ void UiRenderer::DrawImage(ImDrawList* dl, const engine::UIImage& image, glm::ve
         const glm::vec4 gold{1, 0.8f, 0.2f, 1};
         dl->AddCircleFilled(V(ic), r * 0.9f, Col(Tint(Darker(gold, 0.8f), tint)), 32);
         dl->AddCircleFilled(V(ic), r * 0.72f, Col(Tint(gold, tint)), 32);
+        // A dark edge: gold alone is lost on the pale shop floor.
+        dl->AddCircle(V(ic), r * 0.9f, Col({0.35f, 0.22f, 0.02f, 0.85f * tint.a}), 32, std::max(1.0f, r * 0.1f));
         CentredText(dl, labelFont_, r * 1.1f, ic, Col(Tint({0.7f, 0.45f, 0.05f, 1}, tint)), "$");
         break;
     }
@@ -363,10 +380,10 @@ void UiRenderer::DrawParticles(ImDrawList* dl, const UiFrame& frame) {
         constexpr int kCount = 16;
         for (int i = 0; i < kCount; ++i) {
             double a = age;
-            if (fx.loop) {  // a steady stream: each sprite restarts every `life`
-                const double offset = life * i / kCount;
-                if (age < offset) continue;
-                a = std::fmod(age - offset, life);
+            if (fx.loop) {
+                // A steady stream from the first frame it is seen in, each sprite a step behind
+                // the last: a picture of one frame (a screenshot) shows it as a player does.
+                a = std::fmod(age + life - life * i / kCount, life);
             } else if (a > life) {
                 continue;
             }
@@ -389,15 +406,18 @@ void UiRenderer::DrawParticles(ImDrawList* dl, const UiFrame& frame) {
                 const glm::vec3 sp = scene.view.pose.WorldToScreenPoint(w, frame.box.size);
                 if (!(sp.z >= scene.view.nearPlane)) continue;
                 at = {frame.box.origin.x + sp.x, frame.box.origin.y + frame.box.size.y - sp.y};
-                radius = (0.07f + 0.07f * Unit(h, 3)) * frame.box.size.y /
+                radius = (0.12f + 0.1f * Unit(h, 3)) * frame.box.size.y /
                          (2 * sp.z * std::tan(glm::radians(scene.view.pose.fieldOfView) * 0.5f));
             }
             radius *= 1 - 0.6f * u;
             if (!(radius >= 0.5f) || !std::isfinite(at.x) || !std::isfinite(at.y)) continue;
             const float alpha = (u < 0.6f ? 1.0f : (1 - u) / 0.4f) * fx.color.a;
+            // Lighter than the effect's colour, with a dark rim: an effect over ground of its own
+            // colour (poison over poisoned soil) still shows.
             const float shadeK = 0.85f + 0.3f * Unit(h, 3);
-            const glm::vec4 c{fx.color.r * shadeK, fx.color.g * shadeK, fx.color.b * shadeK, alpha};
-            dl->AddCircleFilled(V(at), radius, Col(c), 12);
+            const glm::vec3 base = glm::mix(glm::vec3(fx.color) * shadeK, glm::vec3(1), 0.2f);
+            dl->AddCircleFilled(V(at), radius, Col({base, alpha}), 12);
+            dl->AddCircle(V(at), radius, Col({glm::vec3(fx.color) * 0.45f, 0.7f * alpha}), 12, std::max(1.0f, radius * 0.2f));
             dl->AddCircleFilled(V(at - glm::vec2(radius * 0.3f)), radius * 0.35f, Col({1, 1, 1, 0.5f * alpha}), 8);
         }
     }

@@ -418,7 +418,7 @@ def player():
             look("Hat", "Cylinder", [0.9, 0.12, 0.9], [0.95, 0.80, 0.30, 1], (0, 1.85, 0)),
             look("Sickle", "Box", [0.08, 0.5, 0.3], [0.75, 0.75, 0.8, 1], (0.45, 1.0, 0.3), active=False),
             look("Axe", "Box", [0.1, 0.7, 0.25], [0.55, 0.35, 0.2, 1], (0.45, 1.1, 0.3), active=False),
-            label("MaxBoard", "MAX", [0, 3.6, 0], size=56, color=[1, 0.3, 0.3, 1], active=False),
+            label("MaxBoard", "MAX", [0, 5.3, 0], size=56, color=[1, 0.3, 0.3, 1], active=False),
         ], tag="Player", layer=PLAYER_LAYER),
         # The cart the sprayer rides on; it trails the player and shows only with the sprayer.
         obj("PlayerCart", PLAYER_START, [
@@ -597,9 +597,9 @@ def tile(name, price, opens_once):
     else:
         c.update({"moneyModel": {"template": "MoneyNote"}, "takeMoneyCallDelay": 0.15})
     kind = "GroundUnlockerItem" if item else "GroundUnlockerMoney"
-    price_children = [obj("Text", None, [{"type": "TextLabel", "text": str(price), "fontSize": 56}])]
+    price_children = [obj("Text", None, [{"type": "TextLabel", "text": str(price), "fontSize": 84}])]
     if item:
-        price_children.append(obj("Icon", [-0.6, 0, 0], [{"type": "UIImage", "size": [0.5, 0.5]}]))
+        price_children.append(obj("Icon", [-0.9, 0, 0], [{"type": "UIImage", "size": [0.7, 0.7]}]))
     o = obj(name, pos, [c], [
         obj("Locked", None, [trigger([2.2, 2, 2.2], [0, 1, 0]), relay(path, kind, "TriggerEntered", "TriggerExited")], [
             look("Pad", "Box", [2.2, 0.05, 2.2], TILE, (0, 0.03, 0)),
@@ -739,7 +739,7 @@ def dock_and_ship():
              "width": 3, "widthSpacing": 0.05, "depth": 3, "depthSpacing": 0.05, "height": 2, "heightSpacing": 0.05,
              "layerOffset": [0, 0, 0], "cellSize": 0.35},
         ], [
-            obj("Task", [0.5, 2.2, 0.5], [{"type": "Canvas"}, {"type": "FaceCamera"}], [
+            obj("Task", [0.5, 2.2, -1.0], [{"type": "Canvas"}, {"type": "FaceCamera"}], [
                 obj("Icon", [-0.4, 0, 0], [{"type": "UIImage", "size": [0.6, 0.6]}]),
                 obj("Amount", [0.4, 0, 0], [{"type": "TextLabel", "fontSize": 48}])]),
         ]))
@@ -761,7 +761,9 @@ def dock_and_ship():
             look("Deck", "Box", [7.6, 0.1, 2.6], [0.75, 0.6, 0.4, 1], (0, 1.0, 0)),
             look("Mast", "Cylinder", [0.25, 5, 0.25], WOOD, (0.5, 3.5, 0)),
             look("Sail", "Box", [0.05, 3, 2.4], WHITE, (0.6, 3.8, 0)),
-            label("Timer", "", [0, 4.5, 0], size=64),
+            # Over the pier side of the docked ship, so it stays in view while the player
+            # delivers from the pad.
+            label("Timer", "", [-2.0, 5.6, -1.8], size=64),
         ], active=False),
         # The deck zones ride on the ship but start with the scene, so their capacity is known
         # when the first visit hands out tasks; the ship shows only the zones it uses.

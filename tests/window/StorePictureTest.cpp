@@ -1,0 +1,211 @@
+// The shipped store as the program draws it, under a virtual display: a fresh store is a
+// real picture, and a drag of the joystick walks the player somewhere else in it.
+// Each run of farmstore gets its own xvfb-run; without xvfb-run the tests skip, saying so.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "tests/common/TempDir.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct RunResult {
+    int code = -1;
+    std::string output;
+};
+
+// farmstore under its own virtual display. Display numbers start from one of our own, so
+// suites running side by side rarely pick the same one; a server that still lost the race
+// is started again. Leak checks are off for these runs only: Mesa's driver, unloaded at
+// exit, leaves blocks no symbol can suppress (the game is leak-checked everywhere else).
+RunResult Farmstore(const std::string& args) {
+    static std::atomic<int> runs{0};
+    RunResult r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int display = 300 + static_cast<int>((::getpid() * 7 + runs++ * 31) % 600);
+        const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a -n " +
+                                std::to_string(display) + " -s \"-screen 0 1280x1024x24\" " + FARMSTORE_EXE +
+                                " --content " + FARM_CONTENT + " " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        r.output.clear();
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+        const int status = pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (r.output.find("Xvfb failed to start") == std::string::npos) break;
+    }
+    return r;
+}
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    glm::vec3 At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+Picture Load(const std::string& png) {
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(png.c_str(), &p.w, &p.h, &n, 3);
+    if (!data) return p;
+    p.rgb.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 3);
+    stbi_image_free(data);
+    return p;
+}
+
+// The colour of a mesh of the shipped scene (0-255) as an upward face in full sun shows
+// it: the sky and the sun together light such a face to about 1.065 of its own colour.
+glm::vec3 SunlitColour(const nlohmann::json& objects, const std::string& path) {
+    const size_t slash = path.find('/');
+    const std::string name = path.substr(0, slash);
+    for (const nlohmann::json& o : objects) {
+        if (o.value("name", "") != name) continue;
+        if (slash != std::string::npos) return SunlitColour(o.value("children", nlohmann::json::array()), path.substr(slash + 1));
+        for (const nlohmann::json& c : o.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "MeshRenderer") {
+                const std::vector<float> rgba = c.at("color").get<std::vector<float>>();
+                return glm::vec3(rgba.at(0), rgba.at(1), rgba.at(2)) * (255 * 1.065f);
+            }
+    }
+    ADD_FAILURE() << "no mesh colour for " << path << " in the shipped scene";
+    return glm::vec3(-1000);
+}
+
+glm::vec3 SunlitColour(const std::string& path) {
+    const nlohmann::json scene =
+        nlohmann::json::parse(Slurp(std::string(FARM_CONTENT) + "/scenes/Store.json"), nullptr, true, /*ignore_comments=*/true);
+    return SunlitColour(scene.at("objects"), path);
+}
+
+bool Near(glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 30; }
+
+// Share of the pixels in [x0, x1) x [y0, y1) (fractions of the picture) that match.
+template <class Match>
+double Share(const Picture& p, double x0, double y0, double x1, double y1, Match match) {
+    long hit = 0, all = 0;
+    for (int y = static_cast<int>(y0 * p.h); y < static_cast<int>(y1 * p.h); ++y)
+        for (int x = static_cast<int>(x0 * p.w); x < static_cast<int>(x1 * p.w); ++x, ++all) hit += match(p.At(x, y));
+    return all ? static_cast<double>(hit) / static_cast<double>(all) : 0;
+}
+
+// Distinct colours that each cover a visible patch (at least 0.05% of the picture).
+int DistinctColours(const Picture& p) {
+    std::map<int, long> bins;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) ++bins[(p.rgb[i] / 32) * 64 + (p.rgb[i + 1] / 32) * 8 + p.rgb[i + 2] / 32];
+    const long minimum = static_cast<long>(p.w) * p.h / 2000;
+    std::vector<glm::vec3> picked;
+    for (const auto& [bin, count] : bins) {
+        if (count < minimum) continue;
+        const glm::vec3 c(static_cast<float>(bin / 64) * 32 + 16, static_cast<float>((bin / 8) % 8) * 32 + 16,
+                          static_cast<float>(bin % 8) * 32 + 16);
+        bool near = false;
+        for (const auto& q : picked) near = near || glm::length(c - q) < 80;
+        if (!near) picked.push_back(c);
+    }
+    return static_cast<int>(picked.size());
+}
+
+glm::vec3 PlayerPosition(const std::string& dumpFile) {
+    const nlohmann::json dump = nlohmann::json::parse(Slurp(dumpFile), nullptr, false);
+    if (dump.is_object())
+        for (const nlohmann::json& o : dump.at("objects"))
+            if (o.value("path", "") == "Player") {
+                const std::vector<float> p = o.at("position").get<std::vector<float>>();
+                return {p.at(0), p.at(1), p.at(2)};
+            }
+    ADD_FAILURE() << "no player in the state dump " << dumpFile;
+    return glm::vec3(0);
+}
+
+class StorePicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed; the store's picture needs a (virtual) display";
+    }
+    // A fresh store played for `seconds`, with an optional script; its picture and state.
+    Picture Shoot(const std::string& name, double seconds, const std::string& script = "") {
+        std::string args = "--headless --fresh --seconds " + std::to_string(seconds) + " --save-dir " +
+                           (dir / (name + "-save")) + " --screenshot " + (dir / (name + ".png")) + " --state-out " +
+                           (dir / (name + ".json"));
+        if (!script.empty()) {
+            args += " --script " + dir.File(name + "-script.json", script);
+        }
+        const RunResult r = Farmstore(args);
+        EXPECT_EQ(r.code, 0) << r.output;
+        Picture p = Load(dir / (name + ".png"));
+        EXPECT_EQ(p.w, 540) << r.output;  // the portrait window
+        EXPECT_EQ(p.h, 960) << r.output;
+        return p;
+    }
+    testutil::TempDir dir{"farm-window"};
+    const glm::vec3 grass = SunlitColour("Ground/Floor");
+    const glm::vec3 floor = SunlitColour("Ground/ShopFloor");
+};
+
+TEST_F(StorePicture, FreshStoreIsGroundAroundThePlayerInManyColours) {
+    const Picture p = Shoot("fresh", 2);
+    ASSERT_FALSE(p.rgb.empty());
+    const auto ground = [&](glm::vec3 c) { return Near(c, grass) || Near(c, floor); };
+    EXPECT_GT(Share(p, 0.25, 0.25, 0.75, 0.75, ground), 0.6);
+    EXPECT_GE(DistinctColours(p), 5);
+}
+
+TEST_F(StorePicture, DragWalksThePlayerIntoTheStore) {
+    // The player starts on the grass at the store's south edge; dragging up walks it north
+    // onto the shop floor, and the camera follows.
+    const Picture before = Shoot("before", 2);
+    const Picture after = Shoot("after", 3, R"({"actions": [
+        {"at": 0.5, "do": "pointerDown", "x": 540, "y": 600},
+        {"at": 0.55, "do": "pointerMove", "x": 540, "y": 800},
+        {"at": 1.2, "do": "pointerUp"}]})");
+    ASSERT_FALSE(before.rgb.empty());
+    ASSERT_FALSE(after.rgb.empty());
+    const glm::vec3 from = PlayerPosition(dir / "before.json"), to = PlayerPosition(dir / "after.json");
+    EXPECT_GT(to.z - from.z, 3) << "from z " << from.z << " to z " << to.z;
+    EXPECT_LT(std::abs(to.x - from.x), 1);
+
+    // The player is still in the middle of the picture (its body is the one strong blue
+    // there; lit all round, it has no single colour) and the store has moved under it: the
+    // bottom of the picture, grass at the start, is now largely shop floor.
+    const auto player = [](glm::vec3 c) { return c.b > 120 && c.b > c.g + 50 && c.b > c.r + 80; };
+    for (const Picture* p : {&before, &after}) EXPECT_GT(Share(*p, 0.4, 0.38, 0.6, 0.56, player), 0.04);
+    const auto onFloor = [&](glm::vec3 c) { return Near(c, floor); };
+    const double floorBefore = Share(before, 0, 0.55, 1, 1, onFloor), floorAfter = Share(after, 0, 0.55, 1, 1, onFloor);
+    EXPECT_LT(floorBefore, 0.1);
+    EXPECT_GT(floorAfter, 0.3);
+    long changed = 0;
+    for (size_t i = 0; i + 2 < before.rgb.size(); i += 3)
+        changed += glm::length(glm::vec3(before.rgb[i], before.rgb[i + 1], before.rgb[i + 2]) -
+                               glm::vec3(after.rgb[i], after.rgb[i + 1], after.rgb[i + 2])) > 40;
+    EXPECT_GT(static_cast<double>(changed) / static_cast<double>(before.w * before.h), 0.2);
+}
+
+}  // namespace
