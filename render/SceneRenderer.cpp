@@ -20,9 +20,9 @@ namespace render {
 
 namespace {
 
-// 1024 texels over the ~30 m the camera sees: a few centimetres each, and a map cheap
-// enough to clear every frame on a software renderer.
-constexpr int kShadowSize = 1024;
+// 512 texels over the ~30 m the camera sees: about 6 cm each, plenty for low-poly shapes.
+// 1024 looked no better at game distance and cost 0.06 of a frame more under llvmpipe.
+constexpr int kShadowSize = 512;
 
 // Light from behind the default camera and to its left, so shadows fall away and right.
 const glm::vec3 kToLight = glm::normalize(glm::vec3(-0.4f, 1.0f, -0.6f));
