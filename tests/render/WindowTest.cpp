@@ -2,7 +2,6 @@
 // Without any display these tests skip, saying so; the no-display error path always runs.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -14,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/common/Picture.h"
 
 #include "engine/core/World.h"
 #include "engine/core/content/StateDump.h"
@@ -41,24 +42,7 @@ fs::path TempDir() {
     return dir;
 }
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    glm::ivec3 At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Picture Load(const fs::path& png) {
-    Picture p;
-    int n = 0;
-    unsigned char* data = stbi_load(png.c_str(), &p.w, &p.h, &n, 3);
-    if (!data) return p;
-    p.rgb.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 3);
-    stbi_image_free(data);
-    return p;
-}
+using testutil::Picture;
 
 bool GroundLike(glm::ivec3 c) { return c.g > c.r + 30 && c.g > c.b + 40; }
 bool LandmarkLike(glm::ivec3 c) { return c.r > 120 && c.b > 110 && c.g < c.r / 2 && c.g < c.b / 2; }
@@ -75,23 +59,6 @@ std::optional<glm::vec2> LandmarkCentre(const Picture& p) {
             }
     if (n < 50) return std::nullopt;
     return glm::vec2(sum / static_cast<double>(n));
-}
-
-// Distinct colours that each cover a visible patch (at least 0.05% of the picture).
-int DistinctColours(const Picture& p) {
-    std::map<int, long> bins;
-    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) ++bins[(p.rgb[i] / 32) * 64 + (p.rgb[i + 1] / 32) * 8 + p.rgb[i + 2] / 32];
-    const long minimum = static_cast<long>(p.w) * p.h / 2000;
-    std::vector<glm::vec3> picked;
-    for (const auto& [bin, count] : bins) {
-        if (count < minimum) continue;
-        const glm::vec3 c(static_cast<float>(bin / 64) * 32 + 16, static_cast<float>((bin / 8) % 8) * 32 + 16,
-                          static_cast<float>(bin % 8) * 32 + 16);
-        bool near = false;
-        for (const auto& q : picked) near = near || glm::length(c - q) < 80;
-        if (!near) picked.push_back(c);
-    }
-    return static_cast<int>(picked.size());
 }
 
 class WindowTest : public ::testing::Test {
@@ -123,7 +90,7 @@ protected:
         std::string error;
         const fs::path png = dir / name;
         EXPECT_TRUE(window->Screenshot(png.string(), &error)) << error;
-        return Load(png);
+        return Picture::Load(png.string());
     }
 
     engine::World world;
@@ -161,7 +128,7 @@ TEST_F(WindowTest, ScreenshotShowsTheSceneNotABlankPicture) {
         for (int y = p.h / 4; y < p.h * 3 / 4; ++y)
             for (int x = p.w / 4; x < p.w * 3 / 4; ++x, ++total) ground += GroundLike(p.At(x, y)) ? 1 : 0;
         EXPECT_GT(ground, total * 6 / 10) << c.what << ": the ground should fill most of the middle";
-        EXPECT_GE(DistinctColours(p), 5) << c.what;
+        EXPECT_GE(testutil::DistinctColours(p), 5) << c.what;
         EXPECT_TRUE(LandmarkCentre(p).has_value()) << c.what << ": the magenta landmark is in view at the start";
     }
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include <glm/glm.hpp>
 
 #include "tests/common/TempDir.h"
+#include "tests/common/Picture.h"
 
 namespace {
 
@@ -62,24 +62,7 @@ RunResult Farmstore(const std::string& args) {
     return r;
 }
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    glm::vec3 At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Picture Load(const std::string& png) {
-    Picture p;
-    int n = 0;
-    unsigned char* data = stbi_load(png.c_str(), &p.w, &p.h, &n, 3);
-    if (!data) return p;
-    p.rgb.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 3);
-    stbi_image_free(data);
-    return p;
-}
+using testutil::Picture;
 
 // The colour of a mesh of the shipped scene (0-255) as an upward face in full sun shows
 // it: the sky and the sun together light such a face to about 1.065 of its own colour.
@@ -112,25 +95,8 @@ template <class Match>
 double Share(const Picture& p, double x0, double y0, double x1, double y1, Match match) {
     long hit = 0, all = 0;
     for (int y = static_cast<int>(y0 * p.h); y < static_cast<int>(y1 * p.h); ++y)
-        for (int x = static_cast<int>(x0 * p.w); x < static_cast<int>(x1 * p.w); ++x, ++all) hit += match(p.At(x, y));
+        for (int x = static_cast<int>(x0 * p.w); x < static_cast<int>(x1 * p.w); ++x, ++all) hit += match(glm::vec3(p.At(x, y)));
     return all ? static_cast<double>(hit) / static_cast<double>(all) : 0;
-}
-
-// Distinct colours that each cover a visible patch (at least 0.05% of the picture).
-int DistinctColours(const Picture& p) {
-    std::map<int, long> bins;
-    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) ++bins[(p.rgb[i] / 32) * 64 + (p.rgb[i + 1] / 32) * 8 + p.rgb[i + 2] / 32];
-    const long minimum = static_cast<long>(p.w) * p.h / 2000;
-    std::vector<glm::vec3> picked;
-    for (const auto& [bin, count] : bins) {
-        if (count < minimum) continue;
-        const glm::vec3 c(static_cast<float>(bin / 64) * 32 + 16, static_cast<float>((bin / 8) % 8) * 32 + 16,
-                          static_cast<float>(bin % 8) * 32 + 16);
-        bool near = false;
-        for (const auto& q : picked) near = near || glm::length(c - q) < 80;
-        if (!near) picked.push_back(c);
-    }
-    return static_cast<int>(picked.size());
 }
 
 glm::vec3 PlayerPosition(const std::string& dumpFile) {
@@ -160,7 +126,7 @@ protected:
         }
         const RunResult r = Farmstore(args);
         EXPECT_EQ(r.code, 0) << r.output;
-        Picture p = Load(dir / (name + ".png"));
+        Picture p = Picture::Load(dir / (name + ".png"));
         EXPECT_EQ(p.w, 540) << r.output;  // the portrait window
         EXPECT_EQ(p.h, 960) << r.output;
         return p;
@@ -175,7 +141,7 @@ TEST_F(StorePicture, FreshStoreIsGroundAroundThePlayerInManyColours) {
     ASSERT_FALSE(p.rgb.empty());
     const auto ground = [&](glm::vec3 c) { return Near(c, grass) || Near(c, floor); };
     EXPECT_GT(Share(p, 0.25, 0.25, 0.75, 0.75, ground), 0.6);
-    EXPECT_GE(DistinctColours(p), 5);
+    EXPECT_GE(testutil::DistinctColours(p), 5);
 }
 
 TEST_F(StorePicture, DragWalksThePlayerIntoTheStore) {
