@@ -111,6 +111,15 @@ bool Place(const UiFrame& f, const CanvasGroup& g, const UiItem& item, glm::vec2
     return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(unit);
 }
 
+// Scales the opacity of everything drawn into the list since vertex `from`.
+void FadeSince(ImDrawList* dl, int from, float alpha) {
+    for (int i = from; i < dl->VtxBuffer.Size; ++i) {
+        ImU32& c = dl->VtxBuffer[i].col;
+        const float a = static_cast<float>((c & IM_COL32_A_MASK) >> IM_COL32_A_SHIFT) * alpha;
+        c = (c & ~IM_COL32_A_MASK) | (static_cast<ImU32>(a + 0.5f) << IM_COL32_A_SHIFT);
+    }
+}
+
 }  // namespace
 
 void UiRenderer::LoadFonts(float pixelScale) {
@@ -142,6 +151,30 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
     const glm::vec2 lo = frame.box.origin, hi = frame.box.origin + frame.box.size;
     dl->PushClipRect(V(lo), V(hi), true);
 
+    // World labels and icons that pass under the joystick fade, so neither hides the other.
+    struct Circle {
+        glm::vec2 centre;
+        float radius;
+    };
+    std::vector<Circle> sticks;
+    for (const CanvasGroup& g : frame.scene->canvases) {
+        if (!g.screenSpace) continue;
+        for (const UiItem& item : g.items) {
+            if (!item.image || StyleOf(item.image->sprite).shape != SpriteShape::JoystickBase) continue;
+            glm::vec2 at;
+            float unit = 0;
+            if (!Place(frame, g, item, at, unit)) continue;
+            const glm::vec2 size = item.image->size * glm::abs(glm::vec2(item.scale)) * unit;
+            sticks.push_back({at, 0.5f * std::max(size.x, size.y)});
+        }
+    }
+    const auto underStick = [&](glm::vec2 at, float reach) {
+        for (const Circle& c : sticks)
+            if (glm::length(at - c.centre) < c.radius + reach) return true;
+        return false;
+    };
+    constexpr float kUnderStickAlpha = 0.25f;
+
     bool particlesDrawn = false;
     for (const CanvasGroup& g : frame.scene->canvases) {
         // Particles go over the world's labels and under the screen's HUD.
@@ -158,13 +191,17 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
                 const glm::vec2 size = item.image->size * glm::abs(scale) * unit;
                 const float reach = std::max(size.x, size.y);
                 if (at.x + reach < lo.x || at.x - reach > hi.x || at.y + reach < lo.y || at.y - reach > hi.y) continue;
+                const int from = dl->VtxBuffer.Size;
                 DrawImage(dl, *item.image, at, size, item.key);
+                if (!g.screenSpace && underStick(at, 0.5f * reach)) FadeSince(dl, from, kUnderStickAlpha);
             } else if (item.label) {
                 // Screen canvases: pixels; world canvases: a hundredth of a metre per unit.
                 const float perUnit = g.screenSpace ? 1.0f : 0.01f;
                 const float size = item.label->fontSize * perUnit * std::abs(scale.y) * unit;
                 if (at.x < lo.x - 4 * size || at.x > hi.x + 4 * size || at.y < lo.y - size || at.y > hi.y + size) continue;
+                const int from = dl->VtxBuffer.Size;
                 DrawLabel(dl, *item.label, at, size);
+                if (!g.screenSpace && underStick(at, size)) FadeSince(dl, from, kUnderStickAlpha);
             }
         }
     }

@@ -37,7 +37,7 @@ shot() {
 
 shot fresh-start    '"PlayerMovedOnce": false' --seconds 2          # the move hint, the joystick at rest
 shot mid-tutorial   ''                         --autoplay --seconds 28   # a marker over the next tile and its price
-shot full-store     ''                         --autoplay --seconds 2934 # every tile bought: shelves, register, customers
-shot ship-docked    '"IsShipDocked": true'     --autoplay --seconds 2839.6
-shot ship-arriving  ''                         --autoplay --seconds 2684 # the camera on the ship: countdown, deck task
+shot full-store     ''                         --autoplay --seconds 2830 # every tile bought: shelves, register, customers
+shot ship-docked    '"IsShipDocked": true'     --autoplay --seconds 2914
+shot ship-arriving  ''                         --autoplay --seconds 2694.6 # the camera on the ship: countdown, deck task
 shot field-poisoned '"IsFieldPoisoned": true'  --autoplay --seconds 1369 # sprayer at work, poison bar, particles

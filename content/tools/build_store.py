@@ -70,7 +70,7 @@ DOCK_ITEM = "Tomato"      # the dock tile is paid with this many items of this k
 
 # ---- layout ---------------------------------------------------------------------------------
 
-PLAYER_START = [0, 0, -15]
+PLAYER_START = [-12, 0, 7]
 SPAWN_POINT = [-3, 0, -24]
 EXIT_POINT = [4, 0, -25]
 ROAMING_CENTRE = [0, 0, -5]

@@ -144,34 +144,40 @@ TEST_F(StorePicture, FreshStoreIsGroundAroundThePlayerInManyColours) {
     EXPECT_GE(testutil::DistinctColours(p), 5);
 }
 
-TEST_F(StorePicture, DragWalksThePlayerIntoTheStore) {
-    // The player starts on the grass at the store's south edge; dragging up walks it north
-    // onto the shop floor, and the camera follows.
+TEST_F(StorePicture, DragWalksThePlayerTowardTheFirstTileAndTheViewFollows) {
+    // The player starts on the grass south of the first tile. A short upward drag walks it
+    // north (not far enough to reach the tile); the camera follows, so the player stays in
+    // the middle of the picture while the tile comes down towards it.
     const Picture before = Shoot("before", 2);
     const Picture after = Shoot("after", 3, R"({"actions": [
         {"at": 0.5, "do": "pointerDown", "x": 540, "y": 600},
         {"at": 0.55, "do": "pointerMove", "x": 540, "y": 800},
-        {"at": 1.2, "do": "pointerUp"}]})");
+        {"at": 0.8, "do": "pointerUp"}]})");
     ASSERT_FALSE(before.rgb.empty());
     ASSERT_FALSE(after.rgb.empty());
     const glm::vec3 from = PlayerPosition(dir / "before.json"), to = PlayerPosition(dir / "after.json");
-    EXPECT_GT(to.z - from.z, 3) << "from z " << from.z << " to z " << to.z;
+    EXPECT_GT(to.z - from.z, 1.5) << "from z " << from.z << " to z " << to.z;
     EXPECT_LT(std::abs(to.x - from.x), 1);
 
-    // The player is still in the middle of the picture (its body is the one strong blue
-    // there; lit all round, it has no single colour) and the store has moved under it: the
-    // bottom of the picture, grass at the start, is now largely shop floor.
+    // The player's body is the one strong blue in the middle (lit all round, it has no
+    // single colour); the tile's pad is the one large patch of its yellow.
     const auto player = [](glm::vec3 c) { return c.b > 120 && c.b > c.g + 50 && c.b > c.r + 80; };
     for (const Picture* p : {&before, &after}) EXPECT_GT(Share(*p, 0.4, 0.38, 0.6, 0.56, player), 0.04);
-    const auto onFloor = [&](glm::vec3 c) { return Near(c, floor); };
-    const double floorBefore = Share(before, 0, 0.55, 1, 1, onFloor), floorAfter = Share(after, 0, 0.55, 1, 1, onFloor);
-    EXPECT_LT(floorBefore, 0.1);
-    EXPECT_GT(floorAfter, 0.3);
+    const glm::vec3 pad = SunlitColour("Tiles/TomatoFieldTile/Locked/Pad");
+    const auto padRow = [&](const Picture& p) {
+        double rows = 0, n = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                if (Near(glm::vec3(p.At(x, y)), pad)) rows += y, ++n;
+        EXPECT_GT(n, 500) << "the first tile is not in the picture";
+        return n > 0 ? rows / n : 0.0;
+    };
+    EXPECT_GT(padRow(after) - padRow(before), 40);  // pixels down the picture
     long changed = 0;
     for (size_t i = 0; i + 2 < before.rgb.size(); i += 3)
         changed += glm::length(glm::vec3(before.rgb[i], before.rgb[i + 1], before.rgb[i + 2]) -
                                glm::vec3(after.rgb[i], after.rgb[i + 1], after.rgb[i + 2])) > 40;
-    EXPECT_GT(static_cast<double>(changed) / static_cast<double>(before.w * before.h), 0.2);
+    EXPECT_GT(static_cast<double>(changed) / static_cast<double>(before.w * before.h), 0.05);
 }
 
 }  // namespace
