@@ -207,6 +207,7 @@ void BM_FullStoreFrame(benchmark::State& state) {
     const double median = benchtargets::Median(frames) / kFrame, p99 = benchtargets::Quantile(frames, 0.99) / kFrame;
     state.counters["median_of_16.7ms"] = median;
     state.counters["p99_of_16.7ms"] = p99;
+    state.counters["max_of_16.7ms"] = *std::max_element(frames.begin(), frames.end()) / kFrame;
     state.counters["objects"] = static_cast<double>(world.ObjectCount());
     using farm::_01_Scripts::GameDataSystemScripts::IntValue;
     if (const auto* max = world.assets().Find<IntValue>("CustomerMaxInStore")) state.counters["customer_max"] = max->Value;
