@@ -123,4 +123,15 @@ SharedFullStore& SharedFullStore::Get() {
     return store;
 }
 
+StoreRun* SharedFullStore::Full(std::string* error) {
+    SharedFullStore& cache = Get();
+    if (!cache.run) {
+        *error = cache.error;
+        return nullptr;
+    }
+    StoreRun& run = *cache.run;
+    if (!PlayUntilFull(run, run.world->time() + 1800, error)) return nullptr;
+    return &run;
+}
+
 }  // namespace bench

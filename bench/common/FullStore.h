@@ -60,6 +60,9 @@ struct SharedFullStore {
     double builtAt = 0;  // game seconds
 
     static SharedFullStore& Get();
+    /// The shared store, full again (it plays on, up to half a game hour, until the ship is
+    /// back if it has left); null with *error set when that fails.
+    static StoreRun* Full(std::string* error);
 
 private:
     SharedFullStore();

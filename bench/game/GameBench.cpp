@@ -179,18 +179,14 @@ BENCHMARK(BM_StartupInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->
 // customer comes in whenever one has left, both out of the timing. Every repetition starts
 // from a full store (playing on until the ship is back if it has left).
 void BM_FullStoreFrame(benchmark::State& state) {
-    bench::SharedFullStore& cache = bench::SharedFullStore::Get();
-    if (!cache.run) {
-        state.SkipWithError(cache.error.c_str());
-        return;
-    }
-    bench::StoreRun& run = *cache.run;
-    engine::World& world = *run.world;
     std::string error;
-    if (!bench::PlayUntilFull(run, world.time() + 1800, &error)) {
+    bench::StoreRun* full = bench::SharedFullStore::Full(&error);
+    if (!full) {
         state.SkipWithError(error.c_str());
         return;
     }
+    bench::StoreRun& run = *full;
+    engine::World& world = *run.world;
     std::vector<double> frames;
     frames.reserve(static_cast<size_t>(state.max_iterations));
     long fullFrames = 0;
@@ -213,7 +209,7 @@ void BM_FullStoreFrame(benchmark::State& state) {
     if (const auto* max = world.assets().Find<IntValue>("CustomerMaxInStore")) state.counters["customer_max"] = max->Value;
     // Share of the frames that found the store still full (the ship comes and goes).
     state.counters["full_pct"] = 100.0 * static_cast<double>(fullFrames) / static_cast<double>(frames.size());
-    state.counters["built_at_s"] = cache.builtAt;
+    state.counters["built_at_s"] = bench::SharedFullStore::Get().builtAt;
     state.counters["log_lines"] = static_cast<double>(engine::Log::Get().Entries().size());  // warnings and errors
     benchtargets::Record("full store frame median, of 16.7 ms", median, 0.03);
     benchtargets::Record("full store frame p99, of 16.7 ms", p99, 0.12);
