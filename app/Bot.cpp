@@ -1,4 +1,5 @@
 #include "app/Bot.h"
+#include "app/Steering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -409,8 +410,8 @@ struct Bot::Impl {
     // Walking through the pointer.
     std::vector<glm::vec3> path;
     size_t leg = 0;
-    bool walking = false, pressed = false, tapPending = false, inputWasLocked = false;
-    glm::vec2 anchor{540, 700};
+    bool walking = false, tapPending = false, inputWasLocked = false;
+    JoystickFinger finger{{0.5f, 0.35f}};
     double progressAt = 0;
     float bestDistance = kInf;
     int replans = 0;
@@ -1032,28 +1033,15 @@ struct Bot::Impl {
         return base ? 0.5f * base->size.x : 150.f;
     }
 
-    void Press() {
-        auto& input = world.Service<engine::Input>();
-        anchor = input.ScreenSize() * glm::vec2(0.5f, 0.35f);
-        input.PointerDown(anchor.x, anchor.y);
-        pressed = true;
-    }
-    void Release() {
-        if (pressed) world.Service<engine::Input>().PointerUp();
-        pressed = false;
-    }
+    void Press() { finger.Press(world); }
+    void Release() { finger.Release(world); }
 
     /// Drags toward `to`; `reach` (0–1) is the share of full speed.
     void Drag(const glm::vec3& to, float reach) {
         const glm::vec2 d = Flat(to) - Flat(PlayerPos());
         const float len = glm::length(d);
         if (len < 1e-4f) return;
-        if (!pressed) {
-            Press();  // the joystick takes the touch point from the frame's last position: move next frame
-            return;
-        }
-        const glm::vec2 drag = d / len * Radius() * std::clamp(reach, 0.2f, 1.0f);
-        world.Service<engine::Input>().PointerMove(anchor.x + drag.x, anchor.y + drag.y);
+        finger.Drag(world, d / len * Radius() * std::clamp(reach, 0.2f, 1.0f));
     }
 
     /// One frame of walking along the path; true once standing at its end.
@@ -1159,7 +1147,7 @@ struct Bot::Impl {
         if (!player || !carrier || !stick) return;
         // Camera showcases lock the joystick: let go, and press anew afterwards.
         if (!InputAllowed()) {
-            if (pressed) Release();
+            if (finger.Pressed()) Release();
             if (!inputWasLocked && traceWalks) std::fprintf(stderr, "[bot %7.2f]   input locked\n", world.time());
             inputWasLocked = true;
             return;

@@ -12,6 +12,26 @@ engine::GameObject* FindPlayer(engine::World& world) {
     return found;
 }
 
+void JoystickFinger::Press(engine::World& world) {
+    auto& input = world.Service<engine::Input>();
+    anchor_ = input.ScreenSize() * anchorShare_;
+    input.PointerDown(anchor_.x, anchor_.y);
+    pressed_ = true;
+}
+
+void JoystickFinger::Release(engine::World& world) {
+    if (pressed_) world.Service<engine::Input>().PointerUp();
+    pressed_ = false;
+}
+
+void JoystickFinger::Drag(engine::World& world, glm::vec2 offset) {
+    if (!pressed_) {
+        Press(world);
+        return;
+    }
+    world.Service<engine::Input>().PointerMove(anchor_.x + offset.x, anchor_.y + offset.y);
+}
+
 void Steering::WalkTo(const glm::vec3& goal, double giveUpAfterSeconds) {
     goal_ = goal;
     giveUpAt_ = giveUpAfterSeconds;
@@ -21,14 +41,12 @@ void Steering::WalkTo(const glm::vec3& goal, double giveUpAfterSeconds) {
 }
 
 void Steering::Cancel(engine::World& world) {
-    if (pressed_) world.Service<engine::Input>().PointerUp();
-    pressed_ = false;
+    finger_.Release(world);
     active_ = false;
 }
 
 void Steering::Tick(engine::World& world) {
     if (!active_) return;
-    auto& input = world.Service<engine::Input>();
     engine::GameObject* player = FindPlayer(world);
     if (startedAt_ < 0) startedAt_ = world.time();
     if (!player || world.time() - startedAt_ > giveUpAt_) {
@@ -45,19 +63,9 @@ void Steering::Tick(engine::World& world) {
     }
     // Screen x is world x and screen up is world z; a full drag walks at full speed, a
     // short one slows down for the last metre so the player does not overshoot.
-    const glm::vec2 screen = input.ScreenSize();
-    const float radius = screen.x * 0.12f;
-    if (!pressed_) {
-        // The joystick takes the touch point from the frame's last pointer position, so the
-        // drag starts in the next frame.
-        anchor_ = glm::vec2(screen.x * 0.5f, screen.y * 0.3f);
-        input.PointerDown(anchor_.x, anchor_.y);
-        pressed_ = true;
-        return;
-    }
+    const float radius = world.Service<engine::Input>().ScreenSize().x * 0.12f;
     const float reach = glm::clamp(dist, 0.25f, 1.0f);
-    const glm::vec2 drag = to / dist * radius * reach;
-    input.PointerMove(anchor_.x + drag.x, anchor_.y + drag.y);
+    finger_.Drag(world, to / dist * radius * reach);
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 // Steering: walks the player somewhere through the pointer alone, as a person would with
 // the floating joystick: press, drag toward the goal, let go on arrival. Scripts' walkTo
-// and the bot share it.
+// uses it; the bot, which walks planned paths, shares its JoystickFinger.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -11,6 +11,26 @@ namespace app {
 
 /// The player is the object tagged "Player".
 engine::GameObject* FindPlayer(engine::World& world);
+
+/// A finger on the floating joystick: it presses at an anchor point on the screen, drags
+/// from there and lets go.
+class JoystickFinger {
+public:
+    /// anchorShare: where it presses, as shares of the screen's width and height.
+    explicit JoystickFinger(glm::vec2 anchorShare) : anchorShare_(anchorShare) {}
+    bool Pressed() const { return pressed_; }
+    void Press(engine::World& world);
+    void Release(engine::World& world);
+    /// Drags `offset` pixels away from the anchor. Unpressed, it only presses: the joystick
+    /// takes the touch point from the frame's last pointer position, so the drag starts in
+    /// the next frame.
+    void Drag(engine::World& world, glm::vec2 offset);
+
+private:
+    glm::vec2 anchorShare_;
+    glm::vec2 anchor_{0};
+    bool pressed_ = false;
+};
 
 class Steering {
 public:
@@ -26,11 +46,11 @@ public:
     float arriveDistance = 0.35f;
 
 private:
+    JoystickFinger finger_{{0.5f, 0.3f}};
     glm::vec3 goal_{0};
-    glm::vec2 anchor_{0};
     double giveUpAt_ = 0;
     double startedAt_ = -1;
-    bool active_ = false, pressed_ = false, arrived_ = false;
+    bool active_ = false, arrived_ = false;
 };
 
 }  // namespace app
