@@ -66,6 +66,12 @@ struct SceneCollector::Walk {
     std::vector<CanvasGroup> world;   // collected in hierarchy order, sorted at the end
     std::vector<CanvasGroup> screen;
     std::vector<std::pair<bool, size_t>> groups;  // canvas index -> (screen?, slot)
+    // Scratch lists of one object's components, reused object after object: each object's
+    // are used up before its children are visited.
+    std::vector<engine::MeshRenderer*> renderers;
+    std::vector<engine::UIImage*> images;
+    std::vector<engine::TextLabel*> labels;
+    std::vector<engine::ParticleEffect*> effects;
 };
 
 void SceneCollector::Collect(engine::World& world, SceneSnapshot& out) {
@@ -80,7 +86,7 @@ void SceneCollector::Collect(engine::World& world, SceneSnapshot& out) {
     lastTime_ = out.time;
     ++stamp_;
 
-    Walk walk{out, {}, {}, {}};
+    Walk walk{out, {}, {}, {}, {}, {}, {}, {}};
     for (engine::GameObject* root : world.roots()) Visit(*root, walk, glm::mat4(1), -1);
 
     // Far world canvases first, so nearer bubbles cover them; sort order before depth.
@@ -130,7 +136,8 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
     const bool onScreen = canvas >= 0 && walk.groups[static_cast<size_t>(canvas)].first;
     const glm::vec3 where = onScreen ? t.position() : glm::vec3(pose * glm::vec4(t.position(), 1));
 
-    std::vector<engine::MeshRenderer*> renderers;
+    std::vector<engine::MeshRenderer*>& renderers = walk.renderers;
+    renderers.clear();
     o.GetComponents(renderers);
     if (!renderers.empty() && !onScreen) {
         const glm::mat4 base = pose * PlaceMatrix(t) * glm::scale(glm::mat4(1), t.lossyScale());
@@ -176,15 +183,18 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
         (screen ? walk.screen : walk.world)[slot].items.push_back(item);
     };
     // Images under labels on the same object: a label usually sits on its background.
-    std::vector<engine::UIImage*> images;
+    std::vector<engine::UIImage*>& images = walk.images;
+    images.clear();
     o.GetComponents(images);
     for (const engine::UIImage* img : images)
         if (img->enabled()) addItem({img, nullptr, where, t.lossyScale(), o.Id().index});
-    std::vector<engine::TextLabel*> labels;
+    std::vector<engine::TextLabel*>& labels = walk.labels;
+    labels.clear();
     o.GetComponents(labels);
     for (const engine::TextLabel* lab : labels)
         if (lab->enabled() && !lab->text.empty()) addItem({nullptr, lab, where, t.lossyScale(), o.Id().index});
-    std::vector<engine::ParticleEffect*> effects;
+    std::vector<engine::ParticleEffect*>& effects = walk.effects;
+    effects.clear();
     o.GetComponents(effects);
     for (const engine::ParticleEffect* fx : effects)
         if (fx->enabled() && fx->IsPlaying() && Finite(where)) walk.out.particles.push_back({fx, where, onScreen, KeyOf(*fx)});
