@@ -74,7 +74,7 @@ std::string GameObject::Path() const {
 }
 
 // Finds the child named by one path segment, honouring a "[n]" repeat suffix.
-GameObject* FindChildSegment(const std::vector<GameObject*>& candidates, const std::string& seg) {
+static GameObject* FindChildSegment(const std::vector<GameObject*>& candidates, const std::string& seg) {
     std::string name = seg;
     size_t repeat = 0;
     if (!seg.empty() && seg.back() == ']') {
@@ -109,6 +109,13 @@ GameObject* GameObject::Find(const std::string& relativePath) const {
         if (slash == relativePath.size()) break;
     }
     return const_cast<GameObject*>(cur);
+}
+
+GameObject* FindAtPath(const std::vector<GameObject*>& roots, const std::string& path) {
+    const size_t slash = path.find('/');
+    GameObject* root = FindChildSegment(roots, path.substr(0, slash));
+    if (!root || slash == std::string::npos) return root;
+    return root->Find(path.substr(slash + 1));
 }
 
 Component* GameObject::AttachQuiet(std::unique_ptr<Component> c) {

@@ -115,6 +115,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+/// The object at a path whose first segment names one of roots ("Store/Shelves/Tomato"), or null.
+GameObject* FindAtPath(const std::vector<GameObject*>& roots, const std::string& path);
+
 }  // namespace engine
 
 #include "engine/core/Component.h"

@@ -7,9 +7,19 @@
 
 namespace engine {
 
-GameObject* FindChildSegment(const std::vector<GameObject*>& candidates, const std::string& seg);
-
 static World* gCurrent = nullptr;
+
+// Calls fn on root and everything below it, in no particular order.
+template <class Fn>
+static void ForEachInTree(GameObject* root, Fn fn) {
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        fn(*o);
+        for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->GetChild(i));
+    }
+}
 
 World::World(WorldOptions options)
     : options_(options), previousCurrent_(gCurrent), random_(options.seed), assets_(*this) {
@@ -57,13 +67,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::Wake(GameObject* root) {
     if (!root) return;
     // Clear the build mark on the whole tree first, then activate in hierarchy order.
-    std::vector<GameObject*> stack{root};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        o->building_ = false;
-        for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->GetChild(i));
-    }
+    ForEachInTree(root, [](GameObject& o) { o.building_ = false; });
     RefreshSubtree(root);
 }
 
@@ -93,12 +97,7 @@ void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
     }
 }
 
-GameObject* World::FindByPath(const std::string& path) const {
-    const size_t slash = path.find('/');
-    GameObject* root = FindChildSegment(roots_, path.substr(0, slash));
-    if (!root || slash == std::string::npos) return root;
-    return root->Find(path.substr(slash + 1));
-}
+GameObject* World::FindByPath(const std::string& path) const { return FindAtPath(roots_, path); }
 
 void World::RemoveRoot(GameObject* o) {
     auto it = std::find(roots_.begin(), roots_.end(), o);
@@ -195,6 +194,16 @@ void World::CompactUpdate() {
     updateHoles_ = 0;
 }
 
+void World::RunUpdateHook(void (Component::*hook)()) {
+    // Components added meanwhile wait for the next pass; removed ones leave holes until then.
+    ++iterating_;
+    const size_t n = update_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = update_[i]) (c->*hook)();
+    --iterating_;
+    if (iterating_ == 0) CompactUpdate();
+}
+
 void World::RunPendingStarts() {
     while (!pendingStarts_.empty()) {
         std::vector<Ref<Component>> batch;
@@ -216,26 +225,16 @@ void World::RunPendingStarts() {
 void World::Destroy(GameObject* o) {
     if (!o || o->destroying_) return;
     // Mark the whole tree so nothing below wakes again, then deactivate it.
-    std::vector<GameObject*> stack{o};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        g->destroying_ = true;
-        for (size_t i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
-    }
+    ForEachInTree(o, [](GameObject& g) { g.destroying_ = true; });
     destroyQueue_.emplace_back(o);
     // Children first would leave them active under an inactive parent; refresh from the top.
-    const bool wasActive = o->activeInHierarchy_;
-    if (wasActive) RefreshSubtree(o);
-    else {
+    if (o->activeInHierarchy_) {
+        RefreshSubtree(o);
+    } else {
         // Already inactive: still stop routines of the tree (they cannot run anyway).
-        stack.push_back(o);
-        while (!stack.empty()) {
-            GameObject* g = stack.back();
-            stack.pop_back();
-            for (auto& c : g->components_) routines_.StopAllOf(c.get());
-            for (size_t i = 0; i < g->childCount(); ++i) stack.push_back(g->GetChild(i));
-        }
+        ForEachInTree(o, [this](GameObject& g) {
+            for (auto& c : g.components_) routines_.StopAllOf(c.get());
+        });
     }
 }
 
@@ -310,12 +309,7 @@ void World::FixedStep() {
     if (stepBegin) stepBegin(true);
     ++fixedStepCount_;
     fixedTime_ = static_cast<double>(fixedStepCount_) * options_.fixedDeltaTime;
-    ++iterating_;
-    const size_t n = update_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = update_[i]) c->FixedUpdate();
-    --iterating_;
-    if (iterating_ == 0) CompactUpdate();
+    RunUpdateHook(&Component::FixedUpdate);
     routines_.UpdateFixed(fixedTime_, fixedTime_);
     if (tweenStep) tweenStep(static_cast<float>(options_.fixedDeltaTime), true);
     if (physicsStep) physicsStep();
@@ -352,23 +346,13 @@ void World::Frame(double dt) {
     RunPendingStarts();
     preUpdate.Invoke(static_cast<float>(dt));
 
-    ++iterating_;
-    size_t n = update_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = update_[i]) c->Update();
-    --iterating_;
-    if (iterating_ == 0) CompactUpdate();
+    RunUpdateHook(&Component::Update);
 
     routines_.UpdateFrame(time_, unscaledTime_);
     routines_.UpdateDelayed(time_, unscaledTime_);
     if (tweenStep) tweenStep(static_cast<float>(dt), false);
 
-    ++iterating_;
-    n = update_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = update_[i]) c->LateUpdate();
-    --iterating_;
-    if (iterating_ == 0) CompactUpdate();
+    RunUpdateHook(&Component::LateUpdate);
 
     RunDestroyQueue();
     if (requestedScene_ >= 0) {

@@ -203,6 +203,7 @@ private:
     void AddToUpdate(Component* c);
     void RemoveFromUpdate(Component* c);
     void CompactUpdate();
+    void RunUpdateHook(void (Component::*hook)());
     void RunPendingStarts();
     void FixedStep();
     void RunDestroyQueue();

@@ -25,6 +25,14 @@ glm::vec3 SnapNear360(glm::vec3 e) {
     return e;
 }
 
+// Sequence parts stay in start order; one added at the same start as others goes after them.
+template <class Item>
+void InsertByStart(std::vector<Item>& items, const Item& item) {
+    auto pos = std::upper_bound(items.begin(), items.end(), item.start,
+                                [](float t, const Item& it) { return t < it.start; });
+    items.insert(pos, item);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- handles
@@ -100,13 +108,9 @@ Sequence& Sequence::Insert(float seconds, Tween t) {
 }
 Sequence& Sequence::AppendInterval(float seconds) {
     if (!scheduler_) return *this;
-    TweenScheduler::Slot* s = scheduler_->Live(index_, generation_);
-    if (!s || s->kind != TweenScheduler::Kind::Sequence) return *this;
-    if (s->started) {
-        Warn("cannot lengthen a sequence that is already playing");
-        return *this;
-    }
-    s->duration += SaneSeconds(seconds);
+    if (TweenScheduler::Slot* s =
+            scheduler_->OpenSequence(index_, generation_, "cannot lengthen a sequence that is already playing"))
+        s->duration += SaneSeconds(seconds);
     return *this;
 }
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
@@ -472,14 +476,20 @@ void TweenScheduler::Complete(uint32_t index, uint32_t generation, bool withCall
     if (s && s->parent < 0) CompleteNow(index, withCallbacks);
 }
 
+TweenScheduler::Slot* TweenScheduler::OpenSequence(uint32_t seq, uint32_t generation, const char* whenPlaying) {
+    Slot* q = Live(seq, generation);
+    if (!q || q->kind != Kind::Sequence) return nullptr;
+    if (q->started) {
+        Warn(whenPlaying);
+        return nullptr;
+    }
+    return q;
+}
+
 void TweenScheduler::AddPart(uint32_t seq, uint32_t generation, const Tween& part, float start, bool join,
                              bool append) {
-    Slot* q = Live(seq, generation);
-    if (!q || q->kind != Kind::Sequence) return;
-    if (q->started) {
-        Warn("cannot add to a sequence that is already playing");
-        return;
-    }
+    Slot* q = OpenSequence(seq, generation, "cannot add to a sequence that is already playing");
+    if (!q) return;
     Slot* p = part.scheduler_ == this ? Live(part.index_, part.generation_) : nullptr;
     if (!p) {
         Warn("cannot add an ended tween, or one of another scheduler, to a sequence");
@@ -507,23 +517,16 @@ void TweenScheduler::AddPart(uint32_t seq, uint32_t generation, const Tween& par
         q->targetId = p->targetId;
         q->target = p->target;
     }
-    std::vector<SeqItem>& items = C(seq).items;
     SeqItem item;
     item.start = at;
     item.slot = static_cast<int32_t>(part.index_);
-    auto pos = std::upper_bound(items.begin(), items.end(), at,
-                                [](float t, const SeqItem& it) { return t < it.start; });
-    items.insert(pos, item);
+    InsertByStart(C(seq).items, item);
 }
 
 void TweenScheduler::AddCallback(uint32_t seq, uint32_t generation, float start, bool append,
                                  std::function<void()> fn) {
-    Slot* q = Live(seq, generation);
-    if (!q || q->kind != Kind::Sequence) return;
-    if (q->started) {
-        Warn("cannot add to a sequence that is already playing");
-        return;
-    }
+    Slot* q = OpenSequence(seq, generation, "cannot add to a sequence that is already playing");
+    if (!q) return;
     Cold& c = C(seq);
     const float at = append ? q->duration : SaneSeconds(start);
     q->duration = std::max(q->duration, at);
@@ -531,12 +534,16 @@ void TweenScheduler::AddCallback(uint32_t seq, uint32_t generation, float start,
     SeqItem item;
     item.start = at;
     item.callback = static_cast<int32_t>(c.callbacks.size() - 1);
-    auto pos = std::upper_bound(c.items.begin(), c.items.end(), at,
-                                [](float t, const SeqItem& it) { return t < it.start; });
-    c.items.insert(pos, item);
+    InsertByStart(c.items, item);
 }
 
-int TweenScheduler::KillAll(const Object& target, bool complete) {
+bool TweenScheduler::TopLevelOf(const Slot& s, int l, ObjectId target) {
+    // A list also holds stale entries: tweens moved to the other list, or into a sequence.
+    return s.state == State::Alive && s.parent < 0 && static_cast<int>(s.update) == l && s.hasTarget &&
+           s.targetId == target;
+}
+
+int TweenScheduler::EndAllOf(const Object& target, bool complete, bool withCallbacks) {
     const ObjectId id = target.Id();
     int n = 0;
     for (int l = 0; l < 2; ++l) {
@@ -544,34 +551,19 @@ int TweenScheduler::KillAll(const Object& target, bool complete) {
         const size_t count = lists_[l].size();
         for (size_t r = 0; r < count; ++r) {
             const uint32_t i = lists_[l][r];
-            const Slot& s = S(i);
-            if (s.state != State::Alive || s.parent >= 0 || static_cast<int>(s.update) != l || !s.hasTarget ||
-                !(s.targetId == id))
-                continue;
+            if (!TopLevelOf(S(i), l, id)) continue;
             ++n;
-            if (complete) CompleteNow(i, true);
+            if (complete) CompleteNow(i, withCallbacks);
             else MarkDead(i);
         }
     }
     return n;
 }
 
+int TweenScheduler::KillAll(const Object& target, bool complete) { return EndAllOf(target, complete, true); }
+
 int TweenScheduler::CompleteAll(const Object& target, bool withCallbacks) {
-    const ObjectId id = target.Id();
-    int n = 0;
-    for (int l = 0; l < 2; ++l) {
-        const size_t count = lists_[l].size();
-        for (size_t r = 0; r < count; ++r) {
-            const uint32_t i = lists_[l][r];
-            const Slot& s = S(i);
-            if (s.state != State::Alive || s.parent >= 0 || static_cast<int>(s.update) != l || !s.hasTarget ||
-                !(s.targetId == id))
-                continue;
-            ++n;
-            CompleteNow(i, withCallbacks);
-        }
-    }
-    return n;
+    return EndAllOf(target, true, withCallbacks);
 }
 
 void TweenScheduler::KillAll() {
@@ -581,12 +573,8 @@ void TweenScheduler::KillAll() {
 bool TweenScheduler::IsTweening(const Object& target) const {
     const ObjectId id = target.Id();
     for (int l = 0; l < 2; ++l) {
-        for (uint32_t i : lists_[l]) {
-            const Slot& s = S(i);
-            if (s.state == State::Alive && s.parent < 0 && static_cast<int>(s.update) == l && s.hasTarget &&
-                s.targetId == id)
-                return true;
-        }
+        for (uint32_t i : lists_[l])
+            if (TopLevelOf(S(i), l, id)) return true;
     }
     return false;
 }

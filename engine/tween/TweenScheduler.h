@@ -312,6 +312,11 @@ private:
     void Complete(uint32_t index, uint32_t generation, bool withCallbacks);
     void AddPart(uint32_t seq, uint32_t generation, const Tween& part, float start, bool join, bool append);
     void AddCallback(uint32_t seq, uint32_t generation, float start, bool append, std::function<void()> fn);
+    // The sequence if parts may still be added to it; warns `whenPlaying` once it has begun.
+    Slot* OpenSequence(uint32_t seq, uint32_t generation, const char* whenPlaying);
+    // A top-level tween of target that belongs in list l.
+    static bool TopLevelOf(const Slot& s, int l, ObjectId target);
+    int EndAllOf(const Object& target, bool complete, bool withCallbacks);
     friend class Tween;
     friend class Sequence;
 

@@ -71,6 +71,13 @@ void TypeInfo::AllFields(std::vector<FieldRef>& out) const {
     for (const auto& f : fields) out.push_back({this, &f});
 }
 
+Component* TypeInfo::FindComponentOn(const GameObject& object) const {
+    if (!fromObject) return nullptr;
+    for (const auto& c : object.components())
+        if (fromObject(c.get())) return c.get();
+    return nullptr;
+}
+
 namespace detail {
 void NoteTypeName(std::type_index type, const std::string& name) { SetTypeName(type, name); }
 }  // namespace detail
@@ -90,14 +97,7 @@ bool LoadContext::Fail(const std::string& what) {
     return false;
 }
 
-GameObject* FindChildSegment(const std::vector<GameObject*>& candidates, const std::string& seg);
-
-GameObject* LoadContext::ResolveObject(const std::string& path) const {
-    const size_t slash = path.find('/');
-    GameObject* root = FindChildSegment(roots, path.substr(0, slash));
-    if (!root || slash == std::string::npos) return root;
-    return root->Find(path.substr(slash + 1));
-}
+GameObject* LoadContext::ResolveObject(const std::string& path) const { return FindAtPath(roots, path); }
 
 DataAsset* LoadContext::ResolveAsset(const std::string& name) const {
     return world ? world->assets().Find(name) : nullptr;
@@ -141,8 +141,7 @@ bool ResolveSceneRef(const Json& v, LoadContext& ctx, GameObject*& object, Objec
         const std::string type = v["type"].get<std::string>();
         const TypeInfo* info = TypeRegistry::Get().Find(type);
         if (!info) return ctx.Fail("unknown component type \"" + type + "\"");
-        for (const auto& c : object->components())
-            if (info->fromObject && info->fromObject(c.get())) { component = c.get(); break; }
+        component = info->FindComponentOn(*object);
         if (!component) return ctx.Fail("\"" + path + "\" has no " + type);
     }
     return true;
@@ -196,8 +195,7 @@ bool LoadBindings(const Json& v, const std::vector<std::type_index>& signature, 
             const std::string type = b["component"].get<std::string>();
             info = TypeRegistry::Get().Find(type);
             if (!info) return ctx.Fail("unknown component type \"" + type + "\"");
-            for (const auto& c : o->components())
-                if (info->fromObject && info->fromObject(c.get())) { target = c.get(); break; }
+            target = info->FindComponentOn(*o);
             if (!target) return ctx.Fail("\"" + path + "\" has no " + type);
             binding.description = path + " " + type;
         }
@@ -361,8 +359,7 @@ GameObject* Content::BuildObject(const Json& j, GameObject* parent, LoadContext&
             Component* c = nullptr;
             if (j.contains("template")) {
                 // Overrides go to the root's existing component of that type.
-                for (const auto& existing : o->components())
-                    if (info->fromObject(existing.get())) { c = existing.get(); break; }
+                c = info->FindComponentOn(*o);
                 if (!c) { ctx.component = type; return fail("the template's root has no " + type + " to override"); }
             } else {
                 c = o->AttachQuiet(info->makeComponent());

@@ -129,6 +129,8 @@ struct TypeInfo {
     const MethodInfo* FindMethod(const std::string& method, const TypeInfo** owner = nullptr) const;
     /// Fields in declaration order, bases first.
     void AllFields(std::vector<FieldRef>& out) const;
+    /// The first component of this type on object, or null.
+    Component* FindComponentOn(const GameObject& object) const;
 };
 
 /// Every registered type by name and by C++ type.

@@ -20,24 +20,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/TempDir.h"
+
 namespace persist_test {
 
 namespace fs = std::filesystem;
 
-// A scratch folder removed with everything in it at the end of the test.
-class TempDir {
+// The shared scratch folder, made removable again first: tests make folders read-only.
+class TempDir : public testutil::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "persist-test-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) {
-            path_ = buf.data();
-        }
-    }
+    TempDir() : testutil::TempDir("persist-test"), path_(path) {}
     ~TempDir() {
+        // Give write back so the removal works for any user.
         std::error_code ec;
-        // Tests make folders read-only; give write back so the removal works for any user.
         for (auto it = fs::recursive_directory_iterator(path_, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             std::error_code ignored;
@@ -46,10 +41,7 @@ public:
             }
         }
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
     }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
     const fs::path& Path() const { return path_; }
     std::string Str() const { return path_.string(); }
 
