@@ -14,15 +14,11 @@
 #include "_01_Scripts/Gameplay/Cart.h"
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
 #include "_01_Scripts/Input/JoystickController.h"
+#include "_01_Scripts/SceneInstance.h"
 
 namespace farm::_01_Scripts::Characters {
 
-Player* Player::Instance() {
-    if (!_instance) {
-        if (engine::World* world = engine::World::Current()) _instance = world->FindObjectOfType<Player>();
-    }
-    return _instance.Get();
-}
+Player* Player::Instance() { return SceneInstance(_instance); }
 
 void Player::Awake() {
     auto& log = engine::Log::Get();

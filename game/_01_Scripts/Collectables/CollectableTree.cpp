@@ -12,19 +12,17 @@
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
 #include "_01_Scripts/Gameplay/Item.h"
 #include "_01_Scripts/Interfaces/IRawItemTaker.h"
+#include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace farm::_01_Scripts::Collectables {
 
 using GameDataSystemScripts::TweenSettingsValue;
 using Interfaces::IRawItemTaker;
+using Interfaces::ObjectOf;
 
 namespace {
 
 constexpr float kShakeRandomness = 90.0f;  // degrees
-
-engine::GameObject* ObjectOf(engine::Transform* t) {
-    return t ? dynamic_cast<engine::GameObject*>(t->Owner()) : nullptr;
-}
 
 }  // namespace
 

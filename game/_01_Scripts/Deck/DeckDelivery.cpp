@@ -1,4 +1,3 @@
-#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Deck/DeckDelivery.h"
 
 #include <string>
@@ -12,6 +11,7 @@
 #include "_01_Scripts/Gameplay/Item.h"
 #include "_01_Scripts/Gameplay/MoneyStack.h"
 #include "_01_Scripts/Interfaces/IItemGiver.h"
+#include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace farm::_01_Scripts::Deck {
 

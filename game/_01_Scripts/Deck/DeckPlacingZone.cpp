@@ -9,7 +9,6 @@
 #include "engine/services/TextLabel.h"
 #include "engine/services/UIImage.h"
 
-#include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
 #include "_01_Scripts/Gameplay/CustomerTask.h"
 #include "_01_Scripts/Gameplay/Item.h"
 
@@ -21,12 +20,12 @@ using Gameplay::SlotPlacement;
 
 void DeckPlacingZone::Awake() {
     // The ship may read the capacity in the very frame it shows the zone, before its start.
-    _maxSlots = std::max(0, width) * std::max(0, depth) * std::max(0, height);
+    _maxSlots = SlotGrid::SlotCount(*this);
 }
 
 void DeckPlacingZone::Start() {
     _placingZones = SlotGrid::CalculatePlacingZones(*this);
-    _maxSlots = std::max(0, width) * std::max(0, depth) * std::max(0, height);
+    _maxSlots = SlotGrid::SlotCount(*this);
     _placedItems.clear();
     _placedItemsCreated = true;
 }
@@ -44,19 +43,11 @@ void DeckPlacingZone::AddObjToPlacingZone(Item* item) {
     const SlotPlacement slot = SlotGrid::GetPlacingZoneValue(_placingZones, _nextPlacingIndex);
     _nextPlacingIndex += 1;
     _freeSlots -= 1;
-
-    engine::Transform& t = item->transform();
-    auto& tweens = engine::Tweens(world());
-    tweens.CompleteAll(t, false);
     _itemsOnTheirWay.emplace_back(item);
-    const GameDataSystemScripts::TweenSettingsValue* tuning = tweenSettingsValue;
-    tweens.Rotate(t, slot.rotation, tuning ? tuning->itemPlacingRotationDuration : 0.0f)
-        .SetEase(tuning ? tuning->itemPlacingRotationEase : engine::Ease::OutQuad);
-    tweens.Move(t, slot.position, tuning ? tuning->itemPlacingPositionDuration : 0.0f)
-        .SetEase(tuning ? tuning->itemPlacingPositionEase : engine::Ease::OutQuad)
-        .OnComplete([self = engine::Ref<DeckPlacingZone>(this), landed = engine::Ref<Item>(item)] {
-            if (DeckPlacingZone* zone = self.Get()) zone->ItemLanded(landed.Get());
-        });
+    SlotGrid::FlyIntoSlot(world(), item->transform(), slot, tweenSettingsValue,
+                          [self = engine::Ref<DeckPlacingZone>(this), landed = engine::Ref<Item>(item)] {
+                              if (DeckPlacingZone* zone = self.Get()) zone->ItemLanded(landed.Get());
+                          });
 }
 
 void DeckPlacingZone::ItemLanded(Item* item) {

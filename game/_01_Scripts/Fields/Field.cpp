@@ -15,19 +15,13 @@
 #include "_01_Scripts/Gameplay/GivingZone.h"
 #include "_01_Scripts/Interfaces/IFieldSprayer.h"
 #include "_01_Scripts/Interfaces/IRawItemTaker.h"
+#include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace farm::_01_Scripts::Fields {
 
 using Interfaces::IFieldSprayer;
 using Interfaces::IRawItemTaker;
-
-namespace {
-
-engine::GameObject* ObjectOf(engine::Transform* t) {
-    return t ? dynamic_cast<engine::GameObject*>(t->Owner()) : nullptr;
-}
-
-}  // namespace
+using Interfaces::ObjectOf;
 
 void Field::Start() {
     world().Service<engine::Stats>().Declare("fieldsPoisoned");

@@ -4,15 +4,11 @@
 #include "engine/core/World.h"
 
 #include "_01_Scripts/Fields/Field.h"
+#include "_01_Scripts/SceneInstance.h"
 
 namespace farm::_01_Scripts::Fields {
 
-FieldsManager* FieldsManager::Instance() {
-    if (!_instance) {
-        if (engine::World* world = engine::World::Current()) _instance = world->FindObjectOfType<FieldsManager>();
-    }
-    return _instance.Get();
-}
+FieldsManager* FieldsManager::Instance() { return SceneInstance(_instance); }
 
 void FieldsManager::AddField(engine::GameObject* fieldObj) {
     Field* field = fieldObj ? fieldObj->GetComponent<Field>() : nullptr;

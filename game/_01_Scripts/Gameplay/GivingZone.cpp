@@ -1,4 +1,3 @@
-#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Gameplay/GivingZone.h"
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "_01_Scripts/GameDataSystemScripts/Utility.h"
 #include "_01_Scripts/Gameplay/Item.h"
 #include "_01_Scripts/Interfaces/IRawItemTaker.h"
+#include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace farm::_01_Scripts::Gameplay {
 
@@ -40,7 +40,7 @@ void GivingZone::Start() {
     if (!tweenSettingsValue) engine::Log::Get().Warning(where + "has no tweenSettingsValue; items jump at once");
 
     _placingZones = SlotGrid::CalculatePlacingZones(*this);
-    const int spots = std::max(0, width) * std::max(0, depth) * std::max(0, height);
+    const int spots = SlotGrid::SlotCount(*this);
     _freeSlots = spots;
     _growingZones.assign(static_cast<size_t>(spots), Zone{});
     _itemTakersInRange.clear();

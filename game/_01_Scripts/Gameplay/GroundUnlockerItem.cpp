@@ -1,4 +1,3 @@
-#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Gameplay/GroundUnlockerItem.h"
 
 #include "engine/core/Stats.h"
@@ -10,6 +9,7 @@
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
 #include "_01_Scripts/Gameplay/Item.h"
 #include "_01_Scripts/Interfaces/IItemGiver.h"
+#include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace farm::_01_Scripts::Gameplay {
 

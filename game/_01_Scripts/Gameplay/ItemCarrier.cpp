@@ -11,6 +11,7 @@
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
 #include "_01_Scripts/Gameplay/Item.h"
+#include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace farm::_01_Scripts::Gameplay {
 
@@ -52,8 +53,7 @@ void ItemCarrier::MaxCarryingCapacityChanged(int capacity) {
 }
 
 engine::GameObject* ItemCarrier::ItemsParent() const {
-    engine::Transform* parent = itemsParent.Get();
-    auto* object = parent ? dynamic_cast<engine::GameObject*>(parent->Owner()) : nullptr;
+    engine::GameObject* object = Interfaces::ObjectOf(itemsParent.Get());
     return object ? object : gameObject();
 }
 

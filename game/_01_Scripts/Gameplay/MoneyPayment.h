@@ -36,6 +36,11 @@ struct MoneyPayment {
         if (!s.isUnlockerInRange) return;
         Interfaces::IUnlocker* payer = PayerOn(other);
         if (!payer || payer != s._currentUnlocker.Get()) return;
+        Leave(s);
+    }
+
+    /// The visit is over, however it ended: no payer, and no poll or payment pending.
+    static void Leave(Station& s) {
         s.isUnlockerInRange = false;
         s._currentUnlocker = nullptr;
         s._isUnlockerGivingMoney = false;

@@ -1,4 +1,3 @@
-#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Gameplay/MoneyStack.h"
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "_01_Scripts/Characters/Customer.h"
 #include "_01_Scripts/Characters/Player.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
+#include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace farm::_01_Scripts::Gameplay {
 
@@ -27,7 +27,7 @@ constexpr double kRetryDelay = 2.0;    // seconds between tries of a payment tha
 
 }  // namespace
 
-int MoneyStack::Capacity() const { return std::max(0, width) * std::max(0, depth) * std::max(0, height); }
+int MoneyStack::Capacity() const { return SlotGrid::SlotCount(*this); }
 
 void MoneyStack::Start() {
     const std::string where = gameObject()->Path() + ": MoneyStack ";

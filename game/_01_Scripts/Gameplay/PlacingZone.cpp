@@ -1,17 +1,16 @@
-#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Gameplay/PlacingZone.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/core/Tweens.h"
 #include "engine/core/World.h"
 
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
 #include "_01_Scripts/Gameplay/Item.h"
 #include "_01_Scripts/Interfaces/IGroceryItemTaker.h"
 #include "_01_Scripts/Interfaces/IItemGiver.h"
+#include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace farm::_01_Scripts::Gameplay {
 
@@ -43,7 +42,7 @@ void PlacingZone::Start() {
     if (!tweenSettingsValue) engine::Log::Get().Warning(where + "has no tweenSettingsValue; items move at once");
 
     _placingZones = SlotGrid::CalculatePlacingZones(*this);
-    _maxSlots = std::max(0, width) * std::max(0, depth) * std::max(0, height);
+    _maxSlots = SlotGrid::SlotCount(*this);
     _placedItems.clear();
     _itemGiversInRange.clear();
     itemGiverInRangeDebug.clear();
@@ -126,19 +125,11 @@ void PlacingZone::TakeGiverItemsAndPlaceThem() {
 }
 
 void PlacingZone::AddObjToPlacingZone(Item* item) {
-    const SlotPlacement slot = SlotGrid::GetPlacingZoneValue(_placingZones, _nextPlacingIndex);
-    engine::Transform& t = item->transform();
-    auto& tweens = engine::Tweens(world());
-    tweens.CompleteAll(t, false);
-    const GameDataSystemScripts::TweenSettingsValue* tuning = tweenSettingsValue;
     _itemOnItsWay = item;
-    tweens.Rotate(t, slot.rotation, tuning ? tuning->itemPlacingRotationDuration : 0.0f)
-        .SetEase(tuning ? tuning->itemPlacingRotationEase : engine::Ease::OutQuad);
-    tweens.Move(t, slot.position, tuning ? tuning->itemPlacingPositionDuration : 0.0f)
-        .SetEase(tuning ? tuning->itemPlacingPositionEase : engine::Ease::OutQuad)
-        .OnComplete([self = engine::Ref<PlacingZone>(this), landed = engine::Ref<Item>(item)] {
-            if (PlacingZone* shelf = self.Get()) shelf->ItemLanded(landed.Get());
-        });
+    SlotGrid::FlyIntoSlot(world(), item->transform(), SlotGrid::GetPlacingZoneValue(_placingZones, _nextPlacingIndex),
+                          tweenSettingsValue, [self = engine::Ref<PlacingZone>(this), landed = engine::Ref<Item>(item)] {
+                              if (PlacingZone* shelf = self.Get()) shelf->ItemLanded(landed.Get());
+                          });
 }
 
 void PlacingZone::ItemLanded(Item* item) {

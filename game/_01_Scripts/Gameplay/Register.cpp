@@ -1,4 +1,3 @@
-#include "_01_Scripts/Interfaces/RoleOn.h"
 #include "_01_Scripts/Gameplay/Register.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "_01_Scripts/Characters/Customer.h"
 #include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
 #include "_01_Scripts/Interfaces/ICashier.h"
+#include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace farm::_01_Scripts::Gameplay {
 
@@ -40,8 +40,7 @@ void Register::TriggerExitCashier(engine::Transform* other) {
 void Register::SetCustomerTriggerSpotActive(bool value) {
     // Showing the spot around a customer already standing in it is reported by the trigger
     // as that customer entering, so the front customer pays without stepping out and in.
-    if (engine::Transform* spot = customerTriggerSpot.Get())
-        if (auto* object = dynamic_cast<engine::GameObject*>(spot->Owner())) object->SetActive(value);
+    if (engine::GameObject* object = Interfaces::ObjectOf(customerTriggerSpot.Get())) object->SetActive(value);
 }
 
 bool Register::HasEmptyQueueSpot() {

@@ -2,9 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Tweens.h"
+#include "engine/core/World.h"
+
+#include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
 
 namespace farm::_01_Scripts::Gameplay {
 
@@ -73,6 +78,17 @@ SlotPlacement SlotGrid::GetPlacingZoneValue(const PlacingZones& zones, int index
     }
     // Layers and columns are built whole, so every [layer][x][z] in range exists.
     return zones[static_cast<size_t>(layer)][static_cast<size_t>(x)][static_cast<size_t>(z)];
+}
+
+void SlotGrid::FlyIntoSlot(engine::World& world, engine::Transform& item, const SlotPlacement& slot,
+                           const GameDataSystemScripts::TweenSettingsValue* tuning, std::function<void()> onLanded) {
+    auto& tweens = engine::Tweens(world);
+    tweens.CompleteAll(item, false);
+    tweens.Rotate(item, slot.rotation, tuning ? tuning->itemPlacingRotationDuration : 0.0f)
+        .SetEase(tuning ? tuning->itemPlacingRotationEase : engine::Ease::OutQuad);
+    tweens.Move(item, slot.position, tuning ? tuning->itemPlacingPositionDuration : 0.0f)
+        .SetEase(tuning ? tuning->itemPlacingPositionEase : engine::Ease::OutQuad)
+        .OnComplete(std::move(onLanded));
 }
 
 void SlotGrid::KeepLayerOffsetsInStep(std::vector<glm::vec3>& layerOffsets, int height) {

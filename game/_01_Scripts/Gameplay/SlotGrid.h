@@ -3,6 +3,8 @@
 // fields and its transform, then asks for slot n as it fills up.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -10,6 +12,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/base/Transform.h"
+
+namespace engine {
+class World;
+}
+namespace farm::_01_Scripts::GameDataSystemScripts {
+class TweenSettingsValue;
+}
 
 namespace farm::_01_Scripts::Gameplay {
 
@@ -52,8 +61,20 @@ public:
     /// outside the grid gives slot 0; an empty table gives the origin.
     static SlotPlacement GetPlacingZoneValue(const PlacingZones& zones, int index);
 
+    /// Flies an item into its slot over the tuning's item placing motion (at once without a
+    /// tuning); motions still running on it are completed first, without their callbacks.
+    /// onLanded runs when the move ends.
+    static void FlyIntoSlot(engine::World& world, engine::Transform& item, const SlotPlacement& slot,
+                            const GameDataSystemScripts::TweenSettingsValue* tuning, std::function<void()> onLanded);
+
     /// Keeps one offset per layer: zeros appended, extra entries dropped from the end.
     static void KeepLayerOffsetsInStep(std::vector<glm::vec3>& layerOffsets, int height);
+
+    /// width x depth x height of a station's grid fields; a negative side counts as none.
+    template <class Station>
+    static int SlotCount(const Station& s) {
+        return std::max(0, s.width) * std::max(0, s.depth) * std::max(0, s.height);
+    }
 
     template <class Station>
     static Settings SettingsOf(const Station& s) {

@@ -5,6 +5,7 @@
 
 #include "_01_Scripts/GameDataSystemScripts/Utility.h"
 #include "_01_Scripts/Interfaces/IFieldSprayer.h"
+#include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace farm::_01_Scripts::Gameplay {
 
@@ -12,9 +13,7 @@ void SprayerSpot::Start() { _sprayerStored = true; }
 
 void SprayerSpot::OnTriggerEnter(engine::Collider& other) { Entered(other.gameObject()); }
 
-void SprayerSpot::TriggerEntered(engine::Transform* other) {
-    Entered(other ? dynamic_cast<engine::GameObject*>(other->Owner()) : nullptr);
-}
+void SprayerSpot::TriggerEntered(engine::Transform* other) { Entered(Interfaces::ObjectOf(other)); }
 
 void SprayerSpot::Entered(engine::GameObject* other) {
     if (!other || !GameDataSystemScripts::Utility::IsInMask(other->layer(), playerLayer)) return;

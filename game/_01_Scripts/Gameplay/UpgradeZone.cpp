@@ -38,10 +38,7 @@ void UpgradeZone::Start() {
 void UpgradeZone::OnDisable() {
     // A switched-off zone loses its trigger without an exit: whoever stood in it is gone,
     // and no poll or payment may go on paying into it.
-    isUnlockerInRange = false;
-    _currentUnlocker = nullptr;
-    _isUnlockerGivingMoney = false;
-    Payment::Cancel(*this);
+    Payment::Leave(*this);
 }
 
 bool UpgradeZone::CheckFullyUpgraded() {

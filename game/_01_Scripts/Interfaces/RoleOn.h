@@ -5,10 +5,15 @@
 
 namespace farm::_01_Scripts::Interfaces {
 
+/// The object a transform belongs to, or null (no transform, or not an object's).
+inline engine::GameObject* ObjectOf(const engine::Transform* t) {
+    return t ? dynamic_cast<engine::GameObject*>(t->Owner()) : nullptr;
+}
+
 /// The Role component (or interface) on the object behind a trigger contact, or null.
 template <class Role>
 Role* RoleOn(engine::Transform* other) {
-    auto* object = other ? dynamic_cast<engine::GameObject*>(other->Owner()) : nullptr;
+    engine::GameObject* object = ObjectOf(other);
     return object ? object->GetComponent<Role>() : nullptr;
 }
 

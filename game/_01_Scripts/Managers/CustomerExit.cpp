@@ -8,15 +8,11 @@
 #include "_01_Scripts/Characters/Customer.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
+#include "_01_Scripts/SceneInstance.h"
 
 namespace farm::_01_Scripts::Managers {
 
-CustomerExit* CustomerExit::Instance() {
-    if (!_instance) {
-        if (engine::World* world = engine::World::Current()) _instance = world->FindObjectOfType<CustomerExit>();
-    }
-    return _instance.Get();
-}
+CustomerExit* CustomerExit::Instance() { return SceneInstance(_instance); }
 
 void CustomerExit::Awake() {
     if (customerAmountInStore) world().assets().Use(customerAmountInStore);

@@ -9,18 +9,14 @@
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 #include "_01_Scripts/Gameplay/GroceryPlace.h"
 #include "_01_Scripts/Gameplay/PlacingZone.h"
+#include "_01_Scripts/SceneInstance.h"
 
 namespace farm::_01_Scripts::Managers {
 
 CustomerGroceryFinder::GroceryPlaces::GroceryPlaces(Gameplay::ItemType* type, Gameplay::GroceryPlace* place)
     : itemType(type), groceryPlace(place) {}
 
-CustomerGroceryFinder* CustomerGroceryFinder::Instance() {
-    if (!_instance) {
-        if (engine::World* world = engine::World::Current()) _instance = world->FindObjectOfType<CustomerGroceryFinder>();
-    }
-    return _instance.Get();
-}
+CustomerGroceryFinder* CustomerGroceryFinder::Instance() { return SceneInstance(_instance); }
 
 void CustomerGroceryFinder::Awake() {
     if (customerMaxInStore) world().assets().Use(customerMaxInStore);

@@ -8,15 +8,11 @@
 
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/SceneInstance.h"
 
 namespace farm::_01_Scripts::Managers {
 
-CustomerSpawner* CustomerSpawner::Instance() {
-    if (!_instance) {
-        if (engine::World* world = engine::World::Current()) _instance = world->FindObjectOfType<CustomerSpawner>();
-    }
-    return _instance.Get();
-}
+CustomerSpawner* CustomerSpawner::Instance() { return SceneInstance(_instance); }
 
 void CustomerSpawner::Awake() {
     auto& log = engine::Log::Get();

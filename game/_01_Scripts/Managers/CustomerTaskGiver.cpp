@@ -8,15 +8,11 @@
 #include "_01_Scripts/Gameplay/CustomerTask.h"
 #include "_01_Scripts/Gameplay/GroceryPlace.h"
 #include "_01_Scripts/Gameplay/PlacingZone.h"
+#include "_01_Scripts/SceneInstance.h"
 
 namespace farm::_01_Scripts::Managers {
 
-CustomerTaskGiver* CustomerTaskGiver::Instance() {
-    if (!_instance) {
-        if (engine::World* world = engine::World::Current()) _instance = world->FindObjectOfType<CustomerTaskGiver>();
-    }
-    return _instance.Get();
-}
+CustomerTaskGiver* CustomerTaskGiver::Instance() { return SceneInstance(_instance); }
 
 Gameplay::CustomerTask* CustomerTaskGiver::GetRandomCustomerTask() {
     if (tasksInUse.empty()) return nullptr;

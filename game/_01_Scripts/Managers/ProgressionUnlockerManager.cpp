@@ -7,18 +7,13 @@
 #include "_01_Scripts/Characters/Player.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 #include "_01_Scripts/Gameplay/Unlocker.h"
+#include "_01_Scripts/SceneInstance.h"
 
 namespace farm::_01_Scripts::Managers {
 
 engine::Ref<ProgressionUnlockerManager> ProgressionUnlockerManager::_instance;
 
-ProgressionUnlockerManager* ProgressionUnlockerManager::Instance() {
-    if (!_instance) {
-        if (engine::World* world = engine::World::Current())
-            _instance = world->FindObjectOfType<ProgressionUnlockerManager>();
-    }
-    return _instance.Get();
-}
+ProgressionUnlockerManager* ProgressionUnlockerManager::Instance() { return SceneInstance(_instance); }
 
 void ProgressionUnlockerManager::UnlockerEvent::Sub() {
     if (Gameplay::Unlocker* tile = unlocker.Get()) tile->Unlocked.Add(this, &UnlockerEvent::Unlocked);

@@ -7,6 +7,7 @@
 #include "_01_Scripts/Characters/Customer.h"
 #include "_01_Scripts/Gameplay/Register.h"
 #include "_01_Scripts/Managers/Cashier.h"
+#include "_01_Scripts/SceneInstance.h"
 
 namespace farm::_01_Scripts::Managers {
 
@@ -16,12 +17,7 @@ constexpr double kCheckInterval = 1.0;  // seconds between placements from the w
 
 engine::Ref<RegistersManager> RegistersManager::_instance;
 
-RegistersManager* RegistersManager::Instance() {
-    if (!_instance) {
-        if (engine::World* world = engine::World::Current()) _instance = world->FindObjectOfType<RegistersManager>();
-    }
-    return _instance.Get();
-}
+RegistersManager* RegistersManager::Instance() { return SceneInstance(_instance); }
 
 void RegistersManager::AddNewRegister(engine::GameObject* placingZoneObj) {
     Gameplay::Register* reg = placingZoneObj ? placingZoneObj->GetComponent<Gameplay::Register>() : nullptr;

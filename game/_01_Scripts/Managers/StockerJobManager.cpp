@@ -6,15 +6,11 @@
 #include "_01_Scripts/Characters/Stocker.h"
 #include "_01_Scripts/Gameplay/GroceryPlace.h"
 #include "_01_Scripts/Gameplay/PlacingZone.h"
+#include "_01_Scripts/SceneInstance.h"
 
 namespace farm::_01_Scripts::Managers {
 
-StockerJobManager* StockerJobManager::Instance() {
-    if (!_instance) {
-        if (engine::World* world = engine::World::Current()) _instance = world->FindObjectOfType<StockerJobManager>();
-    }
-    return _instance.Get();
-}
+StockerJobManager* StockerJobManager::Instance() { return SceneInstance(_instance); }
 
 void StockerJobManager::Start() {
     world().DelayedCall(kStartDelay, [this] {

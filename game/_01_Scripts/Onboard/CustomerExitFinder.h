@@ -5,11 +5,7 @@
 
 namespace farm::_01_Scripts::Onboard {
 
-/// Placeholder component: its start and per-frame hooks are empty.
-class CustomerExitFinder : public engine::Component {
-public:
-    void Start() override;
-    void Update() override;
-};
+/// Placeholder component: no hooks of its own.
+class CustomerExitFinder : public engine::Component {};
 
 }  // namespace farm::_01_Scripts::Onboard

@@ -16,17 +16,13 @@
 #include "_01_Scripts/Gameplay/SprayerSpot.h"
 #include "_01_Scripts/Gameplay/Unlocker.h"
 #include "_01_Scripts/Managers/CustomerSpawner.h"
+#include "_01_Scripts/SceneInstance.h"
 
 namespace farm::_01_Scripts::Onboard {
 
 using Managers::CustomerSpawner;
 
-OnboardManager* OnboardManager::Instance() {
-    if (!_instance) {
-        if (engine::World* world = engine::World::Current()) _instance = world->FindObjectOfType<OnboardManager>();
-    }
-    return _instance.Get();
-}
+OnboardManager* OnboardManager::Instance() { return SceneInstance(_instance); }
 
 void OnboardManager::Awake() {
     for (GameDataSystemScripts::BoolValue* flag : {canUseInput, onboardDone, playerMovedOnce, sprayerOnboardDone})

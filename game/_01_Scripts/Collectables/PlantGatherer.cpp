@@ -1,1 +1,0 @@
-#include "_01_Scripts/Collectables/PlantGatherer.h"
