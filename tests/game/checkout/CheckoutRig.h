@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Stats.h"
@@ -67,17 +68,7 @@ T* Attach(engine::GameObject* o) {
     return static_cast<T*>(o->AttachQuiet(std::make_unique<T>()));
 }
 
-/// A money note: an empty object.
-class NoteTemplate final : public engine::ObjectTemplate {
-public:
-    const std::string& TemplateName() const override { return name_; }
-    engine::GameObject* Build(engine::World& world, engine::GameObject* parent) const override {
-        return world.CreateObjectQuiet("Note", parent);
-    }
-
-private:
-    std::string name_ = "Note";
-};
+using testutil::NoteTemplate;
 
 /// A customer as the game's template has it: agent, collider, carrier, walk, customer, bubble.
 class CustomerTemplate final : public engine::ObjectTemplate {
@@ -159,10 +150,7 @@ struct Store {
         task->taskMaxValue = need;
         task->taskWorth = worth;
 
-        engine::GameObject* ground = world.CreateObject("Ground");
-        ground->transform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::NavSurface>()->size = {60, 1, 60};
-        EXPECT_EQ(world.Service<engine::NavService>().Rebuild(), "");
+        testutil::AddWalkableGround(world, 60);
 
         engine::GameObject* managers = world.CreateObjectQuiet("Managers");
         giver = managers->AddComponent<CustomerTaskGiver>();
@@ -176,9 +164,7 @@ struct Store {
 
         engine::GameObject* exitObject = world.CreateObjectQuiet("Exit");
         exitObject->transform().SetPosition({0, 0, -25});
-        auto* box = exitObject->AddComponent<engine::BoxCollider>();
-        box->isTrigger = true;
-        box->size = {2, 2, 2};
+        testutil::AddTriggerBox(exitObject, {2, 2, 2});
         exit = exitObject->AddComponent<CustomerExit>();
         exit->customerAmountInStore = amountInStore;
         world.Wake(exitObject);
@@ -207,17 +193,11 @@ struct Store {
         c.reg = o->AddComponent<Register>();
         c.customerSpot = world.CreateObjectQuiet("CustomerSpot", o);
         c.customerSpot->transform().SetLocalPosition({0, 0, -1});
-        auto* customerBox = c.customerSpot->AddComponent<engine::BoxCollider>();
-        customerBox->isTrigger = true;
-        customerBox->size = {1.6f, 2, 1.6f};
-        auto* customerRelay = c.customerSpot->AddComponent<ColliderTriggerEvent>();
+        auto* customerRelay = testutil::AddTriggerRelay(c.customerSpot, {1.6f, 2, 1.6f});
         c.cashierSpot = world.CreateObjectQuiet("CashierSpot", o);
         c.cashierSpot->transform().SetLocalPosition({0, 0, 2});
         c.cashierSpot->transform().SetLocalRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
-        auto* cashierBox = c.cashierSpot->AddComponent<engine::BoxCollider>();
-        cashierBox->isTrigger = true;
-        cashierBox->size = {1.2f, 2, 1.2f};
-        auto* cashierRelay = c.cashierSpot->AddComponent<ColliderTriggerEvent>();
+        auto* cashierRelay = testutil::AddTriggerRelay(c.cashierSpot, {1.2f, 2, 1.2f});
         c.reg->customerTriggerSpot = &c.customerSpot->transform();
         c.reg->cashierTriggerSpot = &c.cashierSpot->transform();
         for (int i = 0; i < queueLength; ++i)
@@ -238,20 +218,12 @@ struct Store {
         c.pile->customerWaitTimeToGiveMoney = kPayDelay;
         c.pile->givingMoneyBaseDelay = kGiveDelay;
         c.playerTrigger = world.CreateObjectQuiet("PlayerTrigger", pileObject);
-        auto* playerBox = c.playerTrigger->AddComponent<engine::BoxCollider>();
-        playerBox->isTrigger = true;
-        playerBox->size = {1.6f, 2, 1.6f};
-        auto* playerRelay = c.playerTrigger->AddComponent<ColliderTriggerEvent>();
+        auto* playerRelay = testutil::AddTriggerRelay(c.playerTrigger, {1.6f, 2, 1.6f});
 
         // The scene's bindings.
-        Register* reg = c.reg;
-        MoneyStack* pile = c.pile;
-        cashierRelay->triggerEntered.listeners.Add([reg](engine::Transform* t) { reg->TriggerEnterCashier(t); });
-        cashierRelay->triggerExited.listeners.Add([reg](engine::Transform* t) { reg->TriggerExitCashier(t); });
-        customerRelay->triggerEntered.listeners.Add([pile](engine::Transform* t) { pile->TriggerEnterCustomer(t); });
-        customerRelay->triggerExited.listeners.Add([pile](engine::Transform* t) { pile->TriggerExitCustomer(t); });
-        playerRelay->triggerEntered.listeners.Add([pile](engine::Transform* t) { pile->TriggerEnterPlayer(t); });
-        playerRelay->triggerExited.listeners.Add([pile](engine::Transform* t) { pile->TriggerExitPlayer(t); });
+        testutil::BindTrigger(cashierRelay, c.reg, &Register::TriggerEnterCashier, &Register::TriggerExitCashier);
+        testutil::BindTrigger(customerRelay, c.pile, &MoneyStack::TriggerEnterCustomer, &MoneyStack::TriggerExitCustomer);
+        testutil::BindTrigger(playerRelay, c.pile, &MoneyStack::TriggerEnterPlayer, &MoneyStack::TriggerExitPlayer);
         world.Wake(o);
         // Bound after waking: the counter is kept in the test's Checkout value.
         return c;

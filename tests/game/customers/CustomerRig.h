@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
@@ -44,6 +45,8 @@
 
 namespace customertest {
 
+using testutil::ExpectNear;
+using testutil::ItemTemplate;
 using farm::DataSystem::GameEvent;
 using farm::_01_Scripts::Characters::Customer;
 using farm::_01_Scripts::Characters::CustomerWalk;
@@ -68,12 +71,6 @@ constexpr double kFrame = engine::World::kHeadlessFrame;
 constexpr float kReach = 1.0f;  // customerDistanceToTaking, metres
 constexpr float kWait = 0.2f;   // customerWaitTimeBeforeTake, seconds
 
-inline void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float eps) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
-
 /// Yaw (degrees, 0–360) of a transform's forward.
 inline float Yaw(const engine::Transform& t) {
     const glm::vec3 f = t.forward();
@@ -81,24 +78,6 @@ inline float Yaw(const engine::Transform& t) {
     if (yaw < 0) yaw += 360;
     return yaw;
 }
-
-/// An item template made in code: one object with an Item of a kind.
-class ItemTemplate final : public engine::ObjectTemplate {
-public:
-    ItemTemplate(std::string name, ItemType* kind) : name_(std::move(name)), kind_(kind) {}
-    const std::string& TemplateName() const override { return name_; }
-    engine::GameObject* Build(engine::World& world, engine::GameObject* parent) const override {
-        engine::GameObject* o = world.CreateObjectQuiet(name_, parent);
-        auto item = std::make_unique<Item>();
-        item->myItemType = kind_;
-        o->AttachQuiet(std::move(item));
-        return o;
-    }
-
-private:
-    std::string name_;
-    ItemType* kind_;
-};
 
 /// The customer as the game's template has it: agent, animator, collider, carrier, walk,
 /// the customer, and a bubble with an icon and an amount label.
@@ -152,26 +131,7 @@ private:
 };
 
 /// Role double: a giver standing in a shelf's trigger with items of one kind.
-struct Stocker : engine::Component, farm::_01_Scripts::Interfaces::IItemGiver {
-    std::vector<engine::Ref<Item>> items;
-    void FinishedGiving() override {}
-    void FinishedTrashing() override {}
-    void ReorderItemsPositions() override {}
-    int GetCurrentAmountOfCarryingItems() override { return static_cast<int>(items.size()); }
-    Item* GetLastValidItem(ItemType* kind) override {
-        for (size_t i = items.size(); i-- > 0;) {
-            Item* item = items[i].Get();
-            if (item && item->myItemType == kind) {
-                items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-                return item;
-            }
-        }
-        return nullptr;
-    }
-    Item* GetLastItem() override { return nullptr; }
-    bool CanGiveItem() override { return true; }
-    engine::Transform* GetMyTransform() override { return &transform(); }
-};
+using Stocker = testutil::ListGiver;
 
 /// The store: ground of 40 x 40 m around the origin, managers, values and kinds.
 struct Store {
@@ -225,10 +185,7 @@ struct Store {
         customerTemplate.tuning = tuning;
         customerTemplate.centre = centre;
 
-        engine::GameObject* ground = world.CreateObject("Ground");
-        ground->transform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::NavSurface>()->size = {40, 1, 40};
-        EXPECT_EQ(world.Service<engine::NavService>().Rebuild(), "");
+        testutil::AddWalkableGround(world, 40);
 
         engine::GameObject* managers = world.CreateObjectQuiet("Managers");
         giver = managers->AddComponent<CustomerTaskGiver>();
@@ -322,9 +279,7 @@ struct Store {
     CustomerExit* MakeExit(glm::vec3 at) {
         engine::GameObject* o = world.CreateObjectQuiet("Exit");
         o->transform().SetPosition(at);
-        auto* box = o->AddComponent<engine::BoxCollider>();
-        box->isTrigger = true;
-        box->size = {2, 2, 2};
+        testutil::AddTriggerBox(o, {2, 2, 2});
         auto* exit = o->AddComponent<CustomerExit>();
         exit->customerAmountInStore = amountInStore;
         world.Wake(o);

@@ -24,10 +24,7 @@ struct WalkRig {
         : centre(world.assets().Create<Vector3Value>("RoamingCentre")) {
         farm::RegisterGameTypes();
         engine::Log::Get().Clear();
-        engine::GameObject* ground = world.CreateObject("Ground");
-        ground->transform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::NavSurface>()->size = {40, 1, 40};
-        EXPECT_EQ(world.Service<engine::NavService>().Rebuild(), "");
+        testutil::AddWalkableGround(world, 40);
 
         walker = world.CreateObjectQuiet("Walker");
         walker->transform().SetPosition(start);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/GameRig.h"
 #include "tests/common/TempDir.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
@@ -60,12 +61,7 @@ inline std::unique_ptr<engine::World> LaunchContent(const std::string& dir, cons
 
 inline engine::SaveDatabase& Db(engine::World& w) { return w.Service<engine::Persistence>().db(); }
 
-inline int WarningCount() {
-    int n = 0;
-    for (const auto& e : engine::Log::Get().Entries())
-        if (e.level == engine::LogEntry::Level::Warning) ++n;
-    return n;
-}
+using testutil::WarningCount;
 
 inline std::string Warnings() {
     std::string all;

@@ -49,11 +49,6 @@ namespace {
 
 using testutil::TempDir;
 
-std::string ContentDir() {
-    if (const char* src = std::getenv("FARM_SOURCE_DIR")) return std::string(src) + "/tests/game/fields/content";
-    return (std::filesystem::path(__FILE__).parent_path() / "content").string();
-}
-
 // Places in the farm scene.
 const glm::vec3 kAway{0, 0, -30};
 const glm::vec3 kOnTile{-20, 0, -30};
@@ -76,10 +71,7 @@ struct Farm {
         farm::RegisterGameTypes();
         engine::Log::Get().Clear();
         world = std::make_unique<engine::World>();
-        std::string notice, error;
-        EXPECT_TRUE(world->Service<engine::Persistence>().Open(saveDir, false, &notice)) << notice;
-        EXPECT_TRUE(world->Service<engine::Content>().LoadFolder(ContentDir(), &error)) << error;
-        EXPECT_TRUE(world->LoadSceneNow(0, &error)) << error;
+        testutil::OpenContentStore(*world, saveDir, testutil::SuiteContentDir("fields"));
         world->Advance(0.1);
         player = Player::Instance();
         north = Get<Field>("Fields/North");

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
@@ -77,23 +78,7 @@ struct Sprayer : Harvester, farm::_01_Scripts::Interfaces::IFieldSprayer {
     }
 };
 
-/// One item kind's template, made in code.
-class ItemTemplate final : public engine::ObjectTemplate {
-public:
-    ItemTemplate(std::string name, ItemType* kind) : name_(std::move(name)), kind_(kind) {}
-    const std::string& TemplateName() const override { return name_; }
-    engine::GameObject* Build(engine::World& world, engine::GameObject* parent) const override {
-        engine::GameObject* o = world.CreateObjectQuiet(name_, parent);
-        auto item = std::make_unique<Item>();
-        item->myItemType = kind_;
-        o->AttachQuiet(std::move(item));
-        return o;
-    }
-
-private:
-    std::string name_;
-    ItemType* kind_;
-};
+using testutil::ItemTemplate;
 
 /// The parts of one field built by FieldWorld.
 struct FieldParts {
@@ -140,9 +125,7 @@ struct FieldWorld {
         FieldParts p;
         engine::GameObject* root = world.CreateObjectQuiet(name);
         root->transform().SetPosition(at);
-        auto* trigger = root->AddComponent<engine::BoxCollider>();
-        trigger->isTrigger = true;
-        trigger->size = {size, 2, size};
+        testutil::AddTriggerBox(root, {size, 2, size});
         p.field = root->AddComponent<Field>();
         p.field->poisonDuration = poisonDuration;
         p.field->poisonMat = poison;

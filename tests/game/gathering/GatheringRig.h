@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Stats.h"
@@ -66,25 +67,7 @@ constexpr float kRegrowTime = 1.0f;
 constexpr int kTreeLayer = 8;
 constexpr double kFrame = engine::World::kHeadlessFrame;
 
-/// An item template made in code: one object with an Item of a kind.
-class ItemTemplate final : public engine::ObjectTemplate {
-public:
-    ItemTemplate(std::string name, ItemType* kind) : name_(std::move(name)), kind_(kind) {}
-    const std::string& TemplateName() const override { return name_; }
-    engine::GameObject* Build(engine::World& world, engine::GameObject* parent) const override {
-        engine::GameObject* o = world.CreateObjectQuiet(name_, parent);
-        if (kind_) {
-            auto item = std::make_unique<Item>();
-            item->myItemType = kind_;
-            o->AttachQuiet(std::move(item));
-        }
-        return o;
-    }
-
-private:
-    std::string name_;
-    ItemType* kind_;  // null: a template without an Item
-};
+using testutil::ItemTemplate;  // a null kind: a template without an Item
 
 /// A gatherable that records its gathers and ends them when the test says so.
 struct FakeGatherable : engine::Component, IGatherable {

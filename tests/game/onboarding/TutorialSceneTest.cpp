@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
@@ -29,17 +30,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using farm::_01_Scripts::Characters::Customer;
 using farm::_01_Scripts::GameDataSystemScripts::BoolValue;
 using farm::_01_Scripts::Gameplay::GroundUnlockerMoney;
 using farm::_01_Scripts::Managers::CustomerSpawner;
 using Strings = std::vector<std::string>;
-
-std::string ContentDir() {
-    if (const char* src = std::getenv("FARM_SOURCE_DIR")) return std::string(src) + "/tests/game/onboarding/content";
-    return (fs::path(__FILE__).parent_path() / "content").string();
-}
 
 const char* const kMarkers[] = {"UI/MoveHint",    "Markers/Arrow1",       "Markers/Arrow3",       "Markers/Arrow4",
                                 "Markers/Arrow5", "Markers/Arrow6",       "Markers/ArrowSprayer", "Markers/ArrowPoisoned"};
@@ -50,13 +45,7 @@ struct Launch {
     explicit Launch(const std::string& saveDir) {
         farm::RegisterGameTypes();
         engine::Log::Get().Clear();
-        std::string notice, error;
-        EXPECT_TRUE(world->Service<engine::Persistence>().Open(saveDir, false, &notice)) << notice;
-        world->Service<engine::NavService>();
-        world->Service<engine::PhysicsService>();
-        world->Service<engine::TweenService>();
-        EXPECT_TRUE(world->Service<engine::Content>().LoadFolder(ContentDir(), &error)) << error;
-        EXPECT_TRUE(world->LoadSceneNow(0, &error)) << error;
+        testutil::OpenContentStore(*world, saveDir, testutil::SuiteContentDir("onboarding"), true);
         world->Advance(0.1);
     }
     engine::Input& input() { return world->Service<engine::Input>(); }

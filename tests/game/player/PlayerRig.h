@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "tests/common/GameRig.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Animator.h"
@@ -25,11 +26,7 @@ namespace player_test {
 using farm::_01_Scripts::GameDataSystemScripts::BoolValue;
 using farm::_01_Scripts::Input::JoystickController;
 
-inline void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float eps = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
+using testutil::ExpectNear;
 
 // Runs headless frames until n more physics steps have run.
 inline void RunSteps(engine::World& world, int n) {

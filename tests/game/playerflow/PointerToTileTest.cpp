@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/common/GameRig.h"
 #include "tests/common/TempDir.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
@@ -21,13 +22,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using farm::_01_Scripts::GameDataSystemScripts::IntValue;
-
-std::string ContentDir() {
-    if (const char* src = std::getenv("FARM_SOURCE_DIR")) return std::string(src) + "/tests/game/playerflow/content";
-    return (fs::path(__FILE__).parent_path() / "content").string();
-}
 
 using testutil::TempDir;
 
@@ -37,13 +32,7 @@ struct Launch {
     explicit Launch(const std::string& saveDir) {
         farm::RegisterGameTypes();
         engine::Log::Get().Clear();
-        std::string notice, error;
-        EXPECT_TRUE(world->Service<engine::Persistence>().Open(saveDir, false, &notice)) << notice;
-        world->Service<engine::NavService>();
-        world->Service<engine::PhysicsService>();
-        world->Service<engine::TweenService>();
-        EXPECT_TRUE(world->Service<engine::Content>().LoadFolder(ContentDir(), &error)) << error;
-        EXPECT_TRUE(world->LoadSceneNow(0, &error)) << error;
+        testutil::OpenContentStore(*world, saveDir, testutil::SuiteContentDir("playerflow"), true);
         world->Advance(0.1);
     }
     engine::Input& input() { return world->Service<engine::Input>(); }

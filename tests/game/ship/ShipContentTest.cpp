@@ -24,11 +24,6 @@ namespace {
 
 using testutil::TempDir;
 
-std::string ContentDir() {
-    if (const char* src = std::getenv("FARM_SOURCE_DIR")) return std::string(src) + "/tests/game/ship/content";
-    return (std::filesystem::path(__FILE__).parent_path() / "content").string();
-}
-
 // One launch of the game on the save folder.
 struct Launch {
     std::unique_ptr<engine::World> world;
@@ -40,10 +35,7 @@ struct Launch {
         engine::Register<Giver>("TestGiver").Field("carrier", &Giver::carrier);
         engine::Log::Get().Clear();
         world = std::make_unique<engine::World>();
-        std::string notice, error;
-        EXPECT_TRUE(world->Service<engine::Persistence>().Open(saveDir, false, &notice)) << notice;
-        EXPECT_TRUE(world->Service<engine::Content>().LoadFolder(ContentDir(), &error)) << error;
-        EXPECT_TRUE(world->LoadSceneNow(0, &error)) << error;
+        testutil::OpenContentStore(*world, saveDir, testutil::SuiteContentDir("ship"));
         ship = Find("Ship")->GetComponent<MerchantShip>();
         player = Find("Player")->GetComponent<Giver>();
         world->Frame(kFrame);

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Stats.h"
@@ -51,6 +52,7 @@ using farm::_01_Scripts::Gameplay::ItemCarrier;
 using farm::_01_Scripts::Gameplay::ItemType;
 using farm::_01_Scripts::Gameplay::MoneyStack;
 using farm::_01_Scripts::Managers::CustomerTaskGiver;
+using testutil::ExpectNear;
 
 constexpr double kFrame = engine::World::kHeadlessFrame;
 constexpr float kFlight = 0.3f;  // an item's flight onto the deck
@@ -81,17 +83,7 @@ struct Giver : engine::Component, farm::_01_Scripts::Interfaces::IItemGiver {
     engine::Transform* GetMyTransform() override { return &transform(); }
 };
 
-/// A money note: an empty object.
-class NoteTemplate final : public engine::ObjectTemplate {
-public:
-    const std::string& TemplateName() const override { return name_; }
-    engine::GameObject* Build(engine::World& world, engine::GameObject* parent) const override {
-        return world.CreateObjectQuiet("Note", parent);
-    }
-
-private:
-    std::string name_ = "Note";
-};
+using testutil::NoteTemplate;
 
 /// How the dock is built.
 struct DockOptions {
@@ -358,11 +350,5 @@ struct Dock {
         return n;
     }
 };
-
-inline void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 }  // namespace shiptest

@@ -32,11 +32,6 @@ namespace {
 
 using testutil::TempDir;
 
-std::string ContentDir() {
-    if (const char* root = std::getenv("FARM_SOURCE_DIR")) return std::string(root) + "/tests/game/stations/content";
-    return (std::filesystem::path(__FILE__).parent_path() / "content").string();
-}
-
 // One launch of the test store on a save folder.
 struct Store {
     std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
@@ -55,10 +50,7 @@ struct Store {
                 .Field("money", &TestCharacter::money)
                 .Method("BedAnnounced", &TestCharacter::BedAnnounced);
         }
-        std::string notice, error;
-        EXPECT_TRUE(world->Service<engine::Persistence>().Open(saveDir, false, &notice)) << notice;
-        EXPECT_TRUE(world->Service<engine::Content>().LoadFolder(ContentDir(), &error)) << error;
-        EXPECT_TRUE(world->LoadSceneNow(0, &error)) << error;
+        testutil::OpenContentStore(*world, saveDir, testutil::SuiteContentDir("stations"));
         bed = Find<GivingZone>("Store/Bed");
         shelf = Find<PlacingZone>("Store/Shelf");
         can = Find<Trashcan>("Store/Trashcan");

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
@@ -29,6 +30,9 @@ using farm::_01_Scripts::GameDataSystemScripts::TweenSettingsValue;
 using farm::_01_Scripts::Gameplay::Item;
 using farm::_01_Scripts::Gameplay::ItemCarrier;
 using farm::_01_Scripts::Gameplay::ItemType;
+using testutil::ExpectNear;
+using testutil::ItemTemplate;
+using testutil::WarningCount;
 
 // Motion timings of the test tuning, seconds.
 constexpr float kJump = 0.3f;     // itemJumpDuration
@@ -108,27 +112,6 @@ struct TestCustomer : engine::Component, farm::_01_Scripts::Interfaces::IGrocery
     engine::Transform* GetMyTransform() override { return &transform(); }
 };
 
-/// An item template made in code: one object with an Item of a kind.
-class ItemTemplate final : public engine::ObjectTemplate {
-public:
-    ItemTemplate(std::string name, ItemType* kind, glm::vec3 scale = glm::vec3(1))
-        : name_(std::move(name)), kind_(kind), scale_(scale) {}
-    const std::string& TemplateName() const override { return name_; }
-    engine::GameObject* Build(engine::World& world, engine::GameObject* parent) const override {
-        engine::GameObject* o = world.CreateObjectQuiet(name_, parent);
-        o->transform().SetLocalScale(scale_);
-        auto item = std::make_unique<Item>();
-        item->myItemType = kind_;
-        o->AttachQuiet(std::move(item));
-        return o;
-    }
-
-private:
-    std::string name_;
-    ItemType* kind_;
-    glm::vec3 scale_;
-};
-
 /// A world with the test tuning, apples and pears, and helpers to make characters.
 struct StationWorld {
     engine::World world;
@@ -147,16 +130,7 @@ struct StationWorld {
           pearItem("PearItem", pear, glm::vec3(0.5f)) {
         farm::RegisterGameTypes();
         engine::Log::Get().Clear();
-        tuning->itemJumpDuration = kJump;
-        tuning->itemJumpStrength = 1.0f;
-        tuning->itemJumpEase = engine::Ease::Linear;
-        tuning->itemTakingPositionDuration = kTake;
-        tuning->itemTakingPositionEase = engine::Ease::Linear;
-        tuning->itemPlacingPositionDuration = kPlace;
-        tuning->itemPlacingPositionEase = engine::Ease::Linear;
-        tuning->itemPlacingRotationDuration = kPlace;
-        tuning->itemPlacingRotationEase = engine::Ease::Linear;
-        tuning->itemReorderDuration = 0.1f;
+        testutil::SetLinearItemMotion(tuning, kJump, kTake, kPlace);
         tuning->customerWaitTimeBeforeTake = kWait;
         tuning->customerDistanceToTaking = kReach;
     }
@@ -206,18 +180,6 @@ inline std::vector<Item*> Carried(const TestCharacter* c) {
     std::vector<Item*> out;
     for (const auto& r : c->Carrier()->carryingItems) out.push_back(r.Get());
     return out;
-}
-
-inline void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float eps = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
-
-inline int WarningCount() {
-    int n = 0;
-    for (const auto& e : engine::Log::Get().Entries()) n += e.level == engine::LogEntry::Level::Warning;
-    return n;
 }
 
 }  // namespace stationtest

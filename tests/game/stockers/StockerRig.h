@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
@@ -63,47 +64,10 @@ constexpr float kJump = 0.3f;   // itemJumpDuration, seconds
 constexpr float kTake = 0.2f;   // itemTakingPositionDuration
 constexpr float kPlace = 0.25f; // itemPlacingPositionDuration (and rotation)
 
-/// An item template made in code: one object with an Item of a kind.
-class ItemTemplate final : public engine::ObjectTemplate {
-public:
-    ItemTemplate(std::string name, ItemType* kind) : name_(std::move(name)), kind_(kind) {}
-    const std::string& TemplateName() const override { return name_; }
-    engine::GameObject* Build(engine::World& world, engine::GameObject* parent) const override {
-        engine::GameObject* o = world.CreateObjectQuiet(name_, parent);
-        o->transform().SetLocalScale(glm::vec3(0.4f));
-        auto item = std::make_unique<Item>();
-        item->myItemType = kind_;
-        o->AttachQuiet(std::move(item));
-        return o;
-    }
-
-private:
-    std::string name_;
-    ItemType* kind_;
-};
+using testutil::ItemTemplate;
 
 /// Role double: a giver that stocks a shelf from a list of items (the player, in short).
-struct TestGiver : engine::Component, farm::_01_Scripts::Interfaces::IItemGiver {
-    std::vector<engine::Ref<Item>> items;
-    int finishedGiving = 0;
-    void FinishedGiving() override { ++finishedGiving; }
-    void FinishedTrashing() override {}
-    void ReorderItemsPositions() override {}
-    int GetCurrentAmountOfCarryingItems() override { return static_cast<int>(items.size()); }
-    Item* GetLastValidItem(ItemType* kind) override {
-        for (size_t i = items.size(); i-- > 0;) {
-            Item* item = items[i].Get();
-            if (item && item->myItemType == kind) {
-                items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-                return item;
-            }
-        }
-        return nullptr;
-    }
-    Item* GetLastItem() override { return nullptr; }
-    bool CanGiveItem() override { return true; }
-    engine::Transform* GetMyTransform() override { return &transform(); }
-};
+using TestGiver = testutil::ListGiver;
 
 /// Role double: a shopper with a carrier sized to what it buys.
 struct TestShopper : engine::Component, farm::_01_Scripts::Interfaces::IGroceryItemTaker {
@@ -152,27 +116,15 @@ struct Store {
           bedAdded(world.assets().Create<GameEvent>("OnGivingZoneAdded")),
           stockerAdded(world.assets().Create<GameEvent>("OnNewStockerAdded")),
           spotSpawned(world.assets().Create<GameEvent>("OnGroceryPlaceSpawned")),
-          appleItem("AppleItem", apple),
-          pearItem("PearItem", pear) {
+          appleItem("AppleItem", apple, glm::vec3(0.4f)),
+          pearItem("PearItem", pear, glm::vec3(0.4f)) {
         farm::RegisterGameTypes();
         engine::Log::Get().Clear();
-        tuning->itemJumpDuration = kJump;
-        tuning->itemJumpStrength = 1.0f;
-        tuning->itemJumpEase = engine::Ease::Linear;
-        tuning->itemTakingPositionDuration = kTake;
-        tuning->itemTakingPositionEase = engine::Ease::Linear;
-        tuning->itemPlacingPositionDuration = kPlace;
-        tuning->itemPlacingPositionEase = engine::Ease::Linear;
-        tuning->itemPlacingRotationDuration = kPlace;
-        tuning->itemPlacingRotationEase = engine::Ease::Linear;
-        tuning->itemReorderDuration = 0.1f;
+        testutil::SetLinearItemMotion(tuning, kJump, kTake, kPlace);
         tuning->customerWaitTimeBeforeTake = 0.1f;
         tuning->customerDistanceToTaking = 1.0f;
 
-        engine::GameObject* ground = world.CreateObject("Ground");
-        ground->transform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::NavSurface>()->size = {60, 1, 60};
-        EXPECT_EQ(world.Service<engine::NavService>().Rebuild(), "");
+        testutil::AddWalkableGround(world, 60);
 
         // What the scene's relays do with the three channels.
         bedAdded->OnSomeoneDied.Add([this](engine::GameObject* o) {
@@ -199,10 +151,7 @@ struct Store {
     ColliderTriggerEvent* MakeTrigger(engine::GameObject* parent, glm::vec3 local, glm::vec3 size = {3, 2, 3}) {
         engine::GameObject* o = world.CreateObjectQuiet("Trigger", parent);
         o->transform().SetLocalPosition(local);
-        auto* box = o->AddComponent<engine::BoxCollider>();
-        box->isTrigger = true;
-        box->size = size;
-        return o->AddComponent<ColliderTriggerEvent>();
+        return testutil::AddTriggerRelay(o, size);
     }
 
     /// A bed of one spot whose items are ready `spawnTime` seconds after start and after
@@ -220,10 +169,7 @@ struct Store {
         bed->tweenSettingsValue = tuning;
         bed->itemToGive = &ItemOf(kind);
         bed->OnGivingZoneAdded = announce ? bedAdded : nullptr;
-        ColliderTriggerEvent* relay = MakeTrigger(o, {0, 0, 0});
-        engine::Ref<GivingZone> ref(bed);
-        relay->triggerEntered.listeners.Add([ref](engine::Transform* t) { if (ref) ref->TriggerEntered(t); });
-        relay->triggerExited.listeners.Add([ref](engine::Transform* t) { if (ref) ref->TriggerExited(t); });
+        testutil::BindTrigger(MakeTrigger(o, {0, 0, 0}), bed);
         world.Wake(o);
         return bed;
     }
@@ -247,10 +193,7 @@ struct Store {
         triggerSpot->transform().SetLocalPosition({0, 0, 2});
         shelf->triggerSpot = &triggerSpot->transform();
         if (stock > 0) SetField(shelf, "OccupiedSlots", stock);
-        ColliderTriggerEvent* relay = MakeTrigger(o, {0, 0, 2});
-        engine::Ref<PlacingZone> ref(shelf);
-        relay->triggerEntered.listeners.Add([ref](engine::Transform* t) { if (ref) ref->TriggerEntered(t); });
-        relay->triggerExited.listeners.Add([ref](engine::Transform* t) { if (ref) ref->TriggerExited(t); });
+        testutil::BindTrigger(MakeTrigger(o, {0, 0, 2}), shelf);
         world.Wake(o);
         if (withSpot) {
             engine::GameObject* spotObject = world.CreateObjectQuiet(name + "Spot");
@@ -274,10 +217,7 @@ struct Store {
         engine::GameObject* spot = world.CreateObjectQuiet("TriggerSpot", o);
         spot->transform().SetLocalPosition({0, 0, 1});
         can->triggerSpot = &spot->transform();
-        ColliderTriggerEvent* relay = MakeTrigger(o, {0, 0, 0});
-        engine::Ref<Trashcan> ref(can);
-        relay->triggerEntered.listeners.Add([ref](engine::Transform* t) { if (ref) ref->TriggerEntered(t); });
-        relay->triggerExited.listeners.Add([ref](engine::Transform* t) { if (ref) ref->TriggerExited(t); });
+        testutil::BindTrigger(MakeTrigger(o, {0, 0, 0}), can);
         world.Wake(o);
         return can;
     }
@@ -286,9 +226,7 @@ struct Store {
     Field* MakeField(const std::string& name, glm::vec3 at, glm::vec3 size) {
         engine::GameObject* o = world.CreateObjectQuiet(name);
         o->transform().SetPosition(at);
-        auto* box = o->AddComponent<engine::BoxCollider>();
-        box->isTrigger = true;
-        box->size = size;
+        testutil::AddTriggerBox(o, size);
         auto* field = o->AddComponent<Field>();
         field->OnFieldAdded = world.assets().Create<GameEvent>(name + "Added");
         world.Wake(o);

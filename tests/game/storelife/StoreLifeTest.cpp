@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Stats.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using farm::_01_Scripts::Characters::Customer;
 using farm::_01_Scripts::Characters::Stocker;
 using farm::_01_Scripts::GameDataSystemScripts::IntValue;
@@ -56,11 +56,6 @@ constexpr double kStoreOpen = 300;       // game seconds of spawning
 constexpr double kMaxStill = 60;         // longest a customer may stay in one step of its visit
 constexpr double kCollectEvery = 20;     // the player visits the pile this often...
 constexpr double kCollectFor = 5;        // ...and stands on it this long
-
-std::string ContentDir() {
-    if (const char* src = std::getenv("FARM_SOURCE_DIR")) return std::string(src) + "/tests/game/storelife/content";
-    return (fs::path(__FILE__).parent_path() / "content").string();
-}
 
 template <class T>
 int IndexOf(const std::vector<engine::Ref<T>>& list, const T* x) {
@@ -88,7 +83,7 @@ TEST(StoreLife, MinutesOfShoppingLoseNoCustomerMoneyOrItem) {
     engine::World world;
     world.Service<engine::NavService>();
     std::string error;
-    ASSERT_TRUE(world.Service<engine::Content>().LoadFolder(ContentDir(), &error)) << error;
+    ASSERT_TRUE(world.Service<engine::Content>().LoadFolder(testutil::SuiteContentDir("storelife"), &error)) << error;
     ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
     world.Frame(kFrame);
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/GameRig.h"
 #include "tests/common/TempDir.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
@@ -35,11 +36,6 @@ struct ContentPayer : engine::Component, farm::_01_Scripts::Interfaces::IUnlocke
 
 using testutil::TempDir;
 
-std::string ContentDir() {
-    if (const char* src = std::getenv("FARM_SOURCE_DIR")) return std::string(src) + "/tests/game/unlocks/content";
-    return (std::filesystem::path(__FILE__).parent_path() / "content").string();
-}
-
 // One launch of the game on the save folder: a new world, the save opened, the store loaded.
 struct Launch {
     std::unique_ptr<engine::World> world;
@@ -52,10 +48,7 @@ struct Launch {
         engine::Register<ContentPayer>("TestPayer").Field("money", &ContentPayer::money);
         engine::Log::Get().Clear();
         world = std::make_unique<engine::World>();
-        std::string notice, error;
-        EXPECT_TRUE(world->Service<engine::Persistence>().Open(saveDir, false, &notice)) << notice;
-        EXPECT_TRUE(world->Service<engine::Content>().LoadFolder(ContentDir(), &error)) << error;
-        EXPECT_TRUE(world->LoadSceneNow(0, &error)) << error;
+        testutil::OpenContentStore(*world, saveDir, testutil::SuiteContentDir("unlocks"));
         tile = Find("Tiles/FieldTile")->GetComponent<GroundUnlockerMoney>();
         money = dynamic_cast<IntValue*>(world->assets().Find("PlayerMoney"));
         auto* channel = dynamic_cast<farm::DataSystem::GameEvent*>(world->assets().Find("OnUnlockerUnlocked"));

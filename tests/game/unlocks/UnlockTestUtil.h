@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Tweens.h"
@@ -64,17 +65,7 @@ struct Giver : engine::Component, farm::_01_Scripts::Interfaces::IItemGiver {
     engine::Transform* GetMyTransform() override { return &transform(); }
 };
 
-/// A money note: an empty object.
-class NoteTemplate final : public engine::ObjectTemplate {
-public:
-    const std::string& TemplateName() const override { return name_; }
-    engine::GameObject* Build(engine::World& world, engine::GameObject* parent) const override {
-        return world.CreateObjectQuiet("Note", parent);
-    }
-
-private:
-    std::string name_ = "Note";
-};
+using testutil::NoteTemplate;
 
 /// A world with the tuning asset and the unlock channel; remembers every announced object.
 struct Fixture {
