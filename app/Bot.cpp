@@ -143,7 +143,8 @@ public:
         std::vector<Footprint> ground, obstacles;
         world.ForEachObject([&](engine::GameObject& o) {
             if (o.IsDestroying()) return;
-            if (auto* s = o.GetComponent<engine::NavSurface>()) ground.push_back(FootprintOf(o.transform(), s->size, s->center));
+            if (auto* s = o.GetComponent<engine::NavSurface>())
+                ground.push_back(FootprintOf(o.transform(), s->size, s->center));
             if (auto* s = o.GetComponent<engine::NavObstacle>()) {
                 Footprint f = FootprintOf(o.transform(), s->size, s->center);
                 if (f.yMin < 1.5f && f.yMax > 0.05f) obstacles.push_back(f);
@@ -179,7 +180,8 @@ public:
             for (int x = 0; x < w_; ++x) {
                 const glm::vec2 p = CentreOf(x, z);
                 glm::vec3 hit;
-                onMesh[Index(x, z)] = nav->SamplePosition({p.x, 0, p.y}, 0.2f, &hit) && glm::length(Flat(hit) - p) < 0.05f;
+                onMesh[Index(x, z)] =
+                    nav->SamplePosition({p.x, 0, p.y}, 0.2f, &hit) && glm::length(Flat(hit) - p) < 0.05f;
             }
         for (int z = 0; z < h_; ++z)
             for (int x = 0; x < w_; ++x) {
@@ -281,10 +283,12 @@ private:
     bool InGrid(glm::ivec2 c) const { return c.x >= 0 && c.y >= 0 && c.x < w_ && c.y < h_; }
     glm::vec2 CentreOf(int x, int z) const { return origin_ + glm::vec2((x + 0.5f) * kCell, (z + 0.5f) * kCell); }
     glm::ivec2 CellOf(glm::vec2 p) const {
-        return {static_cast<int>(std::floor((p.x - origin_.x) / kCell)), static_cast<int>(std::floor((p.y - origin_.y) / kCell))};
+        return {static_cast<int>(std::floor((p.x - origin_.x) / kCell)),
+                static_cast<int>(std::floor((p.y - origin_.y) / kCell))};
     }
     float Heuristic(int a, int b) const {
-        const float ddx = std::abs(static_cast<float>(a % w_ - b % w_)), ddz = std::abs(static_cast<float>(a / w_ - b / w_));
+        const float ddx = std::abs(static_cast<float>(a % w_ - b % w_)),
+                    ddz = std::abs(static_cast<float>(a / w_ - b / w_));
         return (std::max(ddx, ddz) + 0.41421356f * std::min(ddx, ddz));
     }
     int NearestFree(glm::ivec2 c) const {
@@ -324,26 +328,54 @@ struct Bot::Impl {
     explicit Impl(engine::World& w) : world(w) {}
 
     enum class Job {
-        None, Idle, BuyTile, BuyUpgrade, PayItems, ManRegister, Collect, Stock, Harvest, Gather, Trash, Deliver,
-        FetchSprayer, Cure, ReturnSprayer
+        None,
+        Idle,
+        BuyTile,
+        BuyUpgrade,
+        PayItems,
+        ManRegister,
+        Collect,
+        Stock,
+        Harvest,
+        Gather,
+        Trash,
+        Deliver,
+        FetchSprayer,
+        Cure,
+        ReturnSprayer
     };
     static const char* JobName(Job j) {
         switch (j) {
-            case Job::None: return "none";
-            case Job::Idle: return "wait";
-            case Job::BuyTile: return "buy";
-            case Job::BuyUpgrade: return "upgrade";
-            case Job::PayItems: return "pay items to";
-            case Job::ManRegister: return "man";
-            case Job::Collect: return "collect";
-            case Job::Stock: return "stock";
-            case Job::Harvest: return "harvest";
-            case Job::Gather: return "gather";
-            case Job::Trash: return "trash at";
-            case Job::Deliver: return "deliver to";
-            case Job::FetchSprayer: return "fetch the sprayer at";
-            case Job::Cure: return "cure";
-            case Job::ReturnSprayer: return "return the sprayer to";
+            case Job::None:
+                return "none";
+            case Job::Idle:
+                return "wait";
+            case Job::BuyTile:
+                return "buy";
+            case Job::BuyUpgrade:
+                return "upgrade";
+            case Job::PayItems:
+                return "pay items to";
+            case Job::ManRegister:
+                return "man";
+            case Job::Collect:
+                return "collect";
+            case Job::Stock:
+                return "stock";
+            case Job::Harvest:
+                return "harvest";
+            case Job::Gather:
+                return "gather";
+            case Job::Trash:
+                return "trash at";
+            case Job::Deliver:
+                return "deliver to";
+            case Job::FetchSprayer:
+                return "fetch the sprayer at";
+            case Job::Cure:
+                return "cure";
+            case Job::ReturnSprayer:
+                return "return the sprayer to";
         }
         return "?";
     }
@@ -353,8 +385,8 @@ struct Bot::Impl {
         Job job = Job::None;
         int priority = 99;
         engine::Ref<engine::GameObject> target;
-        glm::vec3 stand{0};           // where to stand (or the first point of a loop)
-        float tolerance = 0.35f;      // metres
+        glm::vec3 stand{0};               // where to stand (or the first point of a loop)
+        float tolerance = 0.35f;          // metres
         std::vector<glm::vec3> approach;  // points to pass just before `stand`
         ItemType* kind = nullptr;
         double started = 0, arrivedAt = -1, lastChange = 0;
@@ -421,8 +453,15 @@ struct Bot::Impl {
 
     void Scan() {
         scannedAt = world.time();
-        spots.clear(); beds.clear(); fields.clear(); trees.clear(); registers.clear(); piles.clear();
-        moneyTiles.clear(); itemTiles.clear(); upgrades.clear();
+        spots.clear();
+        beds.clear();
+        fields.clear();
+        trees.clear();
+        registers.clear();
+        piles.clear();
+        moneyTiles.clear();
+        itemTiles.clear();
+        upgrades.clear();
         world.ForEachObject([&](engine::GameObject& o) {
             if (o.IsDestroying()) return;
             if (auto* c = o.GetComponent<Player>()) {
@@ -689,7 +728,8 @@ struct Bot::Impl {
         }
 
         // Keep harvesting while the load is not complete.
-        if (load.kind && !poisoned && FreeSlots() > 0 && CarriedOf(load.kind) + InFlight() < load.target && HasSource(load.kind)) {
+        if (load.kind && !poisoned && FreeSlots() > 0 && CarriedOf(load.kind) + InFlight() < load.target &&
+            HasSource(load.kind)) {
             Goal h = HarvestGoal(load.kind);
             if (h.job != Job::None) return h;
         }
@@ -863,13 +903,15 @@ struct Bot::Impl {
                 if (auto* t = o ? o->GetComponent<GroundUnlockerMoney>() : nullptr) return t->CurrentDisplayPrice();
                 break;
             case Job::BuyUpgrade:
-                if (auto* u = o ? o->GetComponent<UpgradeZone>() : nullptr) return u->CurrentDisplayPrice() + (o->activeInHierarchy() ? 0 : 1000000);
+                if (auto* u = o ? o->GetComponent<UpgradeZone>() : nullptr)
+                    return u->CurrentDisplayPrice() + (o->activeInHierarchy() ? 0 : 1000000);
                 break;
             case Job::PayItems:
                 if (auto* t = o ? o->GetComponent<GroundUnlockerItem>() : nullptr) return t->CurrentDisplayPrice();
                 break;
             case Job::ManRegister:
-                if (auto* r = o ? o->GetComponent<Register>() : nullptr) return static_cast<long long>(r->_customersInQueue.size()) * 1000 + Money();
+                if (auto* r = o ? o->GetComponent<Register>() : nullptr)
+                    return static_cast<long long>(r->_customersInQueue.size()) * 1000 + Money();
                 break;
             case Job::Gather:
                 return Carried() * 10 + (Gathering() ? 1 : 0);
@@ -897,24 +939,36 @@ struct Bot::Impl {
         const double now = world.time();
         if (now - goal.started > 90) return true;  // something is wrong; think again
         switch (goal.job) {
-            case Job::None: return true;
-            case Job::Idle: return now - goal.started > 1.0;
+            case Job::None:
+                return true;
+            case Job::Idle:
+                return now - goal.started > 1.0;
             case Job::BuyTile: {
                 auto* t = o ? o->GetComponent<GroundUnlockerMoney>() : nullptr;
                 if (!t || !Live(t) || t->IsUnlocked()) return true;
-                if (Arrived() && Stalled() > 3.0) { Shun(o, 20); return true; }
+                if (Arrived() && Stalled() > 3.0) {
+                    Shun(o, 20);
+                    return true;
+                }
                 return false;
             }
             case Job::BuyUpgrade: {
                 auto* u = o ? o->GetComponent<UpgradeZone>() : nullptr;
                 if (!u || !Live(u) || u->isUpgradedFully()) return true;
-                if (Arrived() && Stalled() > 3.0) { Shun(o, 20); return true; }
+                if (Arrived() && Stalled() > 3.0) {
+                    Shun(o, 20);
+                    return true;
+                }
                 return false;
             }
             case Job::PayItems: {
                 auto* t = o ? o->GetComponent<GroundUnlockerItem>() : nullptr;
-                if (!t || !Live(t) || t->IsUnlocked() || CarriedOf(goal.kind) == 0) return !(t && t->CurrentDisplayPrice() > t->CurrentPrice());
-                if (Arrived() && Stalled() > 3.0) { Shun(o, 5); return true; }
+                if (!t || !Live(t) || t->IsUnlocked() || CarriedOf(goal.kind) == 0)
+                    return !(t && t->CurrentDisplayPrice() > t->CurrentPrice());
+                if (Arrived() && Stalled() > 3.0) {
+                    Shun(o, 5);
+                    return true;
+                }
                 return false;
             }
             case Job::ManRegister: {
@@ -923,7 +977,10 @@ struct Bot::Impl {
                 MoneyStack* pile = PileOf(r);
                 Customer* front = r->_customersInQueue.front().Get();
                 if (pile && front && pile->FreeSlots() < front->AmountOfMoneyToGive()) return true;
-                if (Arrived() && Stalled() > 6.0) { Shun(o, 8); return true; }
+                if (Arrived() && Stalled() > 6.0) {
+                    Shun(o, 8);
+                    return true;
+                }
                 return false;
             }
             case Job::Collect: {
@@ -936,14 +993,20 @@ struct Bot::Impl {
                 if (!s || !Live(s) || s->FreeSlots() == 0) return true;
                 if (CarriedOf(goal.kind) == 0 && InFlight() == 0) return true;
                 // The shelf takes from a giver once per visit; come back another time.
-                if (Arrived() && Stalled() > 2.0) { Shun(o, 5); return true; }
+                if (Arrived() && Stalled() > 2.0) {
+                    Shun(o, 5);
+                    return true;
+                }
                 return false;
             }
             case Job::Harvest: {
                 auto* b = o ? o->GetComponent<GivingZone>() : nullptr;
                 if (!b || !Live(b) || !b->CanGiveItems() || FreeSlots() <= 0) return true;
                 if (Carried() > goal.startCarried) return true;  // the bed has handed us its item
-                if (Arrived() && SinceArrival() > 4.0) { Shun(o, 3); return true; }
+                if (Arrived() && SinceArrival() > 4.0) {
+                    Shun(o, 3);
+                    return true;
+                }
                 return false;
             }
             case Job::Gather: {
@@ -952,16 +1015,25 @@ struct Bot::Impl {
                 if (!Arrived()) return !t->IsGatherable() || FreeSlots() <= 0;
                 if (Gathering()) return false;
                 if (FreeSlots() <= 0 || !t->IsGatherable()) return Stalled() > 0.3;
-                if (SinceArrival() > 1.5 && Stalled() > 1.5) { Shun(o, 4); return true; }
+                if (SinceArrival() > 1.5 && Stalled() > 1.5) {
+                    Shun(o, 4);
+                    return true;
+                }
                 return false;
             }
             case Job::Trash:
                 if (Carried() == 0) return true;
-                if (Arrived() && Stalled() > 3.0) { Shun(o, 5); return true; }
+                if (Arrived() && Stalled() > 3.0) {
+                    Shun(o, 5);
+                    return true;
+                }
                 return false;
             case Job::Deliver: {
                 if (!ShipWants(goal.kind) || CarriedOf(goal.kind) == 0) return !Arrived() || Stalled() > 0.5;
-                if (Arrived() && Stalled() > 2.0) { Shun(o, 3); return true; }
+                if (Arrived() && Stalled() > 2.0) {
+                    Shun(o, 3);
+                    return true;
+                }
                 return false;
             }
             case Job::FetchSprayer:
@@ -1121,9 +1193,18 @@ struct Bot::Impl {
     /// trigger walks out and back in.
     void StepOutFirst() {
         switch (goal.job) {
-            case Job::Stock: case Job::PayItems: case Job::Deliver: case Job::Trash: case Job::Collect:
-            case Job::BuyTile: case Job::BuyUpgrade: case Job::FetchSprayer: case Job::ReturnSprayer: break;
-            default: return;
+            case Job::Stock:
+            case Job::PayItems:
+            case Job::Deliver:
+            case Job::Trash:
+            case Job::Collect:
+            case Job::BuyTile:
+            case Job::BuyUpgrade:
+            case Job::FetchSprayer:
+            case Job::ReturnSprayer:
+                break;
+            default:
+                return;
         }
         engine::GameObject* o = goal.target.Get();
         Footprint f;
@@ -1174,16 +1255,17 @@ struct Bot::Impl {
             goal.signature = sig;
             goal.lastChange = world.time();
         }
-        const bool urgentCheck = world.time() - decidedAt > 0.5 &&
-                                 (goal.job == Job::Idle || goal.job == Job::Harvest || goal.job == Job::Gather ||
-                                  (goal.job == Job::Collect && !Arrived()));
+        const bool urgentCheck =
+            world.time() - decidedAt > 0.5 && (goal.job == Job::Idle || goal.job == Job::Harvest ||
+                                               goal.job == Job::Gather || (goal.job == Job::Collect && !Arrived()));
         if (goal.job == Job::None || Finished() || urgentCheck) {
             Goal next = Decide();
             decidedAt = world.time();
             const bool same = next.job == goal.job && next.target.Get() == goal.target.Get();
             if (goal.job == Job::None || Finished() || (!same && next.priority < goal.priority)) {
-                if (trace && !same) std::fprintf(stderr, "[bot %7.2f] %s (money %d, carrying %d)\n", world.time(),
-                                                 next.Describe().c_str(), Money(), Carried());
+                if (trace && !same)
+                    std::fprintf(stderr, "[bot %7.2f] %s (money %d, carrying %d)\n", world.time(),
+                                 next.Describe().c_str(), Money(), Carried());
                 goal = next;
                 goal.signature = Signature(goal);
                 StepOutFirst();

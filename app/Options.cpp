@@ -22,7 +22,10 @@ const char* Usage() {
 }
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string* error) {
-    auto fail = [&](const std::string& m) { if (error) *error = m; return false; };
+    auto fail = [&](const std::string& m) {
+        if (error) *error = m;
+        return false;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](const char** out) {
@@ -31,17 +34,27 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string* er
             return true;
         };
         const char* v = nullptr;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--autoplay") o.autoplay = true;
-        else if (a == "--fresh") o.fresh = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--script" || a == "--save-dir" || a == "--state-out" || a == "--screenshot" || a == "--content") {
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--fresh")
+            o.fresh = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--script" || a == "--save-dir" || a == "--state-out" || a == "--screenshot" ||
+                 a == "--content") {
             if (!value(&v) || !*v) return fail(a + " needs a value");
-            if (a == "--script") o.script = v;
-            else if (a == "--save-dir") o.saveDir = v;
-            else if (a == "--state-out") o.stateOut = v;
-            else if (a == "--screenshot") o.screenshot = v;
-            else o.contentDir = v;
+            if (a == "--script")
+                o.script = v;
+            else if (a == "--save-dir")
+                o.saveDir = v;
+            else if (a == "--state-out")
+                o.stateOut = v;
+            else if (a == "--screenshot")
+                o.screenshot = v;
+            else
+                o.contentDir = v;
         } else if (a == "--seconds") {
             if (!value(&v)) return fail("--seconds needs a value");
             char* end = nullptr;
@@ -55,7 +68,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string* er
             char* end = nullptr;
             errno = 0;
             const unsigned long long s = std::strtoull(v, &end, 10);
-            if (errno || end == v || *end || v[0] == '-') return fail(std::string("--seed: \"") + v + "\" is not a whole number >= 0");
+            if (errno || end == v || *end || v[0] == '-')
+                return fail(std::string("--seed: \"") + v + "\" is not a whole number >= 0");
             o.seed = s;
         } else if (a == "--screen") {
             if (!value(&v)) return fail("--screen needs a value");

@@ -11,7 +11,7 @@ namespace app {
 
 /// A snapshot of the run's progress.
 struct Progress {
-    double time = 0;             // game seconds
+    double time = 0;  // game seconds
     int money = 0;
     int tilesUnlocked = 0, tilesTotal = 0;
     long long customersServed = 0;  // paid and left through the exit, this run

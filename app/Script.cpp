@@ -27,7 +27,8 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::st
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& a = list[i];
         if (!a.is_object()) return fail(i, "not an object");
-        if (!a.contains("at") || !a["at"].is_number() || !std::isfinite(a["at"].get<double>()) || a["at"].get<double>() < 0)
+        if (!a.contains("at") || !a["at"].is_number() || !std::isfinite(a["at"].get<double>()) ||
+            a["at"].get<double>() < 0)
             return fail(i, "\"at\" must be a number of game seconds >= 0");
         if (!a.contains("do") || !a["do"].is_string()) return fail(i, "\"do\" must name an action");
         ScriptAction s;
@@ -51,7 +52,8 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::st
         };
         if (what == "pointerDown" || what == "pointerMove") {
             s.kind = what == "pointerDown" ? ScriptAction::Kind::PointerDown : ScriptAction::Kind::PointerMove;
-            if (!number("x", s.x) || !number("y", s.y)) return fail(i, what + " needs numbers \"x\" and \"y\" (pixels)");
+            if (!number("x", s.x) || !number("y", s.y))
+                return fail(i, what + " needs numbers \"x\" and \"y\" (pixels)");
         } else if (what == "pointerUp") {
             s.kind = ScriptAction::Kind::PointerUp;
         } else if (what == "teleport" || what == "walkTo") {
@@ -63,7 +65,8 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::st
         } else if (what == "quit") {
             s.kind = ScriptAction::Kind::Quit;
         } else {
-            return fail(i, "unknown action \"" + what + "\" (pointerDown, pointerMove, pointerUp, teleport, walkTo, dumpState, quit)");
+            return fail(i, "unknown action \"" + what +
+                               "\" (pointerDown, pointerMove, pointerUp, teleport, walkTo, dumpState, quit)");
         }
         for (auto it = a.begin(); it != a.end(); ++it)
             if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
@@ -95,9 +98,17 @@ bool ScriptRunner::Run(const ScriptAction& a, engine::World& world, std::string*
     auto& input = world.Service<engine::Input>();
     auto where = [&] { return "script action " + std::to_string(a.index) + ": "; };
     switch (a.kind) {
-        case ScriptAction::Kind::PointerDown: steering_.Cancel(world); input.PointerDown(a.x, a.y); break;
-        case ScriptAction::Kind::PointerMove: input.PointerMove(a.x, a.y); break;
-        case ScriptAction::Kind::PointerUp: steering_.Cancel(world); input.PointerUp(); break;
+        case ScriptAction::Kind::PointerDown:
+            steering_.Cancel(world);
+            input.PointerDown(a.x, a.y);
+            break;
+        case ScriptAction::Kind::PointerMove:
+            input.PointerMove(a.x, a.y);
+            break;
+        case ScriptAction::Kind::PointerUp:
+            steering_.Cancel(world);
+            input.PointerUp();
+            break;
         case ScriptAction::Kind::Teleport:
         case ScriptAction::Kind::WalkTo: {
             engine::GameObject* target = world.FindByPath(a.object);
@@ -125,7 +136,9 @@ bool ScriptRunner::Run(const ScriptAction& a, engine::World& world, std::string*
                 return false;
             }
             break;
-        case ScriptAction::Kind::Quit: quit_ = true; break;
+        case ScriptAction::Kind::Quit:
+            quit_ = true;
+            break;
     }
     return true;
 }

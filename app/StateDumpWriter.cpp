@@ -29,7 +29,8 @@ Json BuildStateDump(engine::World& world, uint64_t seed) {
     dump["haptics"] = services.contains("haptics") ? services["haptics"] : Json::object();
     Json log = Json::array();
     for (const auto& e : engine::Log::Get().Entries())
-        log.push_back({{"level", e.level == engine::LogEntry::Level::Error ? "error" : "warning"}, {"message", e.message}});
+        log.push_back(
+            {{"level", e.level == engine::LogEntry::Level::Error ? "error" : "warning"}, {"message", e.message}});
     dump["log"] = std::move(log);
     Json stats = Json::object();
     for (const auto& [name, value] : world.Service<engine::Stats>().All()) stats[name] = value;

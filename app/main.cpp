@@ -9,11 +9,10 @@
 #include <memory>
 
 #include "GameTypes.h"
-#include "app/Bot.h"
-#include "app/Options.h"
-#include "render/Window.h"
 #include "_01_Scripts/CallHaptic.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
+#include "app/Bot.h"
+#include "app/Options.h"
 #include "app/Progress.h"
 #include "app/Script.h"
 #include "app/StateDumpWriter.h"
@@ -21,11 +20,12 @@
 #include "engine/core/Persistence.h"
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
+#include "engine/core/content/Content.h"
 #include "engine/core/nav/NavAgent.h"
 #include "engine/core/physics/Collider.h"
-#include "engine/core/content/Content.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Input.h"
+#include "render/Window.h"
 
 #ifndef FARM_DEFAULT_CONTENT
 #define FARM_DEFAULT_CONTENT "content"
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     if (o.autoplay)
         for (const app::ScriptAction& a : script)
             if (a.kind != app::ScriptAction::Kind::DumpState && a.kind != app::ScriptAction::Kind::Quit) {
-                std::fprintf(stderr, "farmstore: %s: action %zu: moves the player, which --autoplay does; use one of them\n",
+                std::fprintf(stderr,
+                             "farmstore: %s: action %zu: moves the player, which --autoplay does; use one of them\n",
                              o.script.c_str(), a.index);
                 return 2;
             }
@@ -105,9 +106,8 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    app::ScriptRunner runner(std::move(script), [&](const std::string& file) {
-        return app::WriteStateDump(world, o.seed, file);
-    });
+    app::ScriptRunner runner(std::move(script),
+                             [&](const std::string& file) { return app::WriteStateDump(world, o.seed, file); });
     std::unique_ptr<app::Bot> bot;
     if (o.autoplay) bot = std::make_unique<app::Bot>(world);
     if (window.IsOpen()) {

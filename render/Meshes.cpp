@@ -26,8 +26,10 @@ void Quad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, g
 
 // For closed convex shapes around the origin: winds the face so it looks away from it.
 void OutTri(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
-    if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0) Tri(out, a, c, b);
-    else Tri(out, a, b, c);
+    if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0)
+        Tri(out, a, c, b);
+    else
+        Tri(out, a, b, c);
 }
 
 void OutQuad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
@@ -79,7 +81,7 @@ std::vector<MeshVertex> Cone(int segments) {
 // light on the vertex stage of a software renderer.
 std::vector<MeshVertex> Sphere(int subdivisions) {
     const float t = (1 + std::sqrt(5.0f)) / 2;
-    std::vector<glm::vec3> p = {{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+    std::vector<glm::vec3> p = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
                                 {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     for (auto& q : p) q = glm::normalize(q);
     std::vector<std::array<int, 3>> faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
@@ -125,11 +127,16 @@ std::vector<MeshVertex> Plane() {
 
 std::vector<MeshVertex> BuildMesh(MeshKind kind) {
     switch (kind) {
-    case MeshKind::Box: return Box();
-    case MeshKind::Cylinder: return Cylinder(16);
-    case MeshKind::Sphere: return Sphere(1);
-    case MeshKind::Cone: return Cone(16);
-    case MeshKind::Plane: return Plane();
+        case MeshKind::Box:
+            return Box();
+        case MeshKind::Cylinder:
+            return Cylinder(16);
+        case MeshKind::Sphere:
+            return Sphere(1);
+        case MeshKind::Cone:
+            return Cone(16);
+        case MeshKind::Plane:
+            return Plane();
     }
     return {};
 }

@@ -30,26 +30,26 @@ void KeyDrag::Update(glm::ivec2 direction, engine::Input& input) {
     const glm::vec2 press = kPressPoint * screen;
     const bool held = direction != glm::ivec2(0);
     switch (state_) {
-    case State::Idle:
-        if (!held) return;
-        at_ = press;
-        input.PointerDown(at_.x, at_.y);
-        state_ = State::Pressed;
-        direction_ = glm::ivec2(0);
-        return;
-    case State::Pressed:
-    case State::Dragging:
-        if (!held) {
-            input.PointerUp(at_.x, at_.y);
-            state_ = State::Idle;
+        case State::Idle:
+            if (!held) return;
+            at_ = press;
+            input.PointerDown(at_.x, at_.y);
+            state_ = State::Pressed;
+            direction_ = glm::ivec2(0);
             return;
-        }
-        if (state_ == State::Dragging && direction == direction_) return;
-        at_ = press + glm::normalize(glm::vec2(direction)) * (kReach * screen.x);
-        input.PointerMove(at_.x, at_.y);
-        direction_ = direction;
-        state_ = State::Dragging;
-        return;
+        case State::Pressed:
+        case State::Dragging:
+            if (!held) {
+                input.PointerUp(at_.x, at_.y);
+                state_ = State::Idle;
+                return;
+            }
+            if (state_ == State::Dragging && direction == direction_) return;
+            at_ = press + glm::normalize(glm::vec2(direction)) * (kReach * screen.x);
+            input.PointerMove(at_.x, at_.y);
+            direction_ = direction;
+            state_ = State::Dragging;
+            return;
     }
 }
 

@@ -5,10 +5,10 @@
 #include <GL/glext.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <vector>
@@ -144,7 +144,10 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
     const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
     const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) { glDeleteShader(v); return 0; }
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
     const GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
@@ -385,8 +388,10 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     std::array<size_t, kMeshKindCount> casters{};
     for (size_t i = 0; i < scene.meshes.size(); ++i) {
         const MeshInstance& m = scene.meshes[i];
-        if (m.color.a < 0.999f) d.transparent.push_back(i);
-        else byMesh[static_cast<size_t>(m.mesh)].push_back(i);
+        if (m.color.a < 0.999f)
+            d.transparent.push_back(i);
+        else
+            byMesh[static_cast<size_t>(m.mesh)].push_back(i);
     }
     for (size_t k = 0; k < byMesh.size(); ++k) {
         auto& list = byMesh[k];
@@ -404,7 +409,8 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
         std::sort(list.begin(), split, nearFirst);
         std::sort(split, list.end(), nearFirst);
     }
-    std::sort(d.transparent.begin(), d.transparent.end(), [&](size_t a, size_t b) { return distance(a) > distance(b); });
+    std::sort(d.transparent.begin(), d.transparent.end(),
+              [&](size_t a, size_t b) { return distance(a) > distance(b); });
     auto push = [&](const MeshInstance& m) {
         GpuInstance g{};
         std::copy_n(glm::value_ptr(m.model), 16, g.model.begin());

@@ -63,7 +63,7 @@ SceneView ResolveView(engine::World& world) {
 
 struct SceneCollector::Walk {
     SceneSnapshot& out;
-    std::vector<CanvasGroup> world;   // collected in hierarchy order, sorted at the end
+    std::vector<CanvasGroup> world;  // collected in hierarchy order, sorted at the end
     std::vector<CanvasGroup> screen;
     std::vector<std::pair<bool, size_t>> groups;  // canvas index -> (screen?, slot)
     // Scratch lists of one object's components, reused object after object: each object's
@@ -103,8 +103,10 @@ void SceneCollector::Collect(engine::World& world, SceneSnapshot& out) {
         if (!g.items.empty()) out.canvases.push_back(std::move(g));
 
     for (auto it = poses_.begin(); it != poses_.end();) {
-        if (it->second.seen != stamp_) it = poses_.erase(it);
-        else ++it;
+        if (it->second.seen != stamp_)
+            it = poses_.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -147,24 +149,35 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
             if (!(color.a > 0.004f)) continue;
             const glm::vec3 s = r->size;
             auto add = [&](MeshKind kind, const glm::mat4& m) {
-                if (Finite(glm::vec3(m[3])) && Finite(glm::vec3(m[0])) && Finite(glm::vec3(m[1])) && Finite(glm::vec3(m[2])))
+                if (Finite(glm::vec3(m[3])) && Finite(glm::vec3(m[0])) && Finite(glm::vec3(m[1])) &&
+                    Finite(glm::vec3(m[2])))
                     walk.out.meshes.push_back({m, color, kind});
             };
             switch (r->shape) {
-            case engine::PrimitiveShape::Box: add(MeshKind::Box, glm::scale(base, s)); break;
-            case engine::PrimitiveShape::Cylinder: add(MeshKind::Cylinder, glm::scale(base, s)); break;
-            case engine::PrimitiveShape::Sphere: add(MeshKind::Sphere, glm::scale(base, s)); break;
-            case engine::PrimitiveShape::Cone: add(MeshKind::Cone, glm::scale(base, s)); break;
-            case engine::PrimitiveShape::Plane: add(MeshKind::Plane, glm::scale(base, {s.x, 1, s.z})); break;
-            case engine::PrimitiveShape::Capsule: {
-                // Round caps at any height: a body and two balls, as tall as size.y in all.
-                const float radius = 0.5f * std::max(s.x, s.z);
-                const float body = std::max(s.y, 2 * radius) - 2 * radius;
-                if (body > 1e-4f) add(MeshKind::Cylinder, glm::scale(base, {s.x, body, s.z}));
-                for (float y : {-0.5f * body, 0.5f * body})
-                    add(MeshKind::Sphere, glm::scale(glm::translate(base, {0, y, 0}), {s.x, 2 * radius, s.z}));
-                break;
-            }
+                case engine::PrimitiveShape::Box:
+                    add(MeshKind::Box, glm::scale(base, s));
+                    break;
+                case engine::PrimitiveShape::Cylinder:
+                    add(MeshKind::Cylinder, glm::scale(base, s));
+                    break;
+                case engine::PrimitiveShape::Sphere:
+                    add(MeshKind::Sphere, glm::scale(base, s));
+                    break;
+                case engine::PrimitiveShape::Cone:
+                    add(MeshKind::Cone, glm::scale(base, s));
+                    break;
+                case engine::PrimitiveShape::Plane:
+                    add(MeshKind::Plane, glm::scale(base, {s.x, 1, s.z}));
+                    break;
+                case engine::PrimitiveShape::Capsule: {
+                    // Round caps at any height: a body and two balls, as tall as size.y in all.
+                    const float radius = 0.5f * std::max(s.x, s.z);
+                    const float body = std::max(s.y, 2 * radius) - 2 * radius;
+                    if (body > 1e-4f) add(MeshKind::Cylinder, glm::scale(base, {s.x, body, s.z}));
+                    for (float y : {-0.5f * body, 0.5f * body})
+                        add(MeshKind::Sphere, glm::scale(glm::translate(base, {0, y, 0}), {s.x, 2 * radius, s.z}));
+                    break;
+                }
             }
         }
     }
@@ -197,7 +210,8 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
     effects.clear();
     o.GetComponents(effects);
     for (const engine::ParticleEffect* fx : effects)
-        if (fx->enabled() && fx->IsPlaying() && Finite(where)) walk.out.particles.push_back({fx, where, onScreen, KeyOf(*fx)});
+        if (fx->enabled() && fx->IsPlaying() && Finite(where))
+            walk.out.particles.push_back({fx, where, onScreen, KeyOf(*fx)});
 
     for (size_t i = 0; i < o.childCount(); ++i)
         if (engine::GameObject* child = o.GetChild(i)) Visit(*child, walk, pose, canvas);

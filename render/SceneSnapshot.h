@@ -28,8 +28,8 @@ namespace render {
 /// Where the frame is seen from.
 struct SceneView {
     engine::ViewPose pose;
-    float nearPlane = 0.3f;   // metres
-    float farPlane = 1000;    // metres
+    float nearPlane = 0.3f;  // metres
+    float farPlane = 1000;   // metres
     glm::vec4 background{0.45f, 0.65f, 0.85f, 1};
 };
 
@@ -46,7 +46,7 @@ struct MeshInstance {
 
 /// A label or an image of a canvas, valid for the frame it was collected in.
 struct UiItem {
-    const engine::UIImage* image = nullptr;    // one of the two is set
+    const engine::UIImage* image = nullptr;  // one of the two is set
     const engine::TextLabel* label = nullptr;
     glm::vec3 position{0};  // world metres (world canvas) or screen pixels (screen canvas)
     glm::vec3 scale{1};     // the object's world scale
@@ -66,7 +66,7 @@ struct ParticleItem {
     const engine::ParticleEffect* effect = nullptr;
     glm::vec3 position{0};  // world metres, or screen pixels when screenSpace
     bool screenSpace = false;
-    uint64_t key = 0;       // the effect's identity across frames
+    uint64_t key = 0;  // the effect's identity across frames
 };
 
 /// Everything one frame draws.

@@ -24,7 +24,10 @@ std::vector<std::string> Words(std::string_view name) {
     };
     for (size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        if (!IsAlnum(c)) { flush(); continue; }
+        if (!IsAlnum(c)) {
+            flush();
+            continue;
+        }
         if (!cur.empty()) {
             const char prev = name[i - 1];
             const bool lowerToUpper = IsUpper(c) && (IsLower(prev) || IsDigit(prev));
@@ -95,7 +98,7 @@ SpriteStyle ClassifySprite(std::string_view name) {
 
 const char* SpriteShapeName(SpriteShape shape) {
     static constexpr std::array<const char*, 15> kNames = {
-        "panel", "disc", "ring", "bar", "arrow", "coin", "joystickBase", "joystickHandle",
+        "panel",  "disc",  "ring",   "bar",  "arrow",   "coin",    "joystickBase", "joystickHandle",
         "tomato", "apple", "carrot", "corn", "pumpkin", "cabbage", "unknown"};
     const auto i = static_cast<size_t>(shape);
     return i < kNames.size() ? kNames[i] : "unknown";

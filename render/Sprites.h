@@ -25,8 +25,21 @@ namespace render {
 
 /// The shape a sprite name is drawn as.
 enum class SpriteShape : uint8_t {
-    Panel, Disc, Ring, Bar, Arrow, Coin, JoystickBase, JoystickHandle,
-    Tomato, Apple, Carrot, Corn, Pumpkin, Cabbage, Unknown
+    Panel,
+    Disc,
+    Ring,
+    Bar,
+    Arrow,
+    Coin,
+    JoystickBase,
+    JoystickHandle,
+    Tomato,
+    Apple,
+    Carrot,
+    Corn,
+    Pumpkin,
+    Cabbage,
+    Unknown
 };
 
 /// How a partly filled image shows its fill.

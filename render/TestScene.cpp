@@ -78,8 +78,8 @@ GameObject* Image(engine::World& w, GameObject* parent, const std::string& name,
     return o;
 }
 
-GameObject* Label(engine::World& w, GameObject* parent, const std::string& name, const std::string& text,
-                  glm::vec3 at, float fontSize, glm::vec4 color = glm::vec4(1)) {
+GameObject* Label(engine::World& w, GameObject* parent, const std::string& name, const std::string& text, glm::vec3 at,
+                  float fontSize, glm::vec4 color = glm::vec4(1)) {
     GameObject* o = w.CreateObjectQuiet(name, parent);
     o->transform().SetLocalPosition(at);
     auto* l = o->AddComponent<engine::TextLabel>();
@@ -114,21 +114,25 @@ TestScene BuildTestScene(engine::World& w, const TestSceneOptions& options) {
     Prop(w, root, "Path", PrimitiveShape::Plane, {0, 0.01f, 12}, {2.2f, 1, 20}, {0.86f, 0.78f, 0.6f, 1});
     s.landmark = Prop(w, root, "Landmark", PrimitiveShape::Box, {-2.6f, 0.5f, 1.8f}, {1, 1, 1}, kTestLandmarkColor);
     Prop(w, root, "Register", PrimitiveShape::Box, {3.2f, 0.5f, -2.5f}, {1.6f, 1, 0.9f}, {0.25f, 0.5f, 0.92f, 1});
-    Prop(w, root, "Corn Crate", PrimitiveShape::Box, {-3.4f, 0.35f, -2.8f}, {1.1f, 0.7f, 1.1f}, {0.97f, 0.82f, 0.2f, 1});
+    Prop(w, root, "Corn Crate", PrimitiveShape::Box, {-3.4f, 0.35f, -2.8f}, {1.1f, 0.7f, 1.1f},
+         {0.97f, 0.82f, 0.2f, 1});
 
     GameObject* shelf = Prop(w, root, "Shelf", PrimitiveShape::Box, {3.4f, 0.45f, 4.5f}, {2.4f, 0.9f, 1}, wood);
     for (int i = 0; i < 3; ++i)
-        Prop(w, shelf, "Tomato", PrimitiveShape::Sphere, {-0.7f + 0.7f * static_cast<float>(i), 0.7f, 0}, glm::vec3(0.5f),
-             {0.92f, 0.22f, 0.16f, 1});
+        Prop(w, shelf, "Tomato", PrimitiveShape::Sphere, {-0.7f + 0.7f * static_cast<float>(i), 0.7f, 0},
+             glm::vec3(0.5f), {0.92f, 0.22f, 0.16f, 1});
     for (int i = 0; i < 3; ++i) {
         const glm::vec3 at(-4.5f + 4.5f * static_cast<float>(i), 0, 13 + static_cast<float>(i % 2) * 2);
-        GameObject* tree = Prop(w, root, "Tree", PrimitiveShape::Cylinder, at + glm::vec3(0, 0.8f, 0), {0.45f, 1.6f, 0.45f}, trunk);
-        if (i == 1) Prop(w, tree, "Crown", PrimitiveShape::Cone, {0, 1.8f, 0}, {2.2f, 2.6f, 2.2f}, leaf);
-        else Prop(w, tree, "Crown", PrimitiveShape::Sphere, {0, 1.6f, 0}, {2.2f, 2, 2.2f}, leaf);
+        GameObject* tree =
+            Prop(w, root, "Tree", PrimitiveShape::Cylinder, at + glm::vec3(0, 0.8f, 0), {0.45f, 1.6f, 0.45f}, trunk);
+        if (i == 1)
+            Prop(w, tree, "Crown", PrimitiveShape::Cone, {0, 1.8f, 0}, {2.2f, 2.6f, 2.2f}, leaf);
+        else
+            Prop(w, tree, "Crown", PrimitiveShape::Sphere, {0, 1.6f, 0}, {2.2f, 2, 2.2f}, leaf);
     }
     for (int i = 0; i < 2; ++i)
-        Prop(w, root, "Pumpkin", PrimitiveShape::Sphere, {-4.2f + 0.9f * static_cast<float>(i), 0.3f, 6.5f}, {0.8f, 0.6f, 0.8f},
-             {0.98f, 0.5f, 0.06f, 1});
+        Prop(w, root, "Pumpkin", PrimitiveShape::Sphere, {-4.2f + 0.9f * static_cast<float>(i), 0.3f, 6.5f},
+             {0.8f, 0.6f, 0.8f}, {0.98f, 0.5f, 0.06f, 1});
 
     // Props for load: a grid around the middle, so the middle stays ground.
     const std::array<PrimitiveShape, 4> shapes{PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Cylinder,

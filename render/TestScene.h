@@ -25,8 +25,8 @@ public:
     engine::Ref<engine::Transform> target;
     engine::Ref<engine::Animator> animator;
     engine::Ref<engine::GameObject> base, handle;  // screen-space images
-    float speed = 6;        // metres per second at full tilt
-    float reach = 150;      // screen pixels of drag for full tilt
+    float speed = 6;                               // metres per second at full tilt
+    float reach = 150;                             // screen pixels of drag for full tilt
 
     void Update() override;
 

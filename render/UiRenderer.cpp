@@ -198,7 +198,8 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
                 // Screen canvases: pixels; world canvases: a hundredth of a metre per unit.
                 const float perUnit = g.screenSpace ? 1.0f : 0.01f;
                 const float size = item.label->fontSize * perUnit * std::abs(scale.y) * unit;
-                if (at.x < lo.x - 4 * size || at.x > hi.x + 4 * size || at.y < lo.y - size || at.y > hi.y + size) continue;
+                if (at.x < lo.x - 4 * size || at.x > hi.x + 4 * size || at.y < lo.y - size || at.y > hi.y + size)
+                    continue;
                 const int from = dl->VtxBuffer.Size;
                 DrawLabel(dl, *item.label, at, size);
                 if (!g.screenSpace && underStick(at, size)) FadeSince(dl, from, kUnderStickAlpha);
@@ -239,166 +240,183 @@ void UiRenderer::DrawImage(ImDrawList* dl, const engine::UIImage& image, glm::ve
     const ImU32 shade = Col({0, 0, 0, 0.45f * tint.a});
 
     switch (style.shape) {
-    case SpriteShape::Bar: {
-        // A light frame round a dark track: the fill reads on any ground, one of its own
-        // colour included (a poisoned field under its poison bar).
-        const float round = std::min(h.y, h.x);
-        const float frame = std::max(1.5f, h.y * 0.35f);
-        dl->AddRectFilled(V(c - h - glm::vec2(frame)), V(c + h + glm::vec2(frame)), Col({1, 1, 1, 0.9f * tint.a}),
-                          round + frame);
-        dl->AddRectFilled(V(c - h), V(c + h), Col({0.12f, 0.12f, 0.14f, 0.85f * tint.a}), round);
-        if (fill > 0.001f)
-            dl->AddRectFilled(V(c - h), V(glm::vec2(c.x - h.x + size.x * fill, c.y + h.y)), Col(tint), round);
-        return;
-    }
-    case SpriteShape::Panel: {
-        const float round = std::min(h.x, h.y) * 0.35f;
-        if (fill >= 0.999f) {
-            dl->AddRectFilled(V(c - h + glm::vec2(0, 2)), V(c + h + glm::vec2(0, 2)), Col({0, 0, 0, 0.18f * tint.a}), round);
-            dl->AddRectFilled(V(c - h), V(c + h), Col(tint), round);
-        } else {
-            dl->AddRectFilled(V(c - h), V(c + h), shade, round);
+        case SpriteShape::Bar: {
+            // A light frame round a dark track: the fill reads on any ground, one of its own
+            // colour included (a poisoned field under its poison bar).
+            const float round = std::min(h.y, h.x);
+            const float frame = std::max(1.5f, h.y * 0.35f);
+            dl->AddRectFilled(V(c - h - glm::vec2(frame)), V(c + h + glm::vec2(frame)), Col({1, 1, 1, 0.9f * tint.a}),
+                              round + frame);
+            dl->AddRectFilled(V(c - h), V(c + h), Col({0.12f, 0.12f, 0.14f, 0.85f * tint.a}), round);
             if (fill > 0.001f)
                 dl->AddRectFilled(V(c - h), V(glm::vec2(c.x - h.x + size.x * fill, c.y + h.y)), Col(tint), round);
+            return;
         }
-        return;
-    }
-    case SpriteShape::Disc:
-        if (fill >= 0.999f) dl->AddCircleFilled(V(c), r, Col(tint), 40);
-        else {
-            dl->AddCircleFilled(V(c), r, shade, 40);
-            Pie(dl, c, r, top, top + 2 * kPi * fill, Col(tint));
+        case SpriteShape::Panel: {
+            const float round = std::min(h.x, h.y) * 0.35f;
+            if (fill >= 0.999f) {
+                dl->AddRectFilled(V(c - h + glm::vec2(0, 2)), V(c + h + glm::vec2(0, 2)),
+                                  Col({0, 0, 0, 0.18f * tint.a}), round);
+                dl->AddRectFilled(V(c - h), V(c + h), Col(tint), round);
+            } else {
+                dl->AddRectFilled(V(c - h), V(c + h), shade, round);
+                if (fill > 0.001f)
+                    dl->AddRectFilled(V(c - h), V(glm::vec2(c.x - h.x + size.x * fill, c.y + h.y)), Col(tint), round);
+            }
+            return;
         }
-        return;
-    case SpriteShape::Ring: {
-        const float thick = r * 0.28f;
-        dl->AddCircle(V(c), r - thick * 0.5f, shade, 48, thick);
-        if (fill > 0.001f) {
-            dl->PathArcTo(V(c), r - thick * 0.5f, top, top + 2 * kPi * fill, std::max(6, static_cast<int>(48 * fill)));
-            dl->PathStroke(Col(tint), 0, thick);
+        case SpriteShape::Disc:
+            if (fill >= 0.999f)
+                dl->AddCircleFilled(V(c), r, Col(tint), 40);
+            else {
+                dl->AddCircleFilled(V(c), r, shade, 40);
+                Pie(dl, c, r, top, top + 2 * kPi * fill, Col(tint));
+            }
+            return;
+        case SpriteShape::Ring: {
+            const float thick = r * 0.28f;
+            dl->AddCircle(V(c), r - thick * 0.5f, shade, 48, thick);
+            if (fill > 0.001f) {
+                dl->PathArcTo(V(c), r - thick * 0.5f, top, top + 2 * kPi * fill,
+                              std::max(6, static_cast<int>(48 * fill)));
+                dl->PathStroke(Col(tint), 0, thick);
+            }
+            return;
         }
-        return;
-    }
-    case SpriteShape::JoystickBase: {
-        // A dark halo outside the light rim: white alone fades into a pale floor.
-        const float rim = std::max(1.5f, r * 0.05f);
-        dl->AddCircle(V(c), r + rim * 1.5f, Col({0, 0, 0, 0.5f * tint.a}), 48, rim * 2);
-        dl->AddCircleFilled(V(c), r, Col(Tint({1, 1, 1, 0.22f}, tint)), 48);
-        dl->AddCircle(V(c), r, Col(Tint({1, 1, 1, 0.65f}, tint)), 48, rim);
-        return;
-    }
-    case SpriteShape::JoystickHandle:
-        dl->AddCircleFilled(V(c + glm::vec2(0, r * 0.1f)), r, Col({0, 0, 0, 0.22f * tint.a}), 40);
-        dl->AddCircleFilled(V(c), r, Col(Tint({1, 1, 1, 0.92f}, tint)), 40);
-        dl->AddCircle(V(c), r, Col(Tint({0.55f, 0.58f, 0.62f, 0.8f}, tint)), 40, std::max(1.0f, r * 0.06f));
-        return;
-    default: break;
+        case SpriteShape::JoystickBase: {
+            // A dark halo outside the light rim: white alone fades into a pale floor.
+            const float rim = std::max(1.5f, r * 0.05f);
+            dl->AddCircle(V(c), r + rim * 1.5f, Col({0, 0, 0, 0.5f * tint.a}), 48, rim * 2);
+            dl->AddCircleFilled(V(c), r, Col(Tint({1, 1, 1, 0.22f}, tint)), 48);
+            dl->AddCircle(V(c), r, Col(Tint({1, 1, 1, 0.65f}, tint)), 48, rim);
+            return;
+        }
+        case SpriteShape::JoystickHandle:
+            dl->AddCircleFilled(V(c + glm::vec2(0, r * 0.1f)), r, Col({0, 0, 0, 0.22f * tint.a}), 40);
+            dl->AddCircleFilled(V(c), r, Col(Tint({1, 1, 1, 0.92f}, tint)), 40);
+            dl->AddCircle(V(c), r, Col(Tint({0.55f, 0.58f, 0.62f, 0.8f}, tint)), 40, std::max(1.0f, r * 0.06f));
+            return;
+        default:
+            break;
     }
 
     // Icons: centred in a square of side 2r.
     glm::vec2 ic = c;
-    if (style.shape == SpriteShape::Arrow) ic.y -= std::abs(std::sin(static_cast<float>(time_) * 3.5f + static_cast<float>(key))) * 0.18f * r;
+    if (style.shape == SpriteShape::Arrow)
+        ic.y -= std::abs(std::sin(static_cast<float>(time_) * 3.5f + static_cast<float>(key))) * 0.18f * r;
     const glm::vec4 green{0.25f, 0.7f, 0.25f, 1}, leafDark{0.15f, 0.5f, 0.18f, 1};
     switch (style.shape) {
-    case SpriteShape::Tomato: {
-        const glm::vec4 red{0.92f, 0.22f, 0.16f, 1};
-        dl->AddCircleFilled(V(ic + glm::vec2(0, r * 0.1f)), r * 0.82f, Col(Tint(red, tint)), 32);
-        dl->AddCircleFilled(V(ic + glm::vec2(-r * 0.3f, -r * 0.12f)), r * 0.18f, Col(Tint({1, 0.6f, 0.55f, 0.8f}, tint)), 16);
-        const glm::vec2 stem = ic + glm::vec2(0, -r * 0.62f);
-        for (int i = 0; i < 5; ++i) {
-            const float a = top + 2 * kPi * static_cast<float>(i) / 5;
-            Leaf(dl, stem, stem + glm::vec2(std::cos(a), std::sin(a) * 0.6f) * (r * 0.42f), r * 0.1f, Col(Tint(green, tint)));
-        }
-        break;
-    }
-    case SpriteShape::Apple: {
-        const glm::vec4 red{0.85f, 0.12f, 0.15f, 1};
-        const ImU32 body = Col(Tint(red, tint));
-        dl->AddCircleFilled(V(ic + glm::vec2(-r * 0.3f, r * 0.12f)), r * 0.6f, body, 28);
-        dl->AddCircleFilled(V(ic + glm::vec2(r * 0.3f, r * 0.12f)), r * 0.6f, body, 28);
-        dl->AddCircleFilled(V(ic + glm::vec2(0, r * 0.3f)), r * 0.55f, body, 28);
-        dl->AddCircleFilled(V(ic + glm::vec2(-r * 0.38f, -r * 0.05f)), r * 0.15f, Col(Tint({1, 0.55f, 0.55f, 0.7f}, tint)), 14);
-        dl->AddLine(V(ic + glm::vec2(0, -r * 0.4f)), V(ic + glm::vec2(r * 0.08f, -r * 0.9f)),
-                    Col(Tint({0.45f, 0.28f, 0.12f, 1}, tint)), std::max(1.5f, r * 0.12f));
-        Leaf(dl, ic + glm::vec2(r * 0.08f, -r * 0.72f), ic + glm::vec2(r * 0.55f, -r * 0.88f), r * 0.14f,
-             Col(Tint(green, tint)));
-        break;
-    }
-    case SpriteShape::Carrot: {
-        const glm::vec4 orange{1, 0.55f, 0.1f, 1};
-        const glm::vec2 tl = ic + glm::vec2(-r * 0.36f, -r * 0.42f), tr = ic + glm::vec2(r * 0.36f, -r * 0.42f);
-        const glm::vec2 tip = ic + glm::vec2(r * 0.08f, r * 0.95f);
-        Triangle(dl, tl, tip, tr, Col(Tint(orange, tint)));
-        dl->AddCircleFilled(V(ic + glm::vec2(0, -r * 0.42f)), r * 0.36f, Col(Tint(orange, tint)), 20);
-        const ImU32 ridge = Col(Tint(Darker(orange, 0.75f), tint));
-        for (float y : {-0.1f, 0.2f, 0.5f})
-            dl->AddLine(V(ic + glm::vec2(-r * 0.22f * (1 - y * 0.6f), r * y)), V(ic + glm::vec2(r * 0.02f, r * (y + 0.05f))),
-                        ridge, std::max(1.0f, r * 0.06f));
-        for (float dx : {-0.28f, 0.0f, 0.28f})
-            Leaf(dl, ic + glm::vec2(0, -r * 0.7f), ic + glm::vec2(r * dx, -r * 1.0f), r * 0.12f, Col(Tint(green, tint)));
-        break;
-    }
-    case SpriteShape::Corn: {
-        const glm::vec4 yellow{1, 0.84f, 0.22f, 1};
-        Ellipse(dl, ic + glm::vec2(0, -r * 0.12f), {r * 0.36f, r * 0.82f}, Col(Tint(yellow, tint)));
-        const ImU32 kernel = Col(Tint({0.9f, 0.68f, 0.1f, 1}, tint));
-        for (int row = 0; row < 6; ++row)
-            for (int col = -1; col <= 1; ++col) {
-                const float y = -0.7f + 0.24f * static_cast<float>(row);
-                const float w = std::sqrt(std::max(0.0f, 1 - (y + 0.12f) * (y + 0.12f) / 0.7f));
-                dl->AddCircleFilled(V(ic + glm::vec2(r * 0.17f * static_cast<float>(col) * w, r * y)), r * 0.06f, kernel, 8);
+        case SpriteShape::Tomato: {
+            const glm::vec4 red{0.92f, 0.22f, 0.16f, 1};
+            dl->AddCircleFilled(V(ic + glm::vec2(0, r * 0.1f)), r * 0.82f, Col(Tint(red, tint)), 32);
+            dl->AddCircleFilled(V(ic + glm::vec2(-r * 0.3f, -r * 0.12f)), r * 0.18f,
+                                Col(Tint({1, 0.6f, 0.55f, 0.8f}, tint)), 16);
+            const glm::vec2 stem = ic + glm::vec2(0, -r * 0.62f);
+            for (int i = 0; i < 5; ++i) {
+                const float a = top + 2 * kPi * static_cast<float>(i) / 5;
+                Leaf(dl, stem, stem + glm::vec2(std::cos(a), std::sin(a) * 0.6f) * (r * 0.42f), r * 0.1f,
+                     Col(Tint(green, tint)));
             }
-        Leaf(dl, ic + glm::vec2(-r * 0.1f, r * 0.95f), ic + glm::vec2(-r * 0.55f, -r * 0.3f), r * 0.18f, Col(Tint(green, tint)));
-        Leaf(dl, ic + glm::vec2(r * 0.1f, r * 0.95f), ic + glm::vec2(r * 0.55f, -r * 0.2f), r * 0.18f, Col(Tint(leafDark, tint)));
-        break;
-    }
-    case SpriteShape::Pumpkin: {
-        const glm::vec4 orange{0.98f, 0.5f, 0.06f, 1};
-        const ImU32 side = Col(Tint(Darker(orange, 0.82f), tint));
-        Ellipse(dl, ic + glm::vec2(-r * 0.38f, r * 0.15f), {r * 0.48f, r * 0.68f}, side);
-        Ellipse(dl, ic + glm::vec2(r * 0.38f, r * 0.15f), {r * 0.48f, r * 0.68f}, side);
-        Ellipse(dl, ic + glm::vec2(0, r * 0.15f), {r * 0.45f, r * 0.72f}, Col(Tint(orange, tint)));
-        dl->AddRectFilled(V(ic + glm::vec2(-r * 0.08f, -r * 0.82f)), V(ic + glm::vec2(r * 0.1f, -r * 0.5f)),
-                          Col(Tint({0.35f, 0.45f, 0.15f, 1}, tint)), r * 0.04f);
-        break;
-    }
-    case SpriteShape::Cabbage: {
-        dl->AddCircleFilled(V(ic), r * 0.85f, Col(Tint({0.45f, 0.78f, 0.3f, 1}, tint)), 32);
-        dl->AddCircleFilled(V(ic + glm::vec2(0, r * 0.08f)), r * 0.55f, Col(Tint({0.62f, 0.88f, 0.45f, 1}, tint)), 28);
-        const ImU32 vein = Col(Tint({0.85f, 0.95f, 0.7f, 1}, tint));
-        for (float a : {-2.2f, -1.57f, -0.9f})
-            dl->AddLine(V(ic + glm::vec2(0, r * 0.5f)), V(ic + glm::vec2(std::cos(a), std::sin(a)) * (r * 0.7f) + glm::vec2(0, r * 0.3f)),
-                        vein, std::max(1.0f, r * 0.05f));
-        break;
-    }
-    case SpriteShape::Coin: {
-        const glm::vec4 gold{1, 0.8f, 0.2f, 1};
-        dl->AddCircleFilled(V(ic), r * 0.9f, Col(Tint(Darker(gold, 0.8f), tint)), 32);
-        dl->AddCircleFilled(V(ic), r * 0.72f, Col(Tint(gold, tint)), 32);
-        // A dark edge: gold alone is lost on the pale shop floor.
-        dl->AddCircle(V(ic), r * 0.9f, Col({0.35f, 0.22f, 0.02f, 0.85f * tint.a}), 32, std::max(1.0f, r * 0.1f));
-        CentredText(dl, labelFont_, r * 1.1f, ic, Col(Tint({0.7f, 0.45f, 0.05f, 1}, tint)), "$");
-        break;
-    }
-    case SpriteShape::Arrow: {
-        const glm::vec4 yellow{1, 0.82f, 0.15f, 1};
-        const ImU32 body = Col(Tint(yellow, tint)), rim = Col({0.2f, 0.15f, 0.05f, 0.6f * tint.a});
-        const glm::vec2 a = ic + glm::vec2(-r * 0.75f, 0), b = ic + glm::vec2(r * 0.75f, 0), tipP = ic + glm::vec2(0, r * 0.95f);
-        dl->AddTriangleFilled(V(a + glm::vec2(0, 2)), V(b + glm::vec2(0, 2)), V(tipP + glm::vec2(0, 2)), rim);
-        dl->AddRectFilled(V(ic + glm::vec2(-r * 0.32f, -r * 0.9f)), V(ic + glm::vec2(r * 0.32f, r * 0.05f)), body, r * 0.08f);
-        dl->AddTriangleFilled(V(a), V(b), V(tipP), body);
-        break;
-    }
-    default: {  // unknown name: a neutral tile with its initial
-        const glm::vec2 half(r * 0.85f);
-        dl->AddRectFilled(V(ic - half), V(ic + half), Col(Tint({0.62f, 0.64f, 0.68f, 1}, tint)), r * 0.3f);
-        const char text[2] = {style.initial, 0};
-        CentredText(dl, labelFont_, r * 1.1f, ic, Col({1, 1, 1, tint.a}), text);
-        break;
-    }
+            break;
+        }
+        case SpriteShape::Apple: {
+            const glm::vec4 red{0.85f, 0.12f, 0.15f, 1};
+            const ImU32 body = Col(Tint(red, tint));
+            dl->AddCircleFilled(V(ic + glm::vec2(-r * 0.3f, r * 0.12f)), r * 0.6f, body, 28);
+            dl->AddCircleFilled(V(ic + glm::vec2(r * 0.3f, r * 0.12f)), r * 0.6f, body, 28);
+            dl->AddCircleFilled(V(ic + glm::vec2(0, r * 0.3f)), r * 0.55f, body, 28);
+            dl->AddCircleFilled(V(ic + glm::vec2(-r * 0.38f, -r * 0.05f)), r * 0.15f,
+                                Col(Tint({1, 0.55f, 0.55f, 0.7f}, tint)), 14);
+            dl->AddLine(V(ic + glm::vec2(0, -r * 0.4f)), V(ic + glm::vec2(r * 0.08f, -r * 0.9f)),
+                        Col(Tint({0.45f, 0.28f, 0.12f, 1}, tint)), std::max(1.5f, r * 0.12f));
+            Leaf(dl, ic + glm::vec2(r * 0.08f, -r * 0.72f), ic + glm::vec2(r * 0.55f, -r * 0.88f), r * 0.14f,
+                 Col(Tint(green, tint)));
+            break;
+        }
+        case SpriteShape::Carrot: {
+            const glm::vec4 orange{1, 0.55f, 0.1f, 1};
+            const glm::vec2 tl = ic + glm::vec2(-r * 0.36f, -r * 0.42f), tr = ic + glm::vec2(r * 0.36f, -r * 0.42f);
+            const glm::vec2 tip = ic + glm::vec2(r * 0.08f, r * 0.95f);
+            Triangle(dl, tl, tip, tr, Col(Tint(orange, tint)));
+            dl->AddCircleFilled(V(ic + glm::vec2(0, -r * 0.42f)), r * 0.36f, Col(Tint(orange, tint)), 20);
+            const ImU32 ridge = Col(Tint(Darker(orange, 0.75f), tint));
+            for (float y : {-0.1f, 0.2f, 0.5f})
+                dl->AddLine(V(ic + glm::vec2(-r * 0.22f * (1 - y * 0.6f), r * y)),
+                            V(ic + glm::vec2(r * 0.02f, r * (y + 0.05f))), ridge, std::max(1.0f, r * 0.06f));
+            for (float dx : {-0.28f, 0.0f, 0.28f})
+                Leaf(dl, ic + glm::vec2(0, -r * 0.7f), ic + glm::vec2(r * dx, -r * 1.0f), r * 0.12f,
+                     Col(Tint(green, tint)));
+            break;
+        }
+        case SpriteShape::Corn: {
+            const glm::vec4 yellow{1, 0.84f, 0.22f, 1};
+            Ellipse(dl, ic + glm::vec2(0, -r * 0.12f), {r * 0.36f, r * 0.82f}, Col(Tint(yellow, tint)));
+            const ImU32 kernel = Col(Tint({0.9f, 0.68f, 0.1f, 1}, tint));
+            for (int row = 0; row < 6; ++row)
+                for (int col = -1; col <= 1; ++col) {
+                    const float y = -0.7f + 0.24f * static_cast<float>(row);
+                    const float w = std::sqrt(std::max(0.0f, 1 - (y + 0.12f) * (y + 0.12f) / 0.7f));
+                    dl->AddCircleFilled(V(ic + glm::vec2(r * 0.17f * static_cast<float>(col) * w, r * y)), r * 0.06f,
+                                        kernel, 8);
+                }
+            Leaf(dl, ic + glm::vec2(-r * 0.1f, r * 0.95f), ic + glm::vec2(-r * 0.55f, -r * 0.3f), r * 0.18f,
+                 Col(Tint(green, tint)));
+            Leaf(dl, ic + glm::vec2(r * 0.1f, r * 0.95f), ic + glm::vec2(r * 0.55f, -r * 0.2f), r * 0.18f,
+                 Col(Tint(leafDark, tint)));
+            break;
+        }
+        case SpriteShape::Pumpkin: {
+            const glm::vec4 orange{0.98f, 0.5f, 0.06f, 1};
+            const ImU32 side = Col(Tint(Darker(orange, 0.82f), tint));
+            Ellipse(dl, ic + glm::vec2(-r * 0.38f, r * 0.15f), {r * 0.48f, r * 0.68f}, side);
+            Ellipse(dl, ic + glm::vec2(r * 0.38f, r * 0.15f), {r * 0.48f, r * 0.68f}, side);
+            Ellipse(dl, ic + glm::vec2(0, r * 0.15f), {r * 0.45f, r * 0.72f}, Col(Tint(orange, tint)));
+            dl->AddRectFilled(V(ic + glm::vec2(-r * 0.08f, -r * 0.82f)), V(ic + glm::vec2(r * 0.1f, -r * 0.5f)),
+                              Col(Tint({0.35f, 0.45f, 0.15f, 1}, tint)), r * 0.04f);
+            break;
+        }
+        case SpriteShape::Cabbage: {
+            dl->AddCircleFilled(V(ic), r * 0.85f, Col(Tint({0.45f, 0.78f, 0.3f, 1}, tint)), 32);
+            dl->AddCircleFilled(V(ic + glm::vec2(0, r * 0.08f)), r * 0.55f, Col(Tint({0.62f, 0.88f, 0.45f, 1}, tint)),
+                                28);
+            const ImU32 vein = Col(Tint({0.85f, 0.95f, 0.7f, 1}, tint));
+            for (float a : {-2.2f, -1.57f, -0.9f})
+                dl->AddLine(V(ic + glm::vec2(0, r * 0.5f)),
+                            V(ic + glm::vec2(std::cos(a), std::sin(a)) * (r * 0.7f) + glm::vec2(0, r * 0.3f)), vein,
+                            std::max(1.0f, r * 0.05f));
+            break;
+        }
+        case SpriteShape::Coin: {
+            const glm::vec4 gold{1, 0.8f, 0.2f, 1};
+            dl->AddCircleFilled(V(ic), r * 0.9f, Col(Tint(Darker(gold, 0.8f), tint)), 32);
+            dl->AddCircleFilled(V(ic), r * 0.72f, Col(Tint(gold, tint)), 32);
+            // A dark edge: gold alone is lost on the pale shop floor.
+            dl->AddCircle(V(ic), r * 0.9f, Col({0.35f, 0.22f, 0.02f, 0.85f * tint.a}), 32, std::max(1.0f, r * 0.1f));
+            CentredText(dl, labelFont_, r * 1.1f, ic, Col(Tint({0.7f, 0.45f, 0.05f, 1}, tint)), "$");
+            break;
+        }
+        case SpriteShape::Arrow: {
+            const glm::vec4 yellow{1, 0.82f, 0.15f, 1};
+            const ImU32 body = Col(Tint(yellow, tint)), rim = Col({0.2f, 0.15f, 0.05f, 0.6f * tint.a});
+            const glm::vec2 a = ic + glm::vec2(-r * 0.75f, 0), b = ic + glm::vec2(r * 0.75f, 0),
+                            tipP = ic + glm::vec2(0, r * 0.95f);
+            dl->AddTriangleFilled(V(a + glm::vec2(0, 2)), V(b + glm::vec2(0, 2)), V(tipP + glm::vec2(0, 2)), rim);
+            dl->AddRectFilled(V(ic + glm::vec2(-r * 0.32f, -r * 0.9f)), V(ic + glm::vec2(r * 0.32f, r * 0.05f)), body,
+                              r * 0.08f);
+            dl->AddTriangleFilled(V(a), V(b), V(tipP), body);
+            break;
+        }
+        default: {  // unknown name: a neutral tile with its initial
+            const glm::vec2 half(r * 0.85f);
+            dl->AddRectFilled(V(ic - half), V(ic + half), Col(Tint({0.62f, 0.64f, 0.68f, 1}, tint)), r * 0.3f);
+            const char text[2] = {style.initial, 0};
+            CentredText(dl, labelFont_, r * 1.1f, ic, Col({1, 1, 1, tint.a}), text);
+            break;
+        }
     }
     // Partly filled icons: the part still to come is shaded, clockwise from the top.
-    if (fill < 0.999f) Pie(dl, ic, r * 1.02f, top + 2 * kPi * fill, top + 2 * kPi, Col({0.1f, 0.1f, 0.12f, 0.55f * tint.a}));
+    if (fill < 0.999f)
+        Pie(dl, ic, r * 1.02f, top + 2 * kPi * fill, top + 2 * kPi, Col({0.1f, 0.1f, 0.12f, 0.55f * tint.a}));
 }
 
 void UiRenderer::DrawParticles(ImDrawList* dl, const UiFrame& frame) {
@@ -433,8 +451,8 @@ void UiRenderer::DrawParticles(ImDrawList* dl, const UiFrame& frame) {
             float radius;
             if (p.screenSpace) {
                 const float px = frame.box.size.y / std::max(frame.screenSize.y, 1.0f);
-                const glm::vec2 s = glm::vec2(p.position) +
-                                    glm::vec2(std::cos(angle) * spread * 160 * t, rise * 260 * t - 700 * t * t);
+                const glm::vec2 s =
+                    glm::vec2(p.position) + glm::vec2(std::cos(angle) * spread * 160 * t, rise * 260 * t - 700 * t * t);
                 at = ScreenToWindow(s, frame.box, frame.screenSize);
                 radius = (10 + 10 * Unit(h, 3)) * px;
             } else {
@@ -454,13 +472,16 @@ void UiRenderer::DrawParticles(ImDrawList* dl, const UiFrame& frame) {
             const float shadeK = 0.85f + 0.3f * Unit(h, 3);
             const glm::vec3 base = glm::mix(glm::vec3(fx.color) * shadeK, glm::vec3(1), 0.2f);
             dl->AddCircleFilled(V(at), radius, Col({base, alpha}), 12);
-            dl->AddCircle(V(at), radius, Col({glm::vec3(fx.color) * 0.45f, 0.7f * alpha}), 12, std::max(1.0f, radius * 0.2f));
+            dl->AddCircle(V(at), radius, Col({glm::vec3(fx.color) * 0.45f, 0.7f * alpha}), 12,
+                          std::max(1.0f, radius * 0.2f));
             dl->AddCircleFilled(V(at - glm::vec2(radius * 0.3f)), radius * 0.35f, Col({1, 1, 1, 0.5f * alpha}), 8);
         }
     }
     for (auto it = bursts_.begin(); it != bursts_.end();) {
-        if (it->second.seen != stamp_) it = bursts_.erase(it);
-        else ++it;
+        if (it->second.seen != stamp_)
+            it = bursts_.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -556,7 +577,8 @@ std::string Short(const engine::Json& v) {
 void UiRenderer::DrawInspector(engine::World& world, bool* open) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(std::min(380.0f, io.DisplaySize.x - 16), io.DisplaySize.y * 0.7f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(std::min(380.0f, io.DisplaySize.x - 16), io.DisplaySize.y * 0.7f),
+                             ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowBgAlpha(0.88f);
     if (!ImGui::Begin("Inspector (F1)", open, ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::End();
@@ -590,12 +612,13 @@ void UiRenderer::DrawInspector(engine::World& world, bool* open) {
     for (const auto& comp : o->components()) {
         const std::string& type = comp->TypeName();
         ImGui::PushID(comp.get());
-        const std::string title = (type.empty() ? std::string("(unregistered component)") : type) +
-                                  (comp->enabled() ? "" : " (disabled)");
+        const std::string title =
+            (type.empty() ? std::string("(unregistered component)") : type) + (comp->enabled() ? "" : " (disabled)");
         if (ImGui::CollapsingHeader(title.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
             const engine::Json fields = engine::DumpFields(*comp);
             if (fields.is_object() && !fields.empty()) {
-                for (const auto& [name, value] : fields.items()) ImGui::BulletText("%s: %s", name.c_str(), Short(value).c_str());
+                for (const auto& [name, value] : fields.items())
+                    ImGui::BulletText("%s: %s", name.c_str(), Short(value).c_str());
             } else {
                 ImGui::TextDisabled("no listed fields");
             }

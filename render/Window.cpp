@@ -49,20 +49,42 @@ struct Rumble {
 
     void Play(engine::HapticPreset preset) const {
         if (!pad) return;
-        struct Pulse { float low, high; Uint32 ms; };
+        struct Pulse {
+            float low, high;
+            Uint32 ms;
+        };
         Pulse p{0, 0, 0};
         using P = engine::HapticPreset;
         switch (preset) {
-        case P::None: return;
-        case P::Selection: p = {0.10f, 0.20f, 20}; break;
-        case P::LightImpact: p = {0.20f, 0.30f, 30}; break;
-        case P::MediumImpact: p = {0.40f, 0.50f, 45}; break;
-        case P::HeavyImpact: p = {0.80f, 0.90f, 60}; break;
-        case P::RigidImpact: p = {0.60f, 1.00f, 30}; break;
-        case P::SoftImpact: p = {0.50f, 0.30f, 60}; break;
-        case P::Success: p = {0.30f, 0.60f, 80}; break;
-        case P::Warning: p = {0.50f, 0.50f, 120}; break;
-        case P::Failure: p = {0.80f, 0.60f, 180}; break;
+            case P::None:
+                return;
+            case P::Selection:
+                p = {0.10f, 0.20f, 20};
+                break;
+            case P::LightImpact:
+                p = {0.20f, 0.30f, 30};
+                break;
+            case P::MediumImpact:
+                p = {0.40f, 0.50f, 45};
+                break;
+            case P::HeavyImpact:
+                p = {0.80f, 0.90f, 60};
+                break;
+            case P::RigidImpact:
+                p = {0.60f, 1.00f, 30};
+                break;
+            case P::SoftImpact:
+                p = {0.50f, 0.30f, 60};
+                break;
+            case P::Success:
+                p = {0.30f, 0.60f, 80};
+                break;
+            case P::Warning:
+                p = {0.50f, 0.50f, 120};
+                break;
+            case P::Failure:
+                p = {0.80f, 0.60f, 180};
+                break;
         }
         SDL_GameControllerRumble(pad, static_cast<Uint16>(p.low * 65535), static_cast<Uint16>(p.high * 65535), p.ms);
     }
@@ -172,7 +194,8 @@ struct Window::Impl {
         if (MakeTargets(size, samples)) return true;
         // Some drivers refuse multisampling at some sizes; a sharp-edged picture beats none.
         if (samples > 0) {
-            std::fprintf(stderr, "render: %d x MSAA unavailable at %d x %d; drawing without it\n", samples, size.x, size.y);
+            std::fprintf(stderr, "render: %d x MSAA unavailable at %d x %d; drawing without it\n", samples, size.x,
+                         size.y);
             if (MakeTargets(size, 0)) return true;
         }
         return false;
@@ -270,8 +293,9 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     if (samples < 0) {
         std::string name = d.rendererName;
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                              name.find("swrast") != std::string::npos || name.find("software") != std::string::npos ||
+        const bool software = name.find("llvmpipe") != std::string::npos ||
+                              name.find("softpipe") != std::string::npos || name.find("swrast") != std::string::npos ||
+                              name.find("software") != std::string::npos ||
                               name.find("swiftshader") != std::string::npos;
         samples = software ? 0 : 4;
     }
@@ -358,94 +382,121 @@ bool Window::PumpEvents(engine::World& world) {
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         switch (e.type) {
-        case SDL_QUIT: quit = true; break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
-            // A key or button released while away would never arrive.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !d.simulatedHeld) d.ReleasePointer(input);
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = e.type == SDL_KEYDOWN;
-            int slot = -1;
-            switch (e.key.keysym.sym) {
-            case SDLK_UP: slot = 0; break;
-            case SDLK_DOWN: slot = 1; break;
-            case SDLK_LEFT: slot = 2; break;
-            case SDLK_RIGHT: slot = 3; break;
-            case SDLK_w: slot = 4; break;
-            case SDLK_s: slot = 5; break;
-            case SDLK_a: slot = 6; break;
-            case SDLK_d: slot = 7; break;
-            case SDLK_ESCAPE: if (down) quit = true; break;
-            case SDLK_F1: if (down && !e.key.repeat) d.inspector = !d.inspector; break;
-            default: break;
-            }
-            if (slot >= 0) d.moveKeys[static_cast<size_t>(slot)] = down;
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
-            if (d.simulatedHeld && e.button.which != kSimulatedMouse) break;
-            if (uiHasMouse || d.keys.Active() || d.fingerHeld || d.mouseHeld) break;
-            d.mouseHeld = true;
-            d.simulatedHeld = e.button.which == kSimulatedMouse;
-            {
-                const glm::vec2 p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                input.PointerDown(p.x, p.y);
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (d.simulatedHeld && e.motion.which != kSimulatedMouse) break;
-            if (d.mouseHeld && e.motion.which != SDL_TOUCH_MOUSEID) {
-                const glm::vec2 p = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                input.PointerMove(p.x, p.y);
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (d.simulatedHeld && e.button.which != kSimulatedMouse) break;
-            if (e.button.button == SDL_BUTTON_LEFT && d.mouseHeld && e.button.which != SDL_TOUCH_MOUSEID) {
-                const glm::vec2 p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                input.PointerUp(p.x, p.y);
-                d.mouseHeld = d.simulatedHeld = false;
-            }
-            break;
-        case SDL_FINGERDOWN:
-            if (uiHasMouse || d.keys.Active() || d.fingerHeld || d.mouseHeld) break;
-            d.fingerHeld = true;
-            d.finger = e.tfinger.fingerId;
-            {
-                const glm::vec2 win = d.WindowPoints();
-                const glm::vec2 p = toScreen(e.tfinger.x * win.x, e.tfinger.y * win.y);
-                input.PointerDown(p.x, p.y);
-            }
-            break;
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            if (d.fingerHeld && e.tfinger.fingerId == d.finger) {
-                const glm::vec2 win = d.WindowPoints();
-                const glm::vec2 p = toScreen(e.tfinger.x * win.x, e.tfinger.y * win.y);
-                if (e.type == SDL_FINGERMOTION) {
-                    input.PointerMove(p.x, p.y);
-                } else {
-                    input.PointerUp(p.x, p.y);
-                    d.fingerHeld = false;
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+                // A key or button released while away would never arrive.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !d.simulatedHeld) d.ReleasePointer(input);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const bool down = e.type == SDL_KEYDOWN;
+                int slot = -1;
+                switch (e.key.keysym.sym) {
+                    case SDLK_UP:
+                        slot = 0;
+                        break;
+                    case SDLK_DOWN:
+                        slot = 1;
+                        break;
+                    case SDLK_LEFT:
+                        slot = 2;
+                        break;
+                    case SDLK_RIGHT:
+                        slot = 3;
+                        break;
+                    case SDLK_w:
+                        slot = 4;
+                        break;
+                    case SDLK_s:
+                        slot = 5;
+                        break;
+                    case SDLK_a:
+                        slot = 6;
+                        break;
+                    case SDLK_d:
+                        slot = 7;
+                        break;
+                    case SDLK_ESCAPE:
+                        if (down) quit = true;
+                        break;
+                    case SDLK_F1:
+                        if (down && !e.key.repeat) d.inspector = !d.inspector;
+                        break;
+                    default:
+                        break;
                 }
+                if (slot >= 0) d.moveKeys[static_cast<size_t>(slot)] = down;
+                break;
             }
-            break;
-        case SDL_CONTROLLERDEVICEADDED: d.OpenController(e.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (d.rumble->pad &&
-                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(d.rumble->pad)) == e.cdevice.which)
-                d.CloseController();
-            break;
-        default: break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (d.simulatedHeld && e.button.which != kSimulatedMouse) break;
+                if (uiHasMouse || d.keys.Active() || d.fingerHeld || d.mouseHeld) break;
+                d.mouseHeld = true;
+                d.simulatedHeld = e.button.which == kSimulatedMouse;
+                {
+                    const glm::vec2 p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    input.PointerDown(p.x, p.y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (d.simulatedHeld && e.motion.which != kSimulatedMouse) break;
+                if (d.mouseHeld && e.motion.which != SDL_TOUCH_MOUSEID) {
+                    const glm::vec2 p = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    input.PointerMove(p.x, p.y);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (d.simulatedHeld && e.button.which != kSimulatedMouse) break;
+                if (e.button.button == SDL_BUTTON_LEFT && d.mouseHeld && e.button.which != SDL_TOUCH_MOUSEID) {
+                    const glm::vec2 p = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    input.PointerUp(p.x, p.y);
+                    d.mouseHeld = d.simulatedHeld = false;
+                }
+                break;
+            case SDL_FINGERDOWN:
+                if (uiHasMouse || d.keys.Active() || d.fingerHeld || d.mouseHeld) break;
+                d.fingerHeld = true;
+                d.finger = e.tfinger.fingerId;
+                {
+                    const glm::vec2 win = d.WindowPoints();
+                    const glm::vec2 p = toScreen(e.tfinger.x * win.x, e.tfinger.y * win.y);
+                    input.PointerDown(p.x, p.y);
+                }
+                break;
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                if (d.fingerHeld && e.tfinger.fingerId == d.finger) {
+                    const glm::vec2 win = d.WindowPoints();
+                    const glm::vec2 p = toScreen(e.tfinger.x * win.x, e.tfinger.y * win.y);
+                    if (e.type == SDL_FINGERMOTION) {
+                        input.PointerMove(p.x, p.y);
+                    } else {
+                        input.PointerUp(p.x, p.y);
+                        d.fingerHeld = false;
+                    }
+                }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                d.OpenController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (d.rumble->pad &&
+                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(d.rumble->pad)) == e.cdevice.which)
+                    d.CloseController();
+                break;
+            default:
+                break;
         }
     }
 
     if (!d.mouseHeld && !d.fingerHeld) {
         const auto& k = d.moveKeys;
-        const glm::ivec2 dir((k[3] || k[7] ? 1 : 0) - (k[2] || k[6] ? 1 : 0), (k[0] || k[4] ? 1 : 0) - (k[1] || k[5] ? 1 : 0));
+        const glm::ivec2 dir((k[3] || k[7] ? 1 : 0) - (k[2] || k[6] ? 1 : 0),
+                             (k[0] || k[4] ? 1 : 0) - (k[1] || k[5] ? 1 : 0));
         d.keys.Update(dir, input);
     }
     return !quit;
@@ -464,8 +515,10 @@ void Window::Draw(engine::World& world) {
     const glm::vec2 screen = world.Service<engine::Input>().ScreenSize();
     const Letterbox box = FitLetterbox(points, screen);
     const glm::vec2 k = glm::vec2(fb) / glm::max(points, glm::vec2(1));
-    const glm::ivec2 lo(static_cast<int>(std::lround(box.origin.x * k.x)), static_cast<int>(std::lround(box.origin.y * k.y)));
-    const glm::ivec2 size(static_cast<int>(std::lround(box.size.x * k.x)), static_cast<int>(std::lround(box.size.y * k.y)));
+    const glm::ivec2 lo(static_cast<int>(std::lround(box.origin.x * k.x)),
+                        static_cast<int>(std::lround(box.origin.y * k.y)));
+    const glm::ivec2 size(static_cast<int>(std::lround(box.size.x * k.x)),
+                          static_cast<int>(std::lround(box.size.y * k.y)));
     d.pictureRect = {lo.x, fb.y - lo.y - size.y, std::max(size.x, 1), std::max(size.y, 1)};
 
     // The scene in the letterbox. Only the picture is cleared and resolved: under a
@@ -488,7 +541,8 @@ void Window::Draw(engine::World& world) {
     if (d.msaaFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.finalFbo);
-        glBlitFramebuffer(r.x, r.y, r.x + r.z, r.y + r.w, r.x, r.y, r.x + r.z, r.y + r.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(r.x, r.y, r.x + r.z, r.y + r.w, r.x, r.y, r.x + r.z, r.y + r.w, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
 
     // The UI over the resolved picture.
@@ -563,9 +617,7 @@ bool Window::Screenshot(const std::string& pngPath, std::string* error) {
 
 glm::ivec2 Window::DrawableSize() const { return impl_->window ? impl_->Drawable() : glm::ivec2(0); }
 
-glm::ivec2 Window::WindowSize() const {
-    return impl_->window ? glm::ivec2(impl_->WindowPoints()) : glm::ivec2(0);
-}
+glm::ivec2 Window::WindowSize() const { return impl_->window ? glm::ivec2(impl_->WindowPoints()) : glm::ivec2(0); }
 
 bool Window::InspectorVisible() const { return impl_->inspector; }
 void Window::SetInspectorVisible(bool visible) { impl_->inspector = visible; }
@@ -604,16 +656,36 @@ void Window::SimulateKey(Key key, bool down) {
     if (!d.window) return;
     SDL_Keycode sym = SDLK_UNKNOWN;
     switch (key) {
-    case Key::Up: sym = SDLK_UP; break;
-    case Key::Down: sym = SDLK_DOWN; break;
-    case Key::Left: sym = SDLK_LEFT; break;
-    case Key::Right: sym = SDLK_RIGHT; break;
-    case Key::W: sym = SDLK_w; break;
-    case Key::A: sym = SDLK_a; break;
-    case Key::S: sym = SDLK_s; break;
-    case Key::D: sym = SDLK_d; break;
-    case Key::Escape: sym = SDLK_ESCAPE; break;
-    case Key::F1: sym = SDLK_F1; break;
+        case Key::Up:
+            sym = SDLK_UP;
+            break;
+        case Key::Down:
+            sym = SDLK_DOWN;
+            break;
+        case Key::Left:
+            sym = SDLK_LEFT;
+            break;
+        case Key::Right:
+            sym = SDLK_RIGHT;
+            break;
+        case Key::W:
+            sym = SDLK_w;
+            break;
+        case Key::A:
+            sym = SDLK_a;
+            break;
+        case Key::S:
+            sym = SDLK_s;
+            break;
+        case Key::D:
+            sym = SDLK_d;
+            break;
+        case Key::Escape:
+            sym = SDLK_ESCAPE;
+            break;
+        case Key::F1:
+            sym = SDLK_F1;
+            break;
     }
     SDL_Event e;
     std::memset(&e, 0, sizeof e);

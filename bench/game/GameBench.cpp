@@ -84,7 +84,9 @@ ChildRun RunFarmstore(const std::vector<std::string>& args) {
         r.error = "farmstore failed (status " + std::to_string(status) + ")";
         return r;
     }
-    auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + 1e-6 * static_cast<double>(tv.tv_usec); };
+    auto seconds = [](const timeval& tv) {
+        return static_cast<double>(tv.tv_sec) + 1e-6 * static_cast<double>(tv.tv_usec);
+    };
     r.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     r.maxRssKb = usage.ru_maxrss;  // kilobytes on Linux
     r.ok = true;
@@ -105,8 +107,8 @@ void BM_HourOfPlay(benchmark::State& state) {
     constexpr double kSeconds = 3600;
     for (auto _ : state) {
         bench::TempSaveDir dir;
-        const ChildRun r = RunFarmstore({"--headless", "--autoplay", "--seconds", "3600", "--fresh", "--save-dir",
-                                         dir.path.string()});
+        const ChildRun r =
+            RunFarmstore({"--headless", "--autoplay", "--seconds", "3600", "--fresh", "--save-dir", dir.path.string()});
         if (!r.ok) {
             state.SkipWithError(r.error.c_str());
             return;
@@ -134,7 +136,8 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         bench::TempSaveDir dir;
-        const ChildRun r = RunFarmstore({"--headless", "--fresh", "--save-dir", dir.path.string(), "--seconds", "0.0166"});
+        const ChildRun r =
+            RunFarmstore({"--headless", "--fresh", "--save-dir", dir.path.string(), "--seconds", "0.0166"});
         if (!r.ok) {
             state.SkipWithError(r.error.c_str());
             return;
@@ -206,7 +209,8 @@ void BM_FullStoreFrame(benchmark::State& state) {
     state.counters["max_of_16.7ms"] = *std::max_element(frames.begin(), frames.end()) / kFrame;
     state.counters["objects"] = static_cast<double>(world.ObjectCount());
     using farm::_01_Scripts::GameDataSystemScripts::IntValue;
-    if (const auto* max = world.assets().Find<IntValue>("CustomerMaxInStore")) state.counters["customer_max"] = max->Value;
+    if (const auto* max = world.assets().Find<IntValue>("CustomerMaxInStore"))
+        state.counters["customer_max"] = max->Value;
     // Share of the frames that found the store still full (the ship comes and goes).
     state.counters["full_pct"] = 100.0 * static_cast<double>(fullFrames) / static_cast<double>(frames.size());
     state.counters["built_at_s"] = bench::SharedFullStore::Get().builtAt;

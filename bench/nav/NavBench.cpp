@@ -16,8 +16,7 @@ namespace {
 // Every heap allocation, ours through operator new and Detour's through its hook.
 std::atomic<long long> gAllocations{0};
 
-void* CountedDetourAlloc(size_t size, dtAllocHint)
-{
+void* CountedDetourAlloc(size_t size, dtAllocHint) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
@@ -27,11 +26,10 @@ const bool kDetourHooked = [] {
     return true;
 }();
 
-} // namespace
+}  // namespace
 
 // Out of line, so the compiler does not pair an inlined new with a free and warn.
-[[gnu::noinline]] void* operator new(std::size_t size)
-{
+[[gnu::noinline]] void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) {
         return p;
@@ -50,8 +48,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 
 // A flat 60 x 60 ground with 20 box obstacles spread over it.
-engine::NavBuildInput Level()
-{
+engine::NavBuildInput Level() {
     engine::NavBuildInput in;
     in.walkable.push_back({glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(30.0f, 0.5f, 30.0f)});
     std::mt19937 rng(7);
@@ -59,14 +56,13 @@ engine::NavBuildInput Level()
     std::uniform_real_distribution<float> size(0.5f, 2.0f);
     std::uniform_real_distribution<float> yaw(0.0f, 90.0f);
     for (int i = 0; i < 20; ++i) {
-        in.obstacles.push_back(engine::NavBox::FromYaw(
-            glm::vec3(pos(rng), 1.0f, pos(rng)), glm::vec3(size(rng), 1.0f, size(rng)), yaw(rng)));
+        in.obstacles.push_back(engine::NavBox::FromYaw(glm::vec3(pos(rng), 1.0f, pos(rng)),
+                                                       glm::vec3(size(rng), 1.0f, size(rng)), yaw(rng)));
     }
     return in;
 }
 
-std::vector<glm::vec3> WalkablePoints(const engine::NavMesh& mesh, int count, unsigned seed)
-{
+std::vector<glm::vec3> WalkablePoints(const engine::NavMesh& mesh, int count, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> coord(-29.0f, 29.0f);
     std::vector<glm::vec3> points;
@@ -79,8 +75,7 @@ std::vector<glm::vec3> WalkablePoints(const engine::NavMesh& mesh, int count, un
     return points;
 }
 
-void BM_BuildMesh60x60With20Obstacles(benchmark::State& state)
-{
+void BM_BuildMesh60x60With20Obstacles(benchmark::State& state) {
     const engine::NavBuildInput in = Level();
     const long long before = gAllocations.load(std::memory_order_relaxed);
     int polygons = 0;
@@ -96,13 +91,12 @@ void BM_BuildMesh60x60With20Obstacles(benchmark::State& state)
     }
     // Also shows the allocation counter sees both operator new and Detour's allocations.
     state.counters["allocs_per_build"] = static_cast<double>(gAllocations.load(std::memory_order_relaxed) - before) /
-        static_cast<double>(state.iterations());
+                                         static_cast<double>(state.iterations());
     state.counters["polygons"] = polygons;
 }
 BENCHMARK(BM_BuildMesh60x60With20Obstacles)->Unit(benchmark::kMillisecond);
 
-void BM_SamplePosition(benchmark::State& state)
-{
+void BM_SamplePosition(benchmark::State& state) {
     engine::NavMesh mesh;
     mesh.Build(Level());
     const float maxDistance = static_cast<float>(state.range(0));
@@ -131,8 +125,7 @@ struct WalkingCrowd {
     size_t nextTarget = 0;
     long long arrivals = 0;
 
-    explicit WalkingCrowd(int count)
-    {
+    explicit WalkingCrowd(int count) {
         mesh.Build(Level());
         crowd = std::make_unique<engine::NavCrowd>(mesh, count, 0.5f);
         targets = WalkablePoints(mesh, 1024, 11);
@@ -144,14 +137,12 @@ struct WalkingCrowd {
         }
     }
 
-    void Retarget(size_t i)
-    {
+    void Retarget(size_t i) {
         crowd->SetDestination(agents[i], targets[nextTarget++ % targets.size()]);
         walkingFor[i] = 0.0f;
     }
 
-    void CheckArrivals()
-    {
+    void CheckArrivals() {
         for (size_t i = 0; i < agents.size(); ++i) {
             walkingFor[i] += kFrame;
             const engine::AgentId id = agents[i];
@@ -168,8 +159,7 @@ struct WalkingCrowd {
     }
 };
 
-void BM_CrowdUpdate(benchmark::State& state)
-{
+void BM_CrowdUpdate(benchmark::State& state) {
     WalkingCrowd world(static_cast<int>(state.range(0)));
     for (int i = 0; i < 300; ++i) {
         world.crowd->Update(kFrame);
@@ -197,8 +187,7 @@ void BM_CrowdUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_CrowdArrivalChecks(benchmark::State& state)
-{
+void BM_CrowdArrivalChecks(benchmark::State& state) {
     WalkingCrowd world(static_cast<int>(state.range(0)));
     for (int i = 0; i < 300; ++i) {
         world.crowd->Update(kFrame);
@@ -210,7 +199,7 @@ void BM_CrowdArrivalChecks(benchmark::State& state)
         int arrived = 0;
         for (engine::AgentId id : world.agents) {
             arrived += !world.crowd->PathPending(id) && world.crowd->RemainingDistance(id) < 0.5f &&
-                !world.crowd->IsStopped(id);
+                       !world.crowd->IsStopped(id);
         }
         const auto end = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(arrived);
@@ -220,6 +209,6 @@ void BM_CrowdArrivalChecks(benchmark::State& state)
 }
 BENCHMARK(BM_CrowdArrivalChecks)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -49,8 +49,7 @@ void ReportFrames(benchmark::State& state, std::vector<double>& us) {
     state.counters["median_us"] = us[us.size() / 2];
     state.counters["p99_us"] = us[us.size() * 99 / 100];
     state.counters["max_us"] = us.back();
-    state.counters["over_1ms"] = static_cast<double>(
-        us.end() - std::upper_bound(us.begin(), us.end(), 1000.0));
+    state.counters["over_1ms"] = static_cast<double>(us.end() - std::upper_bound(us.begin(), us.end(), 1000.0));
     state.counters["budget_pct"] = 100.0 * us[us.size() / 2] / 16667.0;
 }
 
@@ -95,8 +94,7 @@ void FrameOf20Writes(benchmark::State& state, bool flushEachFloat) {
         frameUs.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         ++frame;
     }
-    state.counters["commits_per_frame"] =
-        frame > 0 ? static_cast<double>(db->CommitCount()) / frame : 0.0;
+    state.counters["commits_per_frame"] = frame > 0 ? static_cast<double>(db->CommitCount()) / frame : 0.0;
     ReportFrames(state, frameUs);
 }
 
@@ -125,6 +123,6 @@ BENCHMARK(BM_FrameOf20Writes)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_FrameOf20WritesFlushingFloats)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_ReadCommittedFloat)->Unit(benchmark::kNanosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -13,18 +13,16 @@ namespace {
 std::atomic<uint64_t> gNews{0};
 std::atomic<uint64_t> gBulletAllocs{0};
 
-void* CountingBulletAlloc(size_t size)
-{
+void* CountingBulletAlloc(size_t size) {
     gBulletAllocs.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
 
 void CountingBulletFree(void* p) { std::free(p); }
 
-} // namespace
+}  // namespace
 
-void* operator new(std::size_t size)
-{
+void* operator new(std::size_t size) {
     gNews.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
@@ -38,9 +36,6 @@ namespace bench {
 
 void CountBulletAllocations() { btAlignedAllocSetCustom(CountingBulletAlloc, CountingBulletFree); }
 
-uint64_t Allocations()
-{
-    return gNews.load(std::memory_order_relaxed) + gBulletAllocs.load(std::memory_order_relaxed);
-}
+uint64_t Allocations() { return gNews.load(std::memory_order_relaxed) + gBulletAllocs.load(std::memory_order_relaxed); }
 
-} // namespace bench
+}  // namespace bench

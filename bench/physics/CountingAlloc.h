@@ -10,4 +10,4 @@ void CountBulletAllocations();
 // Allocations so far (operator new plus Bullet's allocator).
 uint64_t Allocations();
 
-} // namespace bench
+}  // namespace bench

@@ -17,15 +17,14 @@ namespace {
 constexpr int kBoxes = 200;
 constexpr int kSpheres = 1000;
 constexpr float kRadius = 0.4f;
-constexpr float kHalfArea = 30.0f;     // 60 x 60 metres
-constexpr float kSpeed = 3.0f / 60.0f; // walking pace at 60 steps per second
+constexpr float kHalfArea = 30.0f;      // 60 x 60 metres
+constexpr float kSpeed = 3.0f / 60.0f;  // walking pace at 60 steps per second
 constexpr uint64_t kSphereKeyBase = 1000;
 
 // Small fixed generator so the scene is the same on every machine.
 struct Rng {
     uint64_t state = 0x9E3779B97F4A7C15ull;
-    float Next()
-    {
+    float Next() {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
     }
@@ -46,8 +45,7 @@ struct Scene {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> velocities;
 
-    Scene()
-    {
+    Scene() {
         Rng rng;
         for (int i = 0; i < kBoxes; ++i) {
             Box b;
@@ -64,8 +62,7 @@ struct Scene {
         }
     }
 
-    void Move()
-    {
+    void Move() {
         for (size_t i = 0; i < positions.size(); ++i) {
             glm::vec3& p = positions[i];
             glm::vec3& v = velocities[i];
@@ -85,8 +82,7 @@ uint64_t PairKey(uint64_t box, uint64_t sphere) { return (box << 32) | sphere; }
 
 // Exits then enters, from two sorted pair lists; the same walk the world does.
 void Diff(const std::vector<uint64_t>& before, const std::vector<uint64_t>& now,
-          std::vector<std::pair<uint64_t, bool>>& out)
-{
+          std::vector<std::pair<uint64_t, bool>>& out) {
     for (size_t i = 0, j = 0; i < before.size();) {
         if (j == now.size() || before[i] < now[j]) {
             out.emplace_back(before[i++], false);
@@ -116,8 +112,7 @@ struct AllPairs {
     std::vector<uint64_t> current;
     std::vector<std::pair<uint64_t, bool>> events;
 
-    void Step()
-    {
+    void Step() {
         scene.Move();
         current.clear();
         for (size_t b = 0; b < scene.boxes.size(); ++b) {
@@ -145,8 +140,7 @@ struct Ours {
     std::vector<engine::ColliderHandle> spheres;
     std::vector<engine::TriggerEvent> events;
 
-    Ours()
-    {
+    Ours() {
         for (size_t b = 0; b < scene.boxes.size(); ++b) {
             const Box& box = scene.boxes[b];
             engine::ColliderDesc d;
@@ -167,8 +161,7 @@ struct Ours {
         events.reserve(1024);
     }
 
-    void Step()
-    {
+    void Step() {
         scene.Move();
         // Every owner pushes its transform each step, standing or not, as the scene does.
         for (size_t b = 0; b < boxes.size(); ++b) {
@@ -184,8 +177,7 @@ struct Ours {
 
 constexpr int kWarmupSteps = 600;
 
-void BM_TriggerStepBullet(benchmark::State& state)
-{
+void BM_TriggerStepBullet(benchmark::State& state) {
     Ours ours;
     for (int i = 0; i < kWarmupSteps; ++i) {
         ours.Step();
@@ -200,8 +192,7 @@ void BM_TriggerStepBullet(benchmark::State& state)
 }
 BENCHMARK(BM_TriggerStepBullet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_TriggerStepAllPairs(benchmark::State& state)
-{
+void BM_TriggerStepAllPairs(benchmark::State& state) {
     AllPairs plain;
     for (int i = 0; i < kWarmupSteps; ++i) {
         plain.Step();
@@ -213,8 +204,7 @@ void BM_TriggerStepAllPairs(benchmark::State& state)
 }
 BENCHMARK(BM_TriggerStepAllPairs)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_OverlapSphere(benchmark::State& state)
-{
+void BM_OverlapSphere(benchmark::State& state) {
     Ours ours;
     for (int i = 0; i < 60; ++i) {
         ours.Step();
@@ -230,16 +220,14 @@ void BM_OverlapSphere(benchmark::State& state)
 }
 BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
 
-double MedianStepMicros(std::vector<double> v)
-{
+double MedianStepMicros(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
 // One line per figure the targets ask for, measured back to back in this run; printed after
 // the table, where bench/run.sh picks up its ratio line.
-void Summary()
-{
+void Summary() {
     using Clock = std::chrono::steady_clock;
     Ours ours;
     AllPairs plain;
@@ -253,7 +241,8 @@ void Summary()
             if (ours.world.OrderKey(e.other) < kSphereKeyBase) {
                 continue;
             }
-            mapped.emplace_back(PairKey(ours.world.OrderKey(e.trigger), ours.world.OrderKey(e.other) - kSphereKeyBase), e.enter);
+            mapped.emplace_back(PairKey(ours.world.OrderKey(e.trigger), ours.world.OrderKey(e.other) - kSphereKeyBase),
+                                e.enter);
         }
         mismatchedSteps += mapped == plain.events ? 0 : 1;
     }
@@ -282,18 +271,17 @@ void Summary()
     const double p = MedianStepMicros(plainTimes);
     std::fflush(stdout);
     std::printf(
-                 "triggers: %d spheres r=%.1f, %d boxes, 60x60 m\n"
-                 "  sphere events identical to all-pairs on %zu of %d checked steps\n"
-                 "  per-step median: bullet %.1f us, all-pairs %.1f us, ratio %.3f (target <= 0.2)\n"
-                 "  allocations during %d running steps: %llu\n",
-                 kSpheres, static_cast<double>(kRadius), kBoxes, static_cast<size_t>(kWarmupSteps) - mismatchedSteps,
-                 kWarmupSteps, o, p, o / p, kBatches * kBatchSteps, static_cast<unsigned long long>(oursAllocs));
+        "triggers: %d spheres r=%.1f, %d boxes, 60x60 m\n"
+        "  sphere events identical to all-pairs on %zu of %d checked steps\n"
+        "  per-step median: bullet %.1f us, all-pairs %.1f us, ratio %.3f (target <= 0.2)\n"
+        "  allocations during %d running steps: %llu\n",
+        kSpheres, static_cast<double>(kRadius), kBoxes, static_cast<size_t>(kWarmupSteps) - mismatchedSteps,
+        kWarmupSteps, o, p, o / p, kBatches * kBatchSteps, static_cast<unsigned long long>(oursAllocs));
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     bench::CountBulletAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -10,8 +10,8 @@
 
 #include "bench/common/FullStore.h"
 #include "bench/common/Targets.h"
-#include "engine/core/World.h"
 #include "bench/render/DrawTiming.h"
+#include "engine/core/World.h"
 
 namespace {
 

@@ -52,7 +52,10 @@ public:
 
     void Remove(Token token) {
         for (auto& h : handlers_)
-            if (h.alive && h.token == token) { Kill(h); return; }
+            if (h.alive && h.token == token) {
+                Kill(h);
+                return;
+            }
     }
 
     void Invoke(Args... args) {
@@ -70,7 +73,8 @@ public:
     bool HasHandlers() const { return Count() > 0; }
     size_t Count() const { return handlers_.size() - dead_; }
     void Clear() {
-        for (auto& h : handlers_) if (h.alive) Kill(h);
+        for (auto& h : handlers_)
+            if (h.alive) Kill(h);
     }
 
 private:

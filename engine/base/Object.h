@@ -14,7 +14,7 @@ namespace engine {
 
 /// Identifies one Object for its whole life; never reused for another object.
 struct ObjectId {
-    uint32_t index = 0;       // 0 is the null id
+    uint32_t index = 0;  // 0 is the null id
     uint32_t generation = 0;
     bool operator==(const ObjectId&) const = default;
 };
@@ -36,7 +36,10 @@ public:
     size_t LiveCount() const { return live_; }
 
 private:
-    struct Slot { Object* object = nullptr; uint32_t generation = 1; };
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
     std::vector<Slot> slots_{Slot{}};
     std::vector<uint32_t> free_;
     size_t live_ = 0;
@@ -64,7 +67,9 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) { Reset(other.Get()); }
+    Ref(const Ref<U>& other) {
+        Reset(other.Get());
+    }
 
     T* Get() const { return ObjectTable::Get().Resolve(id_) ? ptr_ : nullptr; }
     T* operator->() const { return Get(); }
@@ -85,7 +90,10 @@ public:
         } else {
             // Interfaces reach their Object through the dynamic type.
             auto* obj = dynamic_cast<const Object*>(target);
-            if (obj) id_ = obj->Id(); else ptr_ = nullptr;
+            if (obj)
+                id_ = obj->Id();
+            else
+                ptr_ = nullptr;
         }
     }
 

@@ -41,7 +41,9 @@ int Random::Range(int minInclusive, int maxExclusive) {
     // Rejection keeps the draw unbiased.
     const uint64_t limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % span);
     uint64_t r;
-    do { r = NextU32(); } while (r >= limit);
+    do {
+        r = NextU32();
+    } while (r >= limit);
     return static_cast<int>(minInclusive + static_cast<int64_t>(r % span));
 }
 
@@ -76,7 +78,9 @@ struct PerlinTable {
         for (int i = 0; i < 256; ++i) base[i] = i;
         for (int i = 255; i > 0; --i) {
             const int j = r.Range(0, i + 1);
-            const int t = base[i]; base[i] = base[j]; base[j] = t;
+            const int t = base[i];
+            base[i] = base[j];
+            base[j] = t;
         }
         for (int i = 0; i < 512; ++i) p[i] = base[i & 255];
     }
@@ -86,14 +90,22 @@ float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
 float Grad(int hash, float x, float y) {
     switch (hash & 7) {
-        case 0: return x + y;
-        case 1: return -x + y;
-        case 2: return x - y;
-        case 3: return -x - y;
-        case 4: return x;
-        case 5: return -x;
-        case 6: return y;
-        default: return -y;
+        case 0:
+            return x + y;
+        case 1:
+            return -x + y;
+        case 2:
+            return x - y;
+        case 3:
+            return -x - y;
+        case 4:
+            return x;
+        case 5:
+            return -x;
+        case 6:
+            return y;
+        default:
+            return -y;
     }
 }
 

@@ -43,13 +43,17 @@ static glm::vec3 SafeDivide(const glm::vec3& v, const glm::vec3& s) {
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
-    if (parent_) SetLocalPosition(parent_->InverseTransformPoint(p));
-    else SetLocalPosition(p);
+    if (parent_)
+        SetLocalPosition(parent_->InverseTransformPoint(p));
+    else
+        SetLocalPosition(p);
 }
 
 void Transform::SetRotation(const glm::quat& r) {
-    if (parent_) SetLocalRotation(glm::inverse(parent_->rotation()) * r);
-    else SetLocalRotation(r);
+    if (parent_)
+        SetLocalRotation(glm::inverse(parent_->rotation()) * r);
+    else
+        SetLocalRotation(r);
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

@@ -25,22 +25,43 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; MarkDirty(); }
-    void SetLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); MarkDirty(); }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; MarkDirty(); }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        MarkDirty();
+    }
+    void SetLocalRotation(const glm::quat& r) {
+        localRotation_ = glm::normalize(r);
+        MarkDirty();
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        MarkDirty();
+    }
     glm::vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
     void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 
     // World values.
-    const glm::vec3& position() const { Refresh(); return worldPosition_; }
-    const glm::quat& rotation() const { Refresh(); return worldRotation_; }
+    const glm::vec3& position() const {
+        Refresh();
+        return worldPosition_;
+    }
+    const glm::quat& rotation() const {
+        Refresh();
+        return worldRotation_;
+    }
     /// World scale as the product of the scales above (no skew).
-    const glm::vec3& lossyScale() const { Refresh(); return worldScale_; }
+    const glm::vec3& lossyScale() const {
+        Refresh();
+        return worldScale_;
+    }
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& r);
     glm::vec3 eulerAngles() const { return QuatToEuler(rotation()); }
     void SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
-    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) { SetPosition(p); SetRotation(r); }
+    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
+        SetPosition(p);
+        SetRotation(r);
+    }
 
     glm::vec3 forward() const { return rotation() * kForward; }
     glm::vec3 right() const { return rotation() * kRight; }

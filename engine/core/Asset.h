@@ -44,11 +44,16 @@ public:
     }
     DataAsset* Find(const std::string& name) const;
     template <class T>
-    T* Find(const std::string& name) const { return dynamic_cast<T*>(Find(name)); }
+    T* Find(const std::string& name) const {
+        return dynamic_cast<T*>(Find(name));
+    }
     /// Enables the asset if this is its first use, and returns it.
     DataAsset* Use(DataAsset* asset);
     template <class T>
-    T* Use(T* asset) { Use(static_cast<DataAsset*>(asset)); return asset; }
+    T* Use(T* asset) {
+        Use(static_cast<DataAsset*>(asset));
+        return asset;
+    }
     const std::vector<DataAsset*>& All() const { return order_; }
     void Clear();
 

@@ -14,8 +14,10 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_) return;
     enabled_ = enabled;
     if (!gameObject_ || !gameObject_->activeInHierarchy()) return;
-    if (enabled) world().GoLive(this);
-    else world().GoDead(this);
+    if (enabled)
+        world().GoLive(this);
+    else
+        world().GoDead(this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

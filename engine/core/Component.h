@@ -38,7 +38,8 @@ public:
     /// Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const { return live_; }
 
-    template <class T> T* GetComponent() const;
+    template <class T>
+    T* GetComponent() const;
 
     /// Starts a routine owned by this component; it runs at once up to its first wait.
     RoutineHandle StartRoutine(Routine routine);
@@ -68,10 +69,10 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;           // OnEnable called and OnDisable not since
+    bool live_ = false;  // OnEnable called and OnDisable not since
     bool startPending_ = false;
-    bool destroyed_ = false;      // Destroy requested
-    int32_t updateIndex_ = -1;    // slot in the world's update list
+    bool destroyed_ = false;    // Destroy requested
+    int32_t updateIndex_ = -1;  // slot in the world's update list
 };
 
 }  // namespace engine
@@ -79,5 +80,8 @@ private:
 #include "engine/core/GameObject.h"
 
 namespace engine {
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
 }  // namespace engine

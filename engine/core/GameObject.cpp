@@ -5,8 +5,7 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), transform_(this) {
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(this) {
     transform_.sceneManaged_ = true;
 }
 

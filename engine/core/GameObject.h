@@ -69,13 +69,15 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (NotDestroyed(c.get())) if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (NotDestroyed(c.get()))
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (NotDestroyed(c.get())) if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (NotDestroyed(c.get()))
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     /// Depth-first search of this object and its descendants.
     template <class T>

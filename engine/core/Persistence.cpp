@@ -49,9 +49,12 @@ static bool ReadMark(const PersistMarks::Member& m, long long& out) {
     Component* c = m.component.Get();
     if (!c) return false;
     const Json v = m.field->dump(m.owner->fromObject(c));
-    if (v.is_boolean()) out = v.get<bool>() ? 1 : 0;
-    else if (v.is_number_integer()) out = v.get<long long>();
-    else return false;
+    if (v.is_boolean())
+        out = v.get<bool>() ? 1 : 0;
+    else if (v.is_number_integer())
+        out = v.get<long long>();
+    else
+        return false;
     return true;
 }
 
@@ -75,7 +78,7 @@ void Persistence::BeforeWake(World& world) {
             ctx.file = "save";
             ctx.objectPath = m.key;
             const Json v = m.field->persist == FieldInfo::Persist::Bool ? Json(store.LoadBool(m.key, false))
-                                                                         : Json(store.LoadInt(m.key, 0));
+                                                                        : Json(store.LoadInt(m.key, 0));
             if (!m.field->load(m.owner->fromObject(c), v, ctx)) Log::Get().Warning(ctx.error);
         }
         long long now = 0;
@@ -102,8 +105,10 @@ void Persistence::WriteChangedMarks() {
         auto it = lastWritten_.find(m.key);
         if (it != lastWritten_.end() && it->second == v) continue;
         lastWritten_[m.key] = v;
-        if (m.field->persist == FieldInfo::Persist::Bool) db_->SaveBool(m.key, v != 0);
-        else db_->SaveInt(m.key, static_cast<int>(v));
+        if (m.field->persist == FieldInfo::Persist::Bool)
+            db_->SaveBool(m.key, v != 0);
+        else
+            db_->SaveInt(m.key, static_cast<int>(v));
         ++markWrites_;
     }
 }

@@ -23,9 +23,13 @@ enum class RoutineWait : uint8_t { None, Frame, Seconds, RealSeconds, FixedStep 
 /// Resume at the next frame, after Update.
 struct WaitFrame {};
 /// Resume once this many seconds of game time have passed.
-struct WaitSeconds { float seconds; };
+struct WaitSeconds {
+    float seconds;
+};
 /// Resume once this many seconds of unscaled time have passed.
-struct WaitSecondsRealtime { float seconds; };
+struct WaitSecondsRealtime {
+    float seconds;
+};
 /// Resume at the next physics step.
 struct WaitFixedStep {};
 
@@ -52,7 +56,10 @@ public:
         RoutineWait wait;
         double seconds;
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<>) noexcept { promise->wait = wait; promise->waitSeconds = seconds; }
+        void await_suspend(std::coroutine_handle<>) noexcept {
+            promise->wait = wait;
+            promise->waitSeconds = seconds;
+        }
         void await_resume() const noexcept {}
     };
 
@@ -62,7 +69,10 @@ public:
     explicit Routine(Handle h) : handle_(h) {}
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { Reset(); handle_ = std::exchange(o.handle_, {}); }
+        if (this != &o) {
+            Reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
@@ -74,7 +84,12 @@ public:
     explicit operator bool() const { return static_cast<bool>(handle_); }
 
 private:
-    void Reset() { if (handle_) { handle_.destroy(); handle_ = {}; } }
+    void Reset() {
+        if (handle_) {
+            handle_.destroy();
+            handle_ = {};
+        }
+    }
     Handle handle_{};
 };
 

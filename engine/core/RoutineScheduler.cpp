@@ -28,8 +28,13 @@ void RoutineScheduler::Clear() {
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, double now, double realNow) {
     if (!routine) return {};
     uint32_t index;
-    if (!freeRoutines_.empty()) { index = freeRoutines_.back(); freeRoutines_.pop_back(); }
-    else { index = static_cast<uint32_t>(routines_.size()); routines_.push_back(RoutineSlot{}); }
+    if (!freeRoutines_.empty()) {
+        index = freeRoutines_.back();
+        freeRoutines_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(routines_.size());
+        routines_.push_back(RoutineSlot{});
+    }
     RoutineSlot& s = routines_[index];
     s.handle = routine.Release();
     s.owner = owner;
@@ -56,14 +61,19 @@ void RoutineScheduler::Resume(uint32_t index, double now, double realNow) {
     }
     auto& p = s->handle.promise();
     s->wait = p.wait;
-    if (p.wait == RoutineWait::Seconds) s->wakeAt = now + p.waitSeconds;
-    else if (p.wait == RoutineWait::RealSeconds) s->wakeAt = realNow + p.waitSeconds;
+    if (p.wait == RoutineWait::Seconds)
+        s->wakeAt = now + p.waitSeconds;
+    else if (p.wait == RoutineWait::RealSeconds)
+        s->wakeAt = realNow + p.waitSeconds;
 }
 
 void RoutineScheduler::Free(uint32_t index) {
     RoutineSlot& s = routines_[index];
     if (!s.used) return;
-    if (s.running) { s.stopRequested = true; return; }  // freed when it suspends
+    if (s.running) {
+        s.stopRequested = true;
+        return;
+    }  // freed when it suspends
     if (s.handle) s.handle.destroy();
     s.handle = {};
     s.owner = nullptr;
@@ -99,13 +109,24 @@ void RoutineScheduler::UpdateFrame(double now, double realNow) {
         const Entry e = order_[k];
         RoutineSlot& s = routines_[e.index];
         if (!s.used || s.generation != e.generation || s.stopRequested) continue;
-        if (!s.owner) { Free(e.index); continue; }
+        if (!s.owner) {
+            Free(e.index);
+            continue;
+        }
         bool due = false;
         switch (s.wait) {
-            case RoutineWait::Frame: case RoutineWait::None: due = true; break;
-            case RoutineWait::Seconds: due = now + kSlack >= s.wakeAt; break;
-            case RoutineWait::RealSeconds: due = realNow + kSlack >= s.wakeAt; break;
-            case RoutineWait::FixedStep: break;
+            case RoutineWait::Frame:
+            case RoutineWait::None:
+                due = true;
+                break;
+            case RoutineWait::Seconds:
+                due = now + kSlack >= s.wakeAt;
+                break;
+            case RoutineWait::RealSeconds:
+                due = realNow + kSlack >= s.wakeAt;
+                break;
+            case RoutineWait::FixedStep:
+                break;
         }
         if (due) Resume(e.index, now, realNow);
     }
@@ -120,7 +141,10 @@ void RoutineScheduler::UpdateFixed(double now, double realNow) {
         const Entry e = order_[k];
         RoutineSlot& s = routines_[e.index];
         if (!s.used || s.generation != e.generation || s.stopRequested || s.wait != RoutineWait::FixedStep) continue;
-        if (!s.owner) { Free(e.index); continue; }
+        if (!s.owner) {
+            Free(e.index);
+            continue;
+        }
         Resume(e.index, now, realNow);
     }
 }
@@ -128,8 +152,13 @@ void RoutineScheduler::UpdateFixed(double now, double realNow) {
 DelayedCallHandle RoutineScheduler::Delay(double seconds, std::function<void()> fn, Object* owner, bool repeat,
                                           Clock clock, double now, double realNow) {
     uint32_t index;
-    if (!freeDelayed_.empty()) { index = freeDelayed_.back(); freeDelayed_.pop_back(); }
-    else { index = static_cast<uint32_t>(delayed_.size()); delayed_.push_back(DelayedSlot{}); }
+    if (!freeDelayed_.empty()) {
+        index = freeDelayed_.back();
+        freeDelayed_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(delayed_.size());
+        delayed_.push_back(DelayedSlot{});
+    }
     DelayedSlot& s = delayed_[index];
     s.fn = std::move(fn);
     s.owner = owner;
@@ -176,7 +205,10 @@ void RoutineScheduler::UpdateDelayed(double now, double realNow) {
         const Entry e = delayedOrder_[k];
         DelayedSlot& s = delayed_[e.index];
         if (!s.used || s.generation != e.generation) continue;
-        if (s.hasOwner && !s.owner) { FreeDelayed(e.index); continue; }
+        if (s.hasOwner && !s.owner) {
+            FreeDelayed(e.index);
+            continue;
+        }
         const double t = s.clock == Clock::Game ? now : realNow;
         if (t + kSlack < s.dueAt) continue;
         if (s.repeat) {

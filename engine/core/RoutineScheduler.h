@@ -44,8 +44,8 @@ public:
     /// Calls fn after `seconds` (and every `seconds` after that when repeating), as long as
     /// the owner exists (a null owner means "no owner": always runs). Disabling the owner
     /// does not stop it.
-    DelayedCallHandle Delay(double seconds, std::function<void()> fn, Object* owner, bool repeat,
-                            Clock clock, double now, double realNow);
+    DelayedCallHandle Delay(double seconds, std::function<void()> fn, Object* owner, bool repeat, Clock clock,
+                            double now, double realNow);
     void Cancel(DelayedCallHandle h);
     /// Cancels every delayed call linked to owner.
     void CancelAllOf(const Object* owner);
@@ -87,7 +87,10 @@ private:
     std::vector<uint32_t> freeRoutines_;
     // Start order, for deterministic resumption; an entry whose generation no longer
     // matches its slot belongs to a routine that has ended.
-    struct Entry { uint32_t index; uint32_t generation; };
+    struct Entry {
+        uint32_t index;
+        uint32_t generation;
+    };
     std::vector<Entry> order_;
     size_t routineCount_ = 0;
 

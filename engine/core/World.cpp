@@ -112,8 +112,10 @@ void World::RefreshSubtree(GameObject* o) {
     if (should == o->activeInHierarchy_) return;  // nothing changes below either
     o->activeInHierarchy_ = should;
     Ref<GameObject> self = o;
-    if (should) WakeComponents(o);
-    else SleepComponents(o);
+    if (should)
+        WakeComponents(o);
+    else
+        SleepComponents(o);
     if (!self) return;
     // Hooks may reshape the tree: walk a snapshot, skipping what has gone.
     std::vector<Ref<GameObject>> kids;
@@ -256,7 +258,10 @@ void World::DestroyNow(GameObject* o) {
         if (c->live_) GoDead(c.get());
     }
     for (auto& c : o->components_)
-        if (c->awoken_) { c->awoken_ = false; c->OnDestroy(); }
+        if (c->awoken_) {
+            c->awoken_ = false;
+            c->OnDestroy();
+        }
     // OnDestroy may have added children or components; they go too.
     while (o->childCount() > 0) DestroyNow(o->GetChild(o->childCount() - 1));
     for (auto& c : o->components_) RemoveFromUpdate(c.get());
@@ -279,7 +284,10 @@ void World::RunDestroyQueue() {
             Component* c = r.Get();
             if (!c) continue;
             GameObject* o = c->gameObject_;
-            if (c->awoken_) { c->awoken_ = false; c->OnDestroy(); }
+            if (c->awoken_) {
+                c->awoken_ = false;
+                c->OnDestroy();
+            }
             RemoveFromUpdate(c);
             auto& list = o->components_;
             auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });

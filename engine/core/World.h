@@ -181,13 +181,17 @@ public:
     /// Destroys every object now (end of run, scene unload).
     void DestroyAllNow();
     /// Destroys one tree now (a template built only to be checked, a failed build).
-    void DestroyNowQuiet(GameObject* root) { if (root) DestroyNow(root); }
+    void DestroyNowQuiet(GameObject* root) {
+        if (root) DestroyNow(root);
+    }
 
 private:
     friend class GameObject;
     friend class Component;
 
-    struct HolderBase { virtual ~HolderBase() = default; };
+    struct HolderBase {
+        virtual ~HolderBase() = default;
+    };
     template <class T>
     struct Holder final : HolderBase {
         explicit Holder(World& w) : value(w) {}

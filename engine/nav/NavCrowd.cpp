@@ -26,21 +26,19 @@ constexpr int kMaxStraightPath = 258;
 
 glm::vec3 ToVec(const float* p) { return glm::vec3(p[0], p[1], p[2]); }
 
-bool IsPending(unsigned char state)
-{
+bool IsPending(unsigned char state) {
     return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-        state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
-std::string CheckParams(const AgentParams& p, float maxRadius)
-{
+std::string CheckParams(const AgentParams& p, float maxRadius) {
     if (!std::isfinite(p.speed) || !std::isfinite(p.acceleration) || !std::isfinite(p.radius) ||
         !std::isfinite(p.height)) {
         return "agent params contain a non-finite value";
     }
     if (p.radius <= 0.0f || p.radius > maxRadius) {
         return "agent radius " + std::to_string(p.radius) + " is not in (0, " + std::to_string(maxRadius) +
-            "], the crowd's max agent radius";
+               "], the crowd's max agent radius";
     }
     if (p.height <= 0.0f || p.speed < 0.0f || p.acceleration < 0.0f) {
         return "agent height must be positive, speed and acceleration not negative";
@@ -62,7 +60,7 @@ struct AgentSlot {
     mutable float remaining = 0.0f;
 };
 
-} // namespace
+}  // namespace
 
 struct NavCrowd::Impl {
     NavMesh::Impl* mesh = nullptr;
@@ -75,8 +73,7 @@ struct NavCrowd::Impl {
     std::uint64_t stamp = 1;
     mutable std::vector<float> straightPath;
 
-    AgentSlot* Find(AgentId id)
-    {
+    AgentSlot* Find(AgentId id) {
         if (!crowd || id.index < 0 || id.index >= static_cast<int>(slots.size())) {
             return nullptr;
         }
@@ -88,8 +85,7 @@ struct NavCrowd::Impl {
     dtCrowdAgent* Agent(AgentId id) { return crowd->getEditableAgent(id.index); }
     const dtCrowdAgent* Agent(AgentId id) const { return crowd->getAgent(id.index); }
 
-    void ApplyParams(AgentId id, const AgentSlot& slot)
-    {
+    void ApplyParams(AgentId id, const AgentSlot& slot) {
         dtCrowdAgentParams p = Agent(id)->params;
         p.maxSpeed = slot.stopped ? 0.0f : slot.speed;
         p.maxAcceleration = slot.acceleration;
@@ -98,8 +94,7 @@ struct NavCrowd::Impl {
         crowd->updateAgentParameters(id.index, &p);
     }
 
-    float PathLength(const dtCrowdAgent& ag) const
-    {
+    float PathLength(const dtCrowdAgent& ag) const {
         const dtPathCorridor& corridor = ag.corridor;
         const glm::vec3 start = ToVec(ag.npos);
         // The crowd's look-ahead corners already hold the whole path when they reach its end.
@@ -119,22 +114,21 @@ struct NavCrowd::Impl {
         }
         int n = 0;
         mesh->query->findStraightPath(ag.npos, corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
-            straightPath.data(), nullptr, nullptr, &n, kMaxStraightPath);
+                                      straightPath.data(), nullptr, nullptr, &n, kMaxStraightPath);
         if (n == 0) {
             return glm::distance(start, target);
         }
         float total = 0.0f;
         for (int i = 1; i < n; ++i) {
             total += glm::distance(ToVec(&straightPath[static_cast<size_t>(i - 1) * 3]),
-                ToVec(&straightPath[static_cast<size_t>(i) * 3]));
+                                   ToVec(&straightPath[static_cast<size_t>(i) * 3]));
         }
         // A truncated path still ends at the target.
         return total + glm::distance(ToVec(&straightPath[static_cast<size_t>(n - 1) * 3]), target);
     }
 };
 
-NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius) : impl_(std::make_unique<Impl>())
-{
+NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.mesh = mesh.impl_.get();
     m.maxAgentRadius = maxAgentRadius;
@@ -165,8 +159,7 @@ NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius) : impl_(s
     m.mesh->crowdsAttached++;
 }
 
-NavCrowd::~NavCrowd()
-{
+NavCrowd::~NavCrowd() {
     if (impl_->crowd) {
         dtFreeCrowd(impl_->crowd);
         impl_->mesh->crowdsAttached--;
@@ -177,8 +170,7 @@ bool NavCrowd::IsValid() const { return impl_->crowd != nullptr; }
 
 const std::string& NavCrowd::Error() const { return impl_->error; }
 
-AgentId NavCrowd::AddAgent(glm::vec3 position, const AgentParams& params, std::string* error)
-{
+AgentId NavCrowd::AddAgent(glm::vec3 position, const AgentParams& params, std::string* error) {
     Impl& m = *impl_;
     auto fail = [error](std::string msg) {
         if (error) {
@@ -223,8 +215,7 @@ AgentId NavCrowd::AddAgent(glm::vec3 position, const AgentParams& params, std::s
     return AgentId{index, slot.generation};
 }
 
-void NavCrowd::RemoveAgent(AgentId id)
-{
+void NavCrowd::RemoveAgent(AgentId id) {
     Impl& m = *impl_;
     AgentSlot* slot = m.Find(id);
     if (!slot) {
@@ -241,8 +232,7 @@ bool NavCrowd::Contains(AgentId id) const { return impl_->Find(id) != nullptr; }
 
 int NavCrowd::AgentCount() const { return impl_->count; }
 
-bool NavCrowd::SetDestination(AgentId id, glm::vec3 destination)
-{
+bool NavCrowd::SetDestination(AgentId id, glm::vec3 destination) {
     Impl& m = *impl_;
     AgentSlot* slot = m.Find(id);
     NavPoint target;
@@ -259,8 +249,7 @@ bool NavCrowd::SetDestination(AgentId id, glm::vec3 destination)
     return true;
 }
 
-glm::vec3 NavCrowd::Destination(AgentId id) const
-{
+glm::vec3 NavCrowd::Destination(AgentId id) const {
     const AgentSlot* slot = impl_->Find(id);
     if (!slot) {
         return glm::vec3(0.0f);
@@ -268,14 +257,12 @@ glm::vec3 NavCrowd::Destination(AgentId id) const
     return slot->hasDestination ? slot->destination.position : Position(id);
 }
 
-bool NavCrowd::HasDestination(AgentId id) const
-{
+bool NavCrowd::HasDestination(AgentId id) const {
     const AgentSlot* slot = impl_->Find(id);
     return slot && slot->hasDestination;
 }
 
-void NavCrowd::SetStopped(AgentId id, bool stopped)
-{
+void NavCrowd::SetStopped(AgentId id, bool stopped) {
     Impl& m = *impl_;
     AgentSlot* slot = m.Find(id);
     if (!slot || slot->stopped == stopped) {
@@ -292,20 +279,17 @@ void NavCrowd::SetStopped(AgentId id, bool stopped)
     }
 }
 
-bool NavCrowd::IsStopped(AgentId id) const
-{
+bool NavCrowd::IsStopped(AgentId id) const {
     const AgentSlot* slot = impl_->Find(id);
     return slot && slot->stopped;
 }
 
-bool NavCrowd::PathPending(AgentId id) const
-{
+bool NavCrowd::PathPending(AgentId id) const {
     const AgentSlot* slot = impl_->Find(id);
     return slot && slot->hasDestination && IsPending(impl_->Agent(id)->targetState);
 }
 
-float NavCrowd::RemainingDistance(AgentId id) const
-{
+float NavCrowd::RemainingDistance(AgentId id) const {
     const Impl& m = *impl_;
     const AgentSlot* slot = m.Find(id);
     if (!slot || !slot->hasDestination) {
@@ -322,18 +306,15 @@ float NavCrowd::RemainingDistance(AgentId id) const
     return slot->remaining;
 }
 
-glm::vec3 NavCrowd::Position(AgentId id) const
-{
+glm::vec3 NavCrowd::Position(AgentId id) const {
     return impl_->Find(id) ? ToVec(impl_->Agent(id)->npos) : glm::vec3(0.0f);
 }
 
-glm::vec3 NavCrowd::Velocity(AgentId id) const
-{
+glm::vec3 NavCrowd::Velocity(AgentId id) const {
     return impl_->Find(id) ? ToVec(impl_->Agent(id)->vel) : glm::vec3(0.0f);
 }
 
-bool NavCrowd::Warp(AgentId id, glm::vec3 position)
-{
+bool NavCrowd::Warp(AgentId id, glm::vec3 position) {
     Impl& m = *impl_;
     AgentSlot* slot = m.Find(id);
     NavPoint at;
@@ -366,8 +347,7 @@ bool NavCrowd::Warp(AgentId id, glm::vec3 position)
     return true;
 }
 
-void NavCrowd::SetSpeed(AgentId id, float metresPerSecond)
-{
+void NavCrowd::SetSpeed(AgentId id, float metresPerSecond) {
     AgentSlot* slot = impl_->Find(id);
     if (!slot || !std::isfinite(metresPerSecond)) {
         return;
@@ -376,14 +356,12 @@ void NavCrowd::SetSpeed(AgentId id, float metresPerSecond)
     impl_->ApplyParams(id, *slot);
 }
 
-float NavCrowd::Speed(AgentId id) const
-{
+float NavCrowd::Speed(AgentId id) const {
     const AgentSlot* slot = impl_->Find(id);
     return slot ? slot->speed : 0.0f;
 }
 
-void NavCrowd::SetAcceleration(AgentId id, float metresPerSecondSquared)
-{
+void NavCrowd::SetAcceleration(AgentId id, float metresPerSecondSquared) {
     AgentSlot* slot = impl_->Find(id);
     if (!slot || !std::isfinite(metresPerSecondSquared)) {
         return;
@@ -392,14 +370,12 @@ void NavCrowd::SetAcceleration(AgentId id, float metresPerSecondSquared)
     impl_->ApplyParams(id, *slot);
 }
 
-float NavCrowd::Acceleration(AgentId id) const
-{
+float NavCrowd::Acceleration(AgentId id) const {
     const AgentSlot* slot = impl_->Find(id);
     return slot ? slot->acceleration : 0.0f;
 }
 
-bool NavCrowd::SetRadius(AgentId id, float radius)
-{
+bool NavCrowd::SetRadius(AgentId id, float radius) {
     Impl& m = *impl_;
     if (!m.Find(id) || !(radius > 0.0f) || radius > m.maxAgentRadius) {
         return false;
@@ -412,13 +388,9 @@ bool NavCrowd::SetRadius(AgentId id, float radius)
     return true;
 }
 
-float NavCrowd::Radius(AgentId id) const
-{
-    return impl_->Find(id) ? impl_->Agent(id)->params.radius : 0.0f;
-}
+float NavCrowd::Radius(AgentId id) const { return impl_->Find(id) ? impl_->Agent(id)->params.radius : 0.0f; }
 
-void NavCrowd::Update(float dt)
-{
+void NavCrowd::Update(float dt) {
     Impl& m = *impl_;
     if (!m.crowd || !(dt > 0.0f) || !std::isfinite(dt)) {
         return;
@@ -427,4 +399,4 @@ void NavCrowd::Update(float dt)
     m.stamp++;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -23,10 +23,10 @@ struct AgentId {
 
 // How one agent moves (metres, seconds).
 struct AgentParams {
-    float speed = 3.5f;        // m/s
-    float acceleration = 8.0f; // m/s²
-    float radius = 0.4f;       // m; at most the crowd's maxAgentRadius
-    float height = 2.0f;       // m
+    float speed = 3.5f;         // m/s
+    float acceleration = 8.0f;  // m/s²
+    float radius = 0.4f;        // m; at most the crowd's maxAgentRadius
+    float height = 2.0f;        // m
 };
 
 // Agents on one NavMesh. Calls with a stale or invalid id do nothing and read as zero/false.
@@ -69,7 +69,7 @@ public:
     float RemainingDistance(AgentId id) const;
 
     glm::vec3 Position(AgentId id) const;
-    glm::vec3 Velocity(AgentId id) const; // m/s
+    glm::vec3 Velocity(AgentId id) const;  // m/s
     // Moves the agent to the mesh point nearest to position without walking; it keeps its
     // destination and re-plans from there. False when no mesh is near.
     bool Warp(AgentId id, glm::vec3 position);
@@ -93,4 +93,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace engine
+}  // namespace engine

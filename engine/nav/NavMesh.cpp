@@ -23,8 +23,7 @@ public:
     std::string errors;
 
 protected:
-    void doLog(const rcLogCategory category, const char* msg, const int len) override
-    {
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
         if (category != RC_LOG_ERROR) {
             return;
         }
@@ -59,16 +58,14 @@ struct TriangleSoup {
 
 bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-std::string Describe(glm::vec3 v)
-{
+std::string Describe(glm::vec3 v) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "(%g, %g, %g)", static_cast<double>(v.x), static_cast<double>(v.y),
-        static_cast<double>(v.z));
+                  static_cast<double>(v.z));
     return buf;
 }
 
-std::string CheckBox(const NavBox& box, const char* kind, size_t index, bool flatAllowed)
-{
+std::string CheckBox(const NavBox& box, const char* kind, size_t index, bool flatAllowed) {
     const std::string name = std::string(kind) + " box " + std::to_string(index);
     const glm::vec4 q(box.rotation.x, box.rotation.y, box.rotation.z, box.rotation.w);
     if (!Finite(box.centre) || !Finite(box.halfExtents) || !std::isfinite(glm::length(q))) {
@@ -85,8 +82,7 @@ std::string CheckBox(const NavBox& box, const char* kind, size_t index, bool fla
     return {};
 }
 
-void AddBox(const NavBox& box, TriangleSoup& soup)
-{
+void AddBox(const NavBox& box, TriangleSoup& soup) {
     const glm::quat rot = glm::normalize(box.rotation);
     const int base = soup.VertexCount();
     glm::vec3 corners[8];
@@ -113,7 +109,7 @@ void AddBox(const NavBox& box, TriangleSoup& soup)
                 int i2 = quad[t + 2];
                 const glm::vec3 n = glm::cross(corners[i1] - corners[i0], corners[i2] - corners[i0]);
                 if (glm::dot(n, n) < 1e-12f) {
-                    continue; // a flat box has no sides
+                    continue;  // a flat box has no sides
                 }
                 // Recast takes the normal from the winding; it must face out of the box.
                 if (glm::dot(n, outward) < 0.0f) {
@@ -125,10 +121,9 @@ void AddBox(const NavBox& box, TriangleSoup& soup)
     }
 }
 
-std::string CheckSettings(const NavBuildSettings& s)
-{
-    const float values[] = {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope,
-        s.minRegionArea, s.maxEdgeLength, s.maxSimplificationError};
+std::string CheckSettings(const NavBuildSettings& s) {
+    const float values[] = {s.cellSize,      s.cellHeight,    s.agentRadius,   s.agentHeight,           s.agentMaxClimb,
+                            s.agentMaxSlope, s.minRegionArea, s.maxEdgeLength, s.maxSimplificationError};
     for (float v : values) {
         if (!std::isfinite(v)) {
             return "navigation settings contain a non-finite value";
@@ -154,8 +149,7 @@ class NearestPolyQuery final : public dtPolyQuery {
 public:
     NearestPolyQuery(const dtNavMeshQuery& query, const float* centre) : query_(query), centre_(centre) {}
 
-    void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override
-    {
+    void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
         for (int i = 0; i < count; ++i) {
             float closest[3];
             if (dtStatusFailed(query_.closestPointOnPoly(refs[i], centre_, closest, nullptr))) {
@@ -179,10 +173,9 @@ private:
     const float* centre_;
 };
 
-} // namespace
+}  // namespace
 
-NavBox NavBox::FromYaw(glm::vec3 centre, glm::vec3 halfExtents, float yawDegrees)
-{
+NavBox NavBox::FromYaw(glm::vec3 centre, glm::vec3 halfExtents, float yawDegrees) {
     return NavBox{centre, halfExtents, glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f))};
 }
 
@@ -190,8 +183,7 @@ NavMesh::Impl::Impl() { filter.setIncludeFlags(kNavPolyWalkable); }
 
 NavMesh::Impl::~Impl() { Reset(); }
 
-void NavMesh::Impl::Reset()
-{
+void NavMesh::Impl::Reset() {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
     query = nullptr;
@@ -199,8 +191,7 @@ void NavMesh::Impl::Reset()
     polygonCount = 0;
 }
 
-bool NavMesh::Impl::Nearest(glm::vec3 p, float maxDistance, NavPoint* out) const
-{
+bool NavMesh::Impl::Nearest(glm::vec3 p, float maxDistance, NavPoint* out) const {
     if (!query || !Finite(p) || !(maxDistance >= 0.0f) || !std::isfinite(maxDistance)) {
         return false;
     }
@@ -232,8 +223,7 @@ bool NavMesh::Impl::Nearest(glm::vec3 p, float maxDistance, NavPoint* out) const
 
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 
-NavMesh::~NavMesh()
-{
+NavMesh::~NavMesh() {
     // A crowd still holding this mesh would be left with a dangling pointer.
     assert(impl_->crowdsAttached == 0);
 }
@@ -244,8 +234,7 @@ int NavMesh::PolygonCount() const { return impl_->polygonCount; }
 
 const NavBuildSettings& NavMesh::Settings() const { return impl_->settings; }
 
-std::string NavMesh::Build(const NavBuildInput& input)
-{
+std::string NavMesh::Build(const NavBuildInput& input) {
     if (impl_->crowdsAttached > 0) {
         return "navigation mesh is in use by a crowd; destroy the crowd before rebuilding";
     }
@@ -282,7 +271,8 @@ std::string NavMesh::Build(const NavBuildInput& input)
             main = &box;
         }
     }
-    const float mainTop = main->centre.y + (glm::normalize(main->rotation) * glm::vec3(0.0f, main->halfExtents.y, 0.0f)).y;
+    const float mainTop =
+        main->centre.y + (glm::normalize(main->rotation) * glm::vec3(0.0f, main->halfExtents.y, 0.0f)).y;
     const float cellsBelow = std::floor((mainTop - ground.min.y) / s.cellHeight) + 2.0f;
     const float floorY = mainTop - cellsBelow * s.cellHeight + 0.02f * s.cellHeight;
     float bmin[3] = {ground.min.x, floorY, ground.min.z};
@@ -293,14 +283,14 @@ std::string NavMesh::Build(const NavBuildInput& input)
     constexpr int kMaxCells = 4096;
     if (width < 1 || height < 1 || width > kMaxCells || height > kMaxCells) {
         return "walkable area of " + std::to_string(width) + " x " + std::to_string(height) +
-            " cells is out of range (at most " + std::to_string(kMaxCells) + " per side); raise the cell size";
+               " cells is out of range (at most " + std::to_string(kMaxCells) + " per side); raise the cell size";
     }
 
     const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
     const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
     const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
     const int minRegion = static_cast<int>(s.minRegionArea / (s.cellSize * s.cellSize));
-    const int mergeRegion = 400; // cells; only affects how the area is split into polygons
+    const int mergeRegion = 400;  // cells; only affects how the area is split into polygons
     const int maxEdgeLen = static_cast<int>(s.maxEdgeLength / s.cellSize);
     const float detailSampleDist = s.cellSize * 6.0f;
     const float detailSampleMaxError = s.cellHeight;
@@ -320,9 +310,9 @@ std::string NavMesh::Build(const NavBuildInput& input)
     }
     std::vector<unsigned char> groundAreas(static_cast<size_t>(ground.TriangleCount()), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, s.agentMaxSlope, ground.verts.data(), ground.VertexCount(), ground.tris.data(),
-        ground.TriangleCount(), groundAreas.data());
+                            ground.TriangleCount(), groundAreas.data());
     if (!rcRasterizeTriangles(&ctx, ground.verts.data(), ground.VertexCount(), ground.tris.data(), groundAreas.data(),
-            ground.TriangleCount(), *solid, walkableClimb)) {
+                              ground.TriangleCount(), *solid, walkableClimb)) {
         return fail("rasterising the ground");
     }
     if (blockers.TriangleCount() > 0) {
@@ -330,7 +320,7 @@ std::string NavMesh::Build(const NavBuildInput& input)
         // however low it is; otherwise obstacles below the climb height would not cut the mesh.
         std::vector<unsigned char> blockerAreas(static_cast<size_t>(blockers.TriangleCount()), RC_NULL_AREA);
         if (!rcRasterizeTriangles(&ctx, blockers.verts.data(), blockers.VertexCount(), blockers.tris.data(),
-                blockerAreas.data(), blockers.TriangleCount(), *solid, 0)) {
+                                  blockerAreas.data(), blockers.TriangleCount(), *solid, 0)) {
             return fail("rasterising the obstacles");
         }
     }
@@ -417,8 +407,7 @@ std::string NavMesh::Build(const NavBuildInput& input)
     return {};
 }
 
-bool NavMesh::SamplePosition(glm::vec3 point, float maxDistance, glm::vec3* hit) const
-{
+bool NavMesh::SamplePosition(glm::vec3 point, float maxDistance, glm::vec3* hit) const {
     NavPoint found;
     if (!impl_->Nearest(point, maxDistance, &found)) {
         return false;
@@ -429,8 +418,7 @@ bool NavMesh::SamplePosition(glm::vec3 point, float maxDistance, glm::vec3* hit)
     return true;
 }
 
-glm::vec3 NavMesh::MoveAlongSurface(glm::vec3 from, glm::vec3 to) const
-{
+glm::vec3 NavMesh::MoveAlongSurface(glm::vec3 from, glm::vec3 to) const {
     NavPoint start;
     if (!Finite(to) || !impl_->Nearest(from, kSurfaceSearchDistance, &start)) {
         return from;
@@ -440,8 +428,8 @@ glm::vec3 NavMesh::MoveAlongSurface(glm::vec3 from, glm::vec3 to) const
     float result[3];
     dtPolyRef visited[64];
     int visitedCount = 0;
-    if (dtStatusFailed(impl_->query->moveAlongSurface(
-            start.ref, startPos, endPos, &impl_->filter, result, visited, &visitedCount, 64)) ||
+    if (dtStatusFailed(impl_->query->moveAlongSurface(start.ref, startPos, endPos, &impl_->filter, result, visited,
+                                                      &visitedCount, 64)) ||
         visitedCount == 0) {
         return start.position;
     }
@@ -453,4 +441,4 @@ glm::vec3 NavMesh::MoveAlongSurface(glm::vec3 from, glm::vec3 to) const
     return glm::vec3(onSurface[0], onSurface[1], onSurface[2]);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -24,13 +24,13 @@ struct NavBox {
 struct NavBuildSettings {
     float cellSize = 0.3f;
     float cellHeight = 0.2f;
-    float agentRadius = 0.4f;    // walkable area is eroded by this much from walls and edges
+    float agentRadius = 0.4f;  // walkable area is eroded by this much from walls and edges
     float agentHeight = 2.0f;
-    float agentMaxClimb = 0.4f;  // steps up to this height are walkable
-    float agentMaxSlope = 45.0f; // degrees
-    float minRegionArea = 2.0f;  // square metres; smaller walkable islands are dropped
+    float agentMaxClimb = 0.4f;   // steps up to this height are walkable
+    float agentMaxSlope = 45.0f;  // degrees
+    float minRegionArea = 2.0f;   // square metres; smaller walkable islands are dropped
     float maxEdgeLength = 12.0f;
-    float maxSimplificationError = 1.3f; // cells
+    float maxSimplificationError = 1.3f;  // cells
 };
 
 // What to build: tops of walkable boxes are the ground, obstacles cut holes in it.
@@ -77,4 +77,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -23,7 +23,7 @@ struct NavMesh::Impl {
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     int polygonCount = 0;
-    int crowdsAttached = 0; // a rebuild would leave their dtCrowd pointing at a freed mesh
+    int crowdsAttached = 0;  // a rebuild would leave their dtCrowd pointing at a freed mesh
 
     Impl();
     ~Impl();
@@ -33,4 +33,4 @@ struct NavMesh::Impl {
     bool Nearest(glm::vec3 p, float maxDistance, NavPoint* out) const;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -62,8 +62,7 @@ struct Table {
 // bind as NULL rather than as the empty key.
 int BindText(sqlite3_stmt* st, int index, std::string_view text) {
     static const char kEmpty[] = "";
-    return sqlite3_bind_text64(st, index, text.data() ? text.data() : kEmpty, text.size(), nullptr,
-                               SQLITE_UTF8);
+    return sqlite3_bind_text64(st, index, text.data() ? text.data() : kEmpty, text.size(), nullptr, SQLITE_UTF8);
 }
 
 std::string TimeStamp() {
@@ -109,8 +108,8 @@ bool SaveExists(const std::string& path) {
 // Result of moving a save and its companions aside.
 struct Moved {
     bool ok = false;
-    std::string to;    // new name of the main file
-    std::string error; // why it could not be moved
+    std::string to;     // new name of the main file
+    std::string error;  // why it could not be moved
 };
 
 // Renames path (and its companions) to path.<tag>-<stamp>[-n]; all or nothing.
@@ -170,10 +169,8 @@ public:
         sqlite3* db = nullptr;
         // A connection only knows the file is in WAL mode once it has read it; before that a
         // checkpoint does nothing.
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK ||
-            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-                SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(db);
             return nullptr;
         }
@@ -229,9 +226,7 @@ private:
             // Passive never waits for the writer, so it never blocks a frame. The log only starts
             // over when a write begins with everything folded in; with frames back to back that
             // can keep missing, so past a limit a restart holds the writer off for one fold.
-            sqlite3_wal_checkpoint_v2(db_, nullptr,
-                                      restart ? SQLITE_CHECKPOINT_RESTART
-                                              : SQLITE_CHECKPOINT_PASSIVE,
+            sqlite3_wal_checkpoint_v2(db_, nullptr, restart ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE,
                                       nullptr, nullptr);
             lock.lock();
         }
@@ -246,7 +241,7 @@ private:
     bool stop_ = false;
 };
 
-} // namespace
+}  // namespace
 
 struct SaveDatabase::Impl {
     // Why an attempt to open a database file failed.
@@ -280,8 +275,8 @@ struct SaveDatabase::Impl {
             Commit(true);
         }
         checkpointer.reset();
-        for (Stmt* st : {&begin, &commit, &rollback, &clearSettings, &settings.select,
-                         &settings.upsert, &save.select, &save.upsert}) {
+        for (Stmt* st : {&begin, &commit, &rollback, &clearSettings, &settings.select, &settings.upsert, &save.select,
+                         &save.upsert}) {
             st->reset();
         }
         // The last connection to close folds the WAL into the database and removes it.
@@ -301,8 +296,7 @@ struct SaveDatabase::Impl {
     static Attempt Fail(std::unique_ptr<Impl> impl, int rc, std::string reason) {
         Attempt a;
         int primary = rc & 0xff;
-        a.status = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Status::Busy
-                                                                      : Status::Unusable;
+        a.status = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Status::Busy : Status::Unusable;
         a.reason = OneLine(std::move(reason));
         impl.reset();
         return a;
@@ -350,8 +344,7 @@ struct SaveDatabase::Impl {
             fs::file_status st = fs::status(path, ec);
             if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
                 Attempt a;
-                a.reason = fs::is_directory(st) ? "a folder is in its place"
-                                                : "it is not a regular file";
+                a.reason = fs::is_directory(st) ? "a folder is in its place" : "it is not a regular file";
                 return a;
             }
         }
@@ -359,8 +352,7 @@ struct SaveDatabase::Impl {
         impl->path = path;
         impl->checkpointPages = std::max(1, opts.checkpointPages);
         int rc = sqlite3_open_v2(path.c_str(), &impl->db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             std::string why = impl->Describe();
             return Fail(std::move(impl), rc, why);
@@ -422,8 +414,12 @@ struct SaveDatabase::Impl {
                 "NOT NULL, value) WITHOUT ROWID;"
                 "CREATE TABLE IF NOT EXISTS save(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
                 "NULL, value) WITHOUT ROWID;"
-                "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
-                "PRAGMA user_version=" + std::to_string(kLayoutVersion) + ";"
+                "PRAGMA application_id=" +
+                std::to_string(kApplicationId) +
+                ";"
+                "PRAGMA user_version=" +
+                std::to_string(kLayoutVersion) +
+                ";"
                 "COMMIT;";
             rc = impl->Exec(create.c_str());
         }
@@ -437,11 +433,9 @@ struct SaveDatabase::Impl {
             {"ROLLBACK", &impl->rollback},
             {"DELETE FROM settings", &impl->clearSettings},
             {"SELECT kind, value FROM settings WHERE key = ?1", &impl->settings.select},
-            {"INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)",
-             &impl->settings.upsert},
+            {"INSERT OR REPLACE INTO settings(key, kind, value) VALUES(?1, ?2, ?3)", &impl->settings.upsert},
             {"SELECT kind, value FROM save WHERE key = ?1", &impl->save.select},
-            {"INSERT OR REPLACE INTO save(key, kind, value) VALUES(?1, ?2, ?3)",
-             &impl->save.upsert},
+            {"INSERT OR REPLACE INTO save(key, kind, value) VALUES(?1, ?2, ?3)", &impl->save.upsert},
         };
         for (const auto& [sql, stmt] : statements) {
             rc = impl->Prepare(sql, stmt);
@@ -466,11 +460,9 @@ struct SaveDatabase::Impl {
 
     // Opens a fresh database away from the save folder: a new folder in the fallback place, or
     // memory when no folder works. `what` says what went wrong and starts the notice.
-    static std::unique_ptr<Impl> OpenFallback(const OpenOptions& opts, const std::string& what,
-                                              std::string& notice) {
+    static std::unique_ptr<Impl> OpenFallback(const OpenOptions& opts, const std::string& what, std::string& notice) {
         std::error_code ec;
-        fs::path parent = opts.fallbackDir.empty() ? fs::temp_directory_path(ec)
-                                                   : fs::path(opts.fallbackDir);
+        fs::path parent = opts.fallbackDir.empty() ? fs::temp_directory_path(ec) : fs::path(opts.fallbackDir);
         if (!ec) {
             fs::create_directories(parent, ec);
         }
@@ -489,22 +481,21 @@ struct SaveDatabase::Impl {
         }
         Attempt a = TryOpen(kMemory, opts);
         if (a.status == Status::Ok) {
-            notice = what + "; no folder could hold a save, so this session's progress will not be "
-                            "kept.";
+            notice = what +
+                     "; no folder could hold a save, so this session's progress will not be "
+                     "kept.";
             return std::move(a.impl);
         }
         notice = what + "; no save could be opened at all.";
         return nullptr;
     }
 
-    static std::unique_ptr<Impl> OpenIn(const std::string& dir, const OpenOptions& opts,
-                                        std::string& notice) {
+    static std::unique_ptr<Impl> OpenIn(const std::string& dir, const OpenOptions& opts, std::string& notice) {
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (ec || dir.empty()) {
             std::string why = dir.empty() ? "no folder was given" : ec.message();
-            return OpenFallback(opts, "Save folder '" + dir + "' could not be made (" + why + ")",
-                                notice);
+            return OpenFallback(opts, "Save folder '" + dir + "' could not be made (" + why + ")", notice);
         }
         const std::string path = (fs::path(dir) / kFileName).string();
         std::string freshNote;
@@ -512,8 +503,10 @@ struct SaveDatabase::Impl {
             Moved m = MoveAside(path, "old");
             if (!m.ok) {
                 return OpenFallback(opts,
-                                    "The old save '" + path + "' could not be moved aside for a "
-                                    "fresh start (" + m.error + ") and was left alone",
+                                    "The old save '" + path +
+                                        "' could not be moved aside for a "
+                                        "fresh start (" +
+                                        m.error + ") and was left alone",
                                     notice);
             }
             freshNote = "Started a fresh save; the old one was moved to '" + m.to + "'.";
@@ -524,28 +517,25 @@ struct SaveDatabase::Impl {
             return std::move(a.impl);
         }
         if (a.status == Status::Busy) {
-            return OpenFallback(opts,
-                                "Save file '" + path + "' is in use by another program (" +
-                                    a.reason + ") and was left alone",
-                                notice);
+            return OpenFallback(
+                opts, "Save file '" + path + "' is in use by another program (" + a.reason + ") and was left alone",
+                notice);
         }
         Moved m = MoveAside(path, "corrupt");
         if (!m.ok) {
             return OpenFallback(opts,
-                                "Save file '" + path + "' could not be used (" + a.reason +
-                                    ") nor moved aside (" + m.error + "), so it was left alone",
+                                "Save file '" + path + "' could not be used (" + a.reason + ") nor moved aside (" +
+                                    m.error + "), so it was left alone",
                                 notice);
         }
-        const std::string what = "Save file '" + path + "' could not be used (" + a.reason +
-                                 "); it was moved to '" + m.to + "'";
+        const std::string what =
+            "Save file '" + path + "' could not be used (" + a.reason + "); it was moved to '" + m.to + "'";
         Attempt again = TryOpen(path, opts);
         if (again.status == Status::Ok) {
             notice = what + " and a fresh save was started.";
             return std::move(again.impl);
         }
-        return OpenFallback(opts, what + " but a new one could not be made there (" +
-                                      again.reason + ")",
-                            notice);
+        return OpenFallback(opts, what + " but a new one could not be made there (" + again.reason + ")", notice);
     }
 
     // Steps a statement that returns no rows; records the error when it fails.
@@ -565,17 +555,17 @@ struct SaveDatabase::Impl {
             BindText(st, 1, key);
             sqlite3_bind_int(st, 2, static_cast<int>(v.kind));
             switch (v.kind) {
-            case Kind::Int:
-            case Kind::Bool:
-                sqlite3_bind_int64(st, 3, v.i);
-                break;
-            case Kind::Float:
-                // SQLite turns NaN into NULL; a NULL float reads back as NaN.
-                sqlite3_bind_double(st, 3, v.f);
-                break;
-            case Kind::String:
-                BindText(st, 3, v.s);
-                break;
+                case Kind::Int:
+                case Kind::Bool:
+                    sqlite3_bind_int64(st, 3, v.i);
+                    break;
+                case Kind::Float:
+                    // SQLite turns NaN into NULL; a NULL float reads back as NaN.
+                    sqlite3_bind_double(st, 3, v.f);
+                    break;
+                case Kind::String:
+                    BindText(st, 3, v.s);
+                    break;
             }
             if (!Run(st)) {
                 return false;
@@ -662,9 +652,7 @@ struct SaveDatabase::Impl {
         return out;
     }
 
-    std::optional<Value> FindSetting(std::string_view key) {
-        return Find(settings, clearSettingsPending, key);
-    }
+    std::optional<Value> FindSetting(std::string_view key) { return Find(settings, clearSettingsPending, key); }
     std::optional<Value> FindSave(std::string_view key) { return Find(save, false, key); }
 
     static std::optional<int> AsInt(const std::optional<Value>& v) {
@@ -680,13 +668,12 @@ SaveDatabase::SaveDatabase(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 
 SaveDatabase::~SaveDatabase() = default;
 
-std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::string& dir, const OpenOptions& opts,
-                                                 std::string* notice) {
+std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::string& dir, const OpenOptions& opts, std::string* notice) {
     std::string scratch;
     std::string& note = notice ? *notice : scratch;
     note.clear();
     std::unique_ptr<Impl> impl = Impl::OpenIn(dir, opts, note);
-    note = OneLine(std::move(note)); // a folder name may hold a line break
+    note = OneLine(std::move(note));  // a folder name may hold a line break
     if (!impl) {
         return nullptr;
     }
@@ -709,9 +696,7 @@ std::string SaveDatabase::GetString(std::string_view key, std::string_view def) 
     return v && v->kind == Kind::String ? std::move(v->s) : std::string(def);
 }
 
-bool SaveDatabase::HasSetting(std::string_view key) const {
-    return impl_->FindSetting(key).has_value();
-}
+bool SaveDatabase::HasSetting(std::string_view key) const { return impl_->FindSetting(key).has_value(); }
 
 void SaveDatabase::SetInt(std::string_view key, int value) {
     Value v;
@@ -777,4 +762,4 @@ std::uint64_t SaveDatabase::FailedCommitCount() const { return impl_->failedComm
 
 const std::string& SaveDatabase::LastError() const { return impl_->lastError; }
 
-} // namespace engine
+}  // namespace engine

@@ -36,8 +36,7 @@ public:
     // that kind happened or `fresh` moved an old save aside, and is empty otherwise. Never throws
     // for file or database trouble; returns null only when not even an in-memory database could
     // be made, with the reason in `notice`.
-    static std::unique_ptr<SaveDatabase> Open(const std::string& dir, const OpenOptions& opts,
-                                              std::string* notice);
+    static std::unique_ptr<SaveDatabase> Open(const std::string& dir, const OpenOptions& opts, std::string* notice);
     // Commits what is still pending, then closes.
     ~SaveDatabase();
     SaveDatabase(const SaveDatabase&) = delete;
@@ -89,4 +88,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace engine
+}  // namespace engine

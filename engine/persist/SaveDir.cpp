@@ -23,7 +23,7 @@ std::string PasswdHome() {
     return found->pw_dir;
 }
 
-} // namespace
+}  // namespace
 
 std::string ResolveSaveDir(const std::string& overrideDir) {
     if (!overrideDir.empty()) {
@@ -41,4 +41,4 @@ std::string ResolveSaveDir(const std::string& overrideDir) {
     return home + "/.local/share/" + kAppFolder;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -10,4 +10,4 @@ namespace engine {
 // Without any home folder it falls back to "farmstore" in the working folder.
 std::string ResolveSaveDir(const std::string& overrideDir);
 
-} // namespace engine
+}  // namespace engine

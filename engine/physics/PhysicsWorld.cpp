@@ -36,14 +36,12 @@ btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
 bool IsFinite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool IsFinite(glm::quat q)
-{
+bool IsFinite(glm::quat q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 // Each capsule axis is its own Bullet class.
-using ShapeStorage =
-    std::variant<btBoxShape, btSphereShape, btCapsuleShapeX, btCapsuleShape, btCapsuleShapeZ>;
+using ShapeStorage = std::variant<btBoxShape, btSphereShape, btCapsuleShapeX, btCapsuleShape, btCapsuleShapeZ>;
 
 // One live collider. Heap-allocated on its own so Bullet's pointers into it stay valid.
 struct Slot {
@@ -59,8 +57,7 @@ struct Slot {
     glm::vec3 scale{1.0f};
     bool enabled = true;
 
-    btCollisionShape* Shape()
-    {
+    btCollisionShape* Shape() {
         return std::visit([](auto& s) -> btCollisionShape* { return &s; }, shape);
     }
 };
@@ -73,13 +70,11 @@ struct Overlap {
     ColliderHandle other;
 };
 
-bool Less(const Overlap& a, const Overlap& b)
-{
+bool Less(const Overlap& a, const Overlap& b) {
     return std::tie(a.triggerKey, a.otherKey) < std::tie(b.triggerKey, b.otherKey);
 }
 
-void SortByKeys(std::vector<Overlap>& v)
-{
+void SortByKeys(std::vector<Overlap>& v) {
     std::sort(v.begin(), v.end(), [](const Overlap& a, const Overlap& b) { return Less(a, b); });
 }
 
@@ -87,8 +82,7 @@ void SortByKeys(std::vector<Overlap>& v)
 // moved since the last step, right next to the AABB the near callback reads.
 bool Moved(const btBroadphaseProxy& p) { return p.m_collisionFilterMask != 0; }
 
-bool Touching(const btPersistentManifold& m)
-{
+bool Touching(const btPersistentManifold& m) {
     // Manifolds also keep near misses within the contact threshold.
     for (int i = 0; i < m.getNumContacts(); ++i) {
         if (m.getContactPoint(i).getDistance() <= 0.0f) {
@@ -102,8 +96,7 @@ bool Touching(const btPersistentManifold& m)
 struct PairFilter final : btOverlapFilterCallback {
     const std::array<uint32_t, 32>* matrix = nullptr;
 
-    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override
-    {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
         const int ga = a->m_collisionFilterGroup;
         const int gb = b->m_collisionFilterGroup;
         if (((ga | gb) & kTriggerBit) == 0 || (ga & gb & kEnabledBit) == 0) {
@@ -117,41 +110,37 @@ struct PairFilter final : btOverlapFilterCallback {
 struct PurgeFiltered final : btOverlapCallback {
     const PairFilter* filter = nullptr;
 
-    bool processOverlap(btBroadphasePair& pair) override
-    {
+    bool processOverlap(btBroadphasePair& pair) override {
         return !filter->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
     }
 };
 
-void ValidateDesc(const ColliderDesc& d)
-{
-    auto fail = [](const std::string& what) {
-        throw std::invalid_argument("PhysicsWorld::Add: " + what);
-    };
+void ValidateDesc(const ColliderDesc& d) {
+    auto fail = [](const std::string& what) { throw std::invalid_argument("PhysicsWorld::Add: " + what); };
     if (d.layer < 0 || d.layer > 31) {
         fail("layer " + std::to_string(d.layer) + " is outside 0-31");
     }
     switch (d.shape) {
-    case ColliderShape::Box:
-        if (!IsFinite(d.size) || d.size.x < 0 || d.size.y < 0 || d.size.z < 0) {
-            fail("box size must be finite and not negative");
-        }
-        break;
-    case ColliderShape::Capsule:
-        if (d.axis < 0 || d.axis > 2) {
-            fail("capsule axis " + std::to_string(d.axis) + " is outside 0-2");
-        }
-        if (!std::isfinite(d.height) || d.height < 0) {
-            fail("capsule height must be finite and not negative");
-        }
-        [[fallthrough]];
-    case ColliderShape::Sphere:
-        if (!std::isfinite(d.radius) || d.radius < 0) {
-            fail("radius must be finite and not negative");
-        }
-        break;
-    default:
-        fail("unknown shape");
+        case ColliderShape::Box:
+            if (!IsFinite(d.size) || d.size.x < 0 || d.size.y < 0 || d.size.z < 0) {
+                fail("box size must be finite and not negative");
+            }
+            break;
+        case ColliderShape::Capsule:
+            if (d.axis < 0 || d.axis > 2) {
+                fail("capsule axis " + std::to_string(d.axis) + " is outside 0-2");
+            }
+            if (!std::isfinite(d.height) || d.height < 0) {
+                fail("capsule height must be finite and not negative");
+            }
+            [[fallthrough]];
+        case ColliderShape::Sphere:
+            if (!std::isfinite(d.radius) || d.radius < 0) {
+                fail("radius must be finite and not negative");
+            }
+            break;
+        default:
+            fail("unknown shape");
     }
     if (!IsFinite(d.centre)) {
         fail("centre must be finite");
@@ -160,56 +149,55 @@ void ValidateDesc(const ColliderDesc& d)
 
 // Rebuilds the shape in place (same address, so the collision object keeps pointing at it)
 // when the scaled dimensions changed.
-void BuildShape(Slot& s, glm::vec3 absScale)
-{
+void BuildShape(Slot& s, glm::vec3 absScale) {
     const ColliderDesc& d = s.desc;
     glm::vec3 dims{0.0f};
     switch (d.shape) {
-    case ColliderShape::Box:
-        dims = 0.5f * d.size * absScale;
-        break;
-    case ColliderShape::Sphere:
-        dims.x = d.radius * std::max({absScale.x, absScale.y, absScale.z});
-        break;
-    case ColliderShape::Capsule: {
-        const int a = d.axis;
-        const float cross = std::max(absScale[(a + 1) % 3], absScale[(a + 2) % 3]);
-        dims.x = d.radius * cross;
-        // Bullet's height is the core segment between the cap centres.
-        dims.y = std::max(0.0f, d.height * absScale[a] - 2.0f * dims.x);
-        break;
-    }
+        case ColliderShape::Box:
+            dims = 0.5f * d.size * absScale;
+            break;
+        case ColliderShape::Sphere:
+            dims.x = d.radius * std::max({absScale.x, absScale.y, absScale.z});
+            break;
+        case ColliderShape::Capsule: {
+            const int a = d.axis;
+            const float cross = std::max(absScale[(a + 1) % 3], absScale[(a + 2) % 3]);
+            dims.x = d.radius * cross;
+            // Bullet's height is the core segment between the cap centres.
+            dims.y = std::max(0.0f, d.height * absScale[a] - 2.0f * dims.x);
+            break;
+        }
     }
     if (dims == s.dims) {
         return;
     }
     s.dims = dims;
     switch (d.shape) {
-    case ColliderShape::Box: {
-        auto& box = s.shape.emplace<btBoxShape>(ToBt(dims));
-        // Rounded corners would disagree with the exact box; restate the extents exactly
-        // since the margin juggling in Bullet's constructor rounds them.
-        box.setMargin(0.0f);
-        box.setImplicitShapeDimensions(ToBt(dims));
-        break;
-    }
-    case ColliderShape::Sphere:
-        s.shape.emplace<btSphereShape>(dims.x);
-        break;
-    case ColliderShape::Capsule:
-        if (d.axis == 0) {
-            s.shape.emplace<btCapsuleShapeX>(dims.x, dims.y);
-        } else if (d.axis == 1) {
-            s.shape.emplace<btCapsuleShape>(dims.x, dims.y);
-        } else {
-            s.shape.emplace<btCapsuleShapeZ>(dims.x, dims.y);
+        case ColliderShape::Box: {
+            auto& box = s.shape.emplace<btBoxShape>(ToBt(dims));
+            // Rounded corners would disagree with the exact box; restate the extents exactly
+            // since the margin juggling in Bullet's constructor rounds them.
+            box.setMargin(0.0f);
+            box.setImplicitShapeDimensions(ToBt(dims));
+            break;
         }
-        break;
+        case ColliderShape::Sphere:
+            s.shape.emplace<btSphereShape>(dims.x);
+            break;
+        case ColliderShape::Capsule:
+            if (d.axis == 0) {
+                s.shape.emplace<btCapsuleShapeX>(dims.x, dims.y);
+            } else if (d.axis == 1) {
+                s.shape.emplace<btCapsuleShape>(dims.x, dims.y);
+            } else {
+                s.shape.emplace<btCapsuleShapeZ>(dims.x, dims.y);
+            }
+            break;
     }
     s.object.setCollisionShape(s.Shape());
 }
 
-} // namespace
+}  // namespace
 
 struct PhysicsWorld::Impl {
     // Lets the near callback find its world.
@@ -223,8 +211,7 @@ struct PhysicsWorld::Impl {
         Impl* impl = nullptr;
 
         btBroadphasePair* addOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*) override { return nullptr; }
-        void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) override
-        {
+        void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) override {
             impl->PairLeftCache(*a, *b);
             return nullptr;
         }
@@ -262,8 +249,7 @@ struct PhysicsWorld::Impl {
     btSphereShape queryShape{1.0f};
     btCollisionObject queryObject;
 
-    Impl()
-    {
+    Impl() {
         gDbvtMargin = kDbvtMargin;  // process-wide in Bullet; every world sets the same value
         broadphase.m_prediction = kDbvtPrediction;
         boxSphere.m_swapped = true;
@@ -281,8 +267,7 @@ struct PhysicsWorld::Impl {
         queryObject.setCollisionShape(&queryShape);
     }
 
-    ~Impl()
-    {
+    ~Impl() {
         // The world touches its objects when it goes, and they are destroyed first.
         silent = true;
         for (auto& s : slots) {
@@ -295,8 +280,7 @@ struct PhysicsWorld::Impl {
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    Slot* Resolve(ColliderHandle h) const
-    {
+    Slot* Resolve(ColliderHandle h) const {
         if (h.generation == 0 || h.index >= slots.size() || generations[h.index] != h.generation) {
             return nullptr;
         }
@@ -305,18 +289,15 @@ struct PhysicsWorld::Impl {
 
     ColliderHandle HandleOf(uint32_t index) const { return {index, generations[index]}; }
 
-    static uint32_t IndexOf(const btBroadphaseProxy& p)
-    {
+    static uint32_t IndexOf(const btBroadphaseProxy& p) {
         return static_cast<uint32_t>(static_cast<const btCollisionObject*>(p.m_clientObject)->getUserIndex());
     }
 
-    static int FilterGroup(const Slot& s)
-    {
+    static int FilterGroup(const Slot& s) {
         return s.desc.layer | (s.desc.isTrigger ? kTriggerBit : 0) | (s.enabled ? kEnabledBit : 0);
     }
 
-    void MarkMoved(Slot& s)
-    {
+    void MarkMoved(Slot& s) {
         btBroadphaseProxy& proxy = *s.object.getBroadphaseHandle();
         if (!Moved(proxy)) {
             proxy.m_collisionFilterMask = 1;
@@ -324,8 +305,7 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void UpdateAabb(Slot& s, bool force)
-    {
+    void UpdateAabb(Slot& s, bool force) {
         MarkMoved(s);
         btVector3 lo;
         btVector3 hi;
@@ -341,8 +321,7 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void ApplyMatrix()
-    {
+    void ApplyMatrix() {
         matrixDirty = false;
         PurgeFiltered purge;
         purge.filter = &filter;
@@ -355,14 +334,12 @@ struct PhysicsWorld::Impl {
     }
 
     // Silently forgets every overlap of a collider that is going away or being disabled.
-    void ForgetOverlaps(ColliderHandle h)
-    {
+    void ForgetOverlaps(ColliderHandle h) {
         std::erase_if(overlaps, [h](const Overlap& o) { return o.trigger == h || o.other == h; });
     }
 
     // Queues the change of one pair for each of its trigger sides.
-    void Change(uint32_t ia, uint32_t ib, bool enter)
-    {
+    void Change(uint32_t ia, uint32_t ib, bool enter) {
         std::vector<Overlap>& to = enter ? enters : exits;
         const Slot& a = *slots[ia];
         const Slot& b = *slots[ib];
@@ -374,8 +351,7 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void PairLeftCache(const btBroadphaseProxy& pa, const btBroadphaseProxy& pb)
-    {
+    void PairLeftCache(const btBroadphaseProxy& pa, const btBroadphaseProxy& pb) {
         if (silent) {
             return;
         }
@@ -385,7 +361,9 @@ struct PhysicsWorld::Impl {
         const Slot& a = *slots[ia];
         const Slot& b = *slots[ib];
         const Overlap probe{a.desc.isTrigger ? a.desc.orderKey : b.desc.orderKey,
-                            a.desc.isTrigger ? b.desc.orderKey : a.desc.orderKey, {}, {}};
+                            a.desc.isTrigger ? b.desc.orderKey : a.desc.orderKey,
+                            {},
+                            {}};
         if (std::binary_search(overlaps.begin(), overlaps.end(), probe, Less)) {
             Change(ia, ib, false);
         }
@@ -393,8 +371,7 @@ struct PhysicsWorld::Impl {
 
     // Narrow phase of one cached pair; the pair filter already ruled out solid-solid,
     // disabled and masked pairs.
-    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info)
-    {
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
         const btBroadphaseProxy& pa = *pair.m_pProxy0;
         const btBroadphaseProxy& pb = *pair.m_pProxy1;
         // A pair that kept still since the last step keeps its answer, which spares standing
@@ -414,8 +391,7 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    static bool NarrowPhase(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info)
-    {
+    static bool NarrowPhase(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
         auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         const btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
@@ -442,8 +418,8 @@ struct PhysicsWorld::Impl {
             btVector3 normal;
             btScalar depth = 0;
             auto* algorithm = static_cast<btSphereBoxCollisionAlgorithm*>(pair.m_algorithm);
-            return algorithm->getSphereDistance(&box, point, normal, depth,
-                                                sphere->getWorldTransform().getOrigin(), radius, 0.0f) &&
+            return algorithm->getSphereDistance(&box, point, normal, depth, sphere->getWorldTransform().getOrigin(),
+                                                radius, 0.0f) &&
                    depth <= 0.0f;
         }
 
@@ -469,14 +445,13 @@ struct PhysicsWorld::Impl {
         return false;
     }
 
-    void Step(std::vector<TriggerEvent>& out)
-    {
+    void Step(std::vector<TriggerEvent>& out) {
         if (matrixDirty) {
             ApplyMatrix();
         }
         broadphase.calculateOverlappingPairs(&dispatcher);
-        dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(),
-                                             world.getDispatchInfo(), &dispatcher);
+        dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(), world.getDispatchInfo(),
+                                             &dispatcher);
         for (uint32_t index : moved) {
             if (Slot* s = slots[index].get()) {
                 s->object.getBroadphaseHandle()->m_collisionFilterMask = 0;
@@ -523,15 +498,13 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     uint32_t layerMask = 0;
     std::vector<uint32_t>* hits = nullptr;
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
         const int g = proxy->m_collisionFilterGroup;
         return (g & kEnabledBit) != 0 && ((layerMask >> (g & kLayerBits)) & 1u) != 0;
     }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override
-    {
+                             const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > 0.0f) {
             return 0;
         }
@@ -550,8 +523,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 PhysicsWorld::PhysicsWorld(PhysicsWorld&&) noexcept = default;
 PhysicsWorld& PhysicsWorld::operator=(PhysicsWorld&&) noexcept = default;
 
-ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc)
-{
+ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
     Impl& w = *impl_;
     ValidateDesc(desc);
     if (w.keys.contains(desc.orderKey)) {
@@ -563,8 +535,7 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc)
     BuildShape(*slot, glm::vec3(1.0f));
     slot->object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(desc.centre)));
     if (desc.isTrigger) {
-        slot->object.setCollisionFlags(slot->object.getCollisionFlags() |
-                                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        slot->object.setCollisionFlags(slot->object.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
 
     uint32_t index = 0;
@@ -587,8 +558,7 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc)
     return w.HandleOf(index);
 }
 
-bool PhysicsWorld::Remove(ColliderHandle h)
-{
+bool PhysicsWorld::Remove(ColliderHandle h) {
     Impl& w = *impl_;
     Slot* s = w.Resolve(h);
     if (s == nullptr) {
@@ -606,8 +576,7 @@ bool PhysicsWorld::Remove(ColliderHandle h)
     return true;
 }
 
-bool PhysicsWorld::SetEnabled(ColliderHandle h, bool enabled)
-{
+bool PhysicsWorld::SetEnabled(ColliderHandle h, bool enabled) {
     Impl& w = *impl_;
     Slot* s = w.Resolve(h);
     if (s == nullptr) {
@@ -630,8 +599,7 @@ bool PhysicsWorld::SetEnabled(ColliderHandle h, bool enabled)
     return true;
 }
 
-bool PhysicsWorld::SetTransform(ColliderHandle h, glm::vec3 position, glm::quat rotation, glm::vec3 scale)
-{
+bool PhysicsWorld::SetTransform(ColliderHandle h, glm::vec3 position, glm::quat rotation, glm::vec3 scale) {
     Impl& w = *impl_;
     Slot* s = w.Resolve(h);
     if (s == nullptr || !IsFinite(position) || !IsFinite(scale) || !IsFinite(rotation)) {
@@ -658,11 +626,10 @@ bool PhysicsWorld::SetTransform(ColliderHandle h, glm::vec3 position, glm::quat 
     return true;
 }
 
-void PhysicsWorld::SetLayerCollision(int a, int b, bool collide)
-{
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
-        throw std::invalid_argument("PhysicsWorld::SetLayerCollision: layers " + std::to_string(a) +
-                                    ", " + std::to_string(b) + " must be in 0-31");
+        throw std::invalid_argument("PhysicsWorld::SetLayerCollision: layers " + std::to_string(a) + ", " +
+                                    std::to_string(b) + " must be in 0-31");
     }
     Impl& w = *impl_;
     if (LayersCollide(a, b) == collide) {
@@ -680,8 +647,7 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide)
     w.matrixDirty = true;
 }
 
-bool PhysicsWorld::LayersCollide(int a, int b) const
-{
+bool PhysicsWorld::LayersCollide(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
         return false;
     }
@@ -690,9 +656,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const
 
 void PhysicsWorld::Step(std::vector<TriggerEvent>& out) { impl_->Step(out); }
 
-int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, uint32_t layerMask,
-                                std::span<ColliderHandle> buffer)
-{
+int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, uint32_t layerMask, std::span<ColliderHandle> buffer) {
     Impl& w = *impl_;
     if (!IsFinite(centre) || !std::isfinite(radius) || radius < 0.0f) {
         return 0;
@@ -706,9 +670,8 @@ int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, uint32_t layerMa
     collector.hits = &w.hits;
     w.world.contactTest(&w.queryObject, collector);
 
-    std::sort(w.hits.begin(), w.hits.end(), [&w](uint32_t a, uint32_t b) {
-        return w.slots[a]->desc.orderKey < w.slots[b]->desc.orderKey;
-    });
+    std::sort(w.hits.begin(), w.hits.end(),
+              [&w](uint32_t a, uint32_t b) { return w.slots[a]->desc.orderKey < w.slots[b]->desc.orderKey; });
     w.hits.erase(std::unique(w.hits.begin(), w.hits.end()), w.hits.end());
     const size_t n = std::min(w.hits.size(), buffer.size());
     for (size_t i = 0; i < n; ++i) {
@@ -719,20 +682,17 @@ int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, uint32_t layerMa
 
 bool PhysicsWorld::IsValid(ColliderHandle h) const { return impl_->Resolve(h) != nullptr; }
 
-bool PhysicsWorld::IsEnabled(ColliderHandle h) const
-{
+bool PhysicsWorld::IsEnabled(ColliderHandle h) const {
     const Slot* s = impl_->Resolve(h);
     return s != nullptr && s->enabled;
 }
 
-void* PhysicsWorld::User(ColliderHandle h) const
-{
+void* PhysicsWorld::User(ColliderHandle h) const {
     const Slot* s = impl_->Resolve(h);
     return s != nullptr ? s->desc.user : nullptr;
 }
 
-uint64_t PhysicsWorld::OrderKey(ColliderHandle h) const
-{
+uint64_t PhysicsWorld::OrderKey(ColliderHandle h) const {
     const Slot* s = impl_->Resolve(h);
     return s != nullptr ? s->desc.orderKey : 0;
 }
@@ -741,4 +701,4 @@ int PhysicsWorld::ColliderCount() const { return static_cast<int>(impl_->keys.si
 
 int PhysicsWorld::OverlapCount() const { return static_cast<int>(impl_->overlaps.size()); }
 
-} // namespace engine
+}  // namespace engine

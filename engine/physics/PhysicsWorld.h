@@ -18,16 +18,16 @@ enum class ColliderShape : uint8_t { Box, Sphere, Capsule };
 // A collider in the local space of its owning object (lengths in metres, before scale).
 struct ColliderDesc {
     ColliderShape shape = ColliderShape::Box;
-    glm::vec3 centre{0.0f};   // offset from the owner's origin
-    glm::vec3 size{1.0f};     // Box: full extents
-    float radius = 0.5f;      // Sphere, Capsule
-    float height = 2.0f;      // Capsule: end to end, caps included; never less than 2 * radius
-    int axis = 1;             // Capsule: 0 = x, 1 = y, 2 = z
+    glm::vec3 centre{0.0f};  // offset from the owner's origin
+    glm::vec3 size{1.0f};    // Box: full extents
+    float radius = 0.5f;     // Sphere, Capsule
+    float height = 2.0f;     // Capsule: end to end, caps included; never less than 2 * radius
+    int axis = 1;            // Capsule: 0 = x, 1 = y, 2 = z
     bool isTrigger = false;
     bool enabled = true;
-    int layer = 0;            // 0-31
-    uint64_t orderKey = 0;    // unique among live colliders; orders events and query results
-    void* user = nullptr;     // opaque to the world
+    int layer = 0;          // 0-31
+    uint64_t orderKey = 0;  // unique among live colliders; orders events and query results
+    void* user = nullptr;   // opaque to the world
 };
 
 // Generational reference to a collider; a stale one is detected and ignored.
@@ -89,13 +89,12 @@ public:
     // Enabled colliders (triggers and solids) on a layer in `layerMask` that touch the sphere
     // (metres). All hits are sorted by ascending orderKey, then the first buffer.size() are
     // written. Returns the number written; 0 for a negative or non-finite radius.
-    int OverlapSphere(glm::vec3 centre, float radius, uint32_t layerMask,
-                      std::span<ColliderHandle> buffer);
+    int OverlapSphere(glm::vec3 centre, float radius, uint32_t layerMask, std::span<ColliderHandle> buffer);
 
     bool IsValid(ColliderHandle h) const;
-    bool IsEnabled(ColliderHandle h) const;    // false for a stale handle
-    void* User(ColliderHandle h) const;        // nullptr for a stale handle
-    uint64_t OrderKey(ColliderHandle h) const; // 0 for a stale handle
+    bool IsEnabled(ColliderHandle h) const;     // false for a stale handle
+    void* User(ColliderHandle h) const;         // nullptr for a stale handle
+    uint64_t OrderKey(ColliderHandle h) const;  // 0 for a stale handle
 
     int ColliderCount() const;
     // (trigger, other) overlaps known after the last Step; a trigger-trigger pair counts twice.
@@ -106,4 +105,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace engine
+}  // namespace engine

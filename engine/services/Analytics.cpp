@@ -13,7 +13,8 @@ namespace engine {
 namespace fs = std::filesystem;
 
 Analytics::Analytics(World& world) : world_(world), createdFrame_(world.frameCount()) {
-    world_.DelayedCall(0, [this] { Initialize(); }, this);
+    world_.DelayedCall(
+        0, [this] { Initialize(); }, this);
 }
 
 Analytics::~Analytics() = default;
@@ -22,7 +23,8 @@ void Analytics::Initialize() {
     if (initialized_) return;
     // Created during this very frame: wait for the next one.
     if (world_.frameCount() <= createdFrame_) {
-        world_.DelayedCall(0, [this] { Initialize(); }, this);
+        world_.DelayedCall(
+            0, [this] { Initialize(); }, this);
         return;
     }
     initialized_ = true;
@@ -37,8 +39,10 @@ void Analytics::LevelStarted(int level) {
 }
 
 void Analytics::LevelCompleted() {
-    if (level_) LevelCompleted(*level_);
-    else Report({{"event", "level_completed"}});
+    if (level_)
+        LevelCompleted(*level_);
+    else
+        Report({{"event", "level_completed"}});
 }
 
 void Analytics::LevelCompleted(int level) { Report({{"event", "level_completed"}, {"level", level}}); }
@@ -49,8 +53,10 @@ void Analytics::TutorialStepStarted(int step) {
 }
 
 void Analytics::TutorialStepCompleted() {
-    if (step_) TutorialStepCompleted(*step_);
-    else Report({{"event", "tutorial_step_completed"}});
+    if (step_)
+        TutorialStepCompleted(*step_);
+    else
+        Report({{"event", "tutorial_step_completed"}});
 }
 
 void Analytics::TutorialStepCompleted(int step) { Report({{"event", "tutorial_step_completed"}, {"step", step}}); }

@@ -67,7 +67,7 @@ private:
     uint64_t createdFrame_;
     bool initialized_ = false;
     std::vector<nlohmann::json> reports_;
-    std::vector<double> times_;  // game time of each report
+    std::vector<double> times_;        // game time of each report
     std::optional<int> level_, step_;  // last started
 
     std::string path_;

@@ -16,8 +16,8 @@ Animator::Param* Animator::Use(const std::string& name, Kind kind) {
     auto [it, added] = params_.try_emplace(name, Param{kind});
     if (!added && it->second.kind != kind) {
         Log::Get().Warning("Animator" + (gameObject() ? " on " + gameObject()->Path() : std::string()) +
-                           ": parameter \"" + name + "\" is " + KindName(static_cast<int>(it->second.kind)) +
-                           ", not " + KindName(static_cast<int>(kind)));
+                           ": parameter \"" + name + "\" is " + KindName(static_cast<int>(it->second.kind)) + ", not " +
+                           KindName(static_cast<int>(kind)));
         return nullptr;
     }
     return &it->second;
@@ -50,7 +50,10 @@ bool Animator::GetBool(const std::string& name) const {
     return p && p->b;
 }
 void Animator::SetTrigger(const std::string& name) {
-    if (Param* p = Use(name, Kind::Trigger)) { p->b = true; ++p->i; }
+    if (Param* p = Use(name, Kind::Trigger)) {
+        p->b = true;
+        ++p->i;
+    }
 }
 void Animator::ResetTrigger(const std::string& name) {
     if (Param* p = Use(name, Kind::Trigger)) p->b = false;
@@ -82,9 +85,15 @@ std::string Animator::DescribeParameters() const {
                 out.append(buf, r.ptr);
                 break;
             }
-            case Kind::Int: out += std::to_string(p.i); break;
-            case Kind::Bool: out += p.b ? "true" : "false"; break;
-            case Kind::Trigger: out += p.b ? "set" : "clear"; break;
+            case Kind::Int:
+                out += std::to_string(p.i);
+                break;
+            case Kind::Bool:
+                out += p.b ? "true" : "false";
+                break;
+            case Kind::Trigger:
+                out += p.b ? "set" : "clear";
+                break;
         }
     }
     return out;

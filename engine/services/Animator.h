@@ -46,8 +46,8 @@ private:
     struct Param {
         Kind kind;
         float f = 0;
-        int i = 0;      // Int value; Trigger: times set
-        bool b = false; // Bool value; Trigger: set
+        int i = 0;       // Int value; Trigger: times set
+        bool b = false;  // Bool value; Trigger: set
     };
     Param* Use(const std::string& name, Kind kind);
     const Param* Find(const std::string& name, Kind kind) const;

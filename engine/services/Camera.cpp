@@ -44,7 +44,10 @@ Camera* Camera::Main(World& world) {
         for (Camera* c : cams) {
             if (!c->enabled()) continue;
             if (!first) first = c;
-            if (o.CompareTag("MainCamera")) { tagged = c; return; }
+            if (o.CompareTag("MainCamera")) {
+                tagged = c;
+                return;
+            }
         }
     });
     return tagged ? tagged : first;
@@ -76,8 +79,14 @@ glm::quat PlayCamera::ViewRotation() const {
 void PlayCamera::NoticeTarget() {
     if (follow == current_.Get()) return;
     current_ = follow;
-    if (!follow) { blending_ = false; return; }
-    if (!placed_ || blendTime <= 0) { blending_ = false; return; }  // cut
+    if (!follow) {
+        blending_ = false;
+        return;
+    }
+    if (!placed_ || blendTime <= 0) {
+        blending_ = false;
+        return;
+    }  // cut
     blending_ = true;
     blendElapsed_ = 0;
     blendFrom_ = transform().position();

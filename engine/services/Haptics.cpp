@@ -4,16 +4,26 @@ namespace engine {
 
 const char* HapticPresetName(HapticPreset preset) {
     switch (preset) {
-        case HapticPreset::None: return "none";
-        case HapticPreset::Selection: return "selection";
-        case HapticPreset::Success: return "success";
-        case HapticPreset::Warning: return "warning";
-        case HapticPreset::Failure: return "failure";
-        case HapticPreset::LightImpact: return "light";
-        case HapticPreset::MediumImpact: return "medium";
-        case HapticPreset::HeavyImpact: return "heavy";
-        case HapticPreset::RigidImpact: return "rigid";
-        case HapticPreset::SoftImpact: return "soft";
+        case HapticPreset::None:
+            return "none";
+        case HapticPreset::Selection:
+            return "selection";
+        case HapticPreset::Success:
+            return "success";
+        case HapticPreset::Warning:
+            return "warning";
+        case HapticPreset::Failure:
+            return "failure";
+        case HapticPreset::LightImpact:
+            return "light";
+        case HapticPreset::MediumImpact:
+            return "medium";
+        case HapticPreset::HeavyImpact:
+            return "heavy";
+        case HapticPreset::RigidImpact:
+            return "rigid";
+        case HapticPreset::SoftImpact:
+            return "soft";
     }
     return "none";
 }

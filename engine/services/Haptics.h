@@ -15,7 +15,16 @@ class World;
 
 /// The standard haptic presets of phone haptics libraries.
 enum class HapticPreset : uint8_t {
-    None, Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact
+    None,
+    Selection,
+    Success,
+    Warning,
+    Failure,
+    LightImpact,
+    MediumImpact,
+    HeavyImpact,
+    RigidImpact,
+    SoftImpact
 };
 inline constexpr size_t kHapticPresetCount = 10;
 

@@ -9,13 +9,19 @@ bool Material::HasColor(const std::string& property) const {
 
 bool Material::TryGetColor(const std::string& property, glm::vec4& out) const {
     for (const auto& c : colors)
-        if (c.name == property) { out = c.color; return true; }
+        if (c.name == property) {
+            out = c.color;
+            return true;
+        }
     return false;
 }
 
 void Material::SetColor(const std::string& property, const glm::vec4& color) {
     for (auto& c : colors)
-        if (c.name == property) { c.color = color; return; }
+        if (c.name == property) {
+            c.color = color;
+            return;
+        }
     colors.push_back({property, color});
 }
 

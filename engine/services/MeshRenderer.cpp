@@ -16,7 +16,10 @@ glm::vec4 MeshRenderer::GetColor(const std::string& property) const {
 
 void MeshRenderer::SetColor(const std::string& property, const glm::vec4& value) {
     for (auto& c : instanceColors_)
-        if (c.name == property) { c.color = value; return; }
+        if (c.name == property) {
+            c.color = value;
+            return;
+        }
     instanceColors_.push_back({property, value});
 }
 

@@ -70,8 +70,10 @@ void ObjectPool::PruneOwned() {
     // Drop the records of instances destroyed elsewhere, so the table does not only grow.
     for (auto it = owned_.begin(); it != owned_.end();) {
         const ObjectId id{static_cast<uint32_t>(it->first), static_cast<uint32_t>(it->first >> 32)};
-        if (ObjectTable::Get().Resolve(id)) ++it;
-        else it = owned_.erase(it);
+        if (ObjectTable::Get().Resolve(id))
+            ++it;
+        else
+            it = owned_.erase(it);
     }
     for (auto& [t, list] : free_) std::erase_if(list, [](const Ref<GameObject>& r) { return !r; });
     pruneAt_ = std::max<size_t>(256, owned_.size() * 2);

@@ -14,8 +14,8 @@ namespace engine {
 /// A particle effect's play state.
 class ParticleEffect : public Component {
 public:
-    float duration = 1.0f;     // seconds one play lasts
-    bool loop = false;         // plays until stopped
+    float duration = 1.0f;  // seconds one play lasts
+    bool loop = false;      // plays until stopped
     bool playOnAwake = false;
     glm::vec4 color{1};
 

@@ -45,8 +45,8 @@ private:
     void Drive();
 
     mutable Ref<Camera> mainCamera_;  // driven when neither `camera` nor an own Camera is there
-    Ref<Transform> current_;  // the target the camera is settled on or blending to
-    bool placed_ = false;      // has followed something once
+    Ref<Transform> current_;          // the target the camera is settled on or blending to
+    bool placed_ = false;             // has followed something once
     bool blending_ = false;
     float blendElapsed_ = 0;
     glm::vec3 blendFrom_{0};

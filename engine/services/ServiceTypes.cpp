@@ -31,7 +31,9 @@ void AddDumpOnly(const std::string& typeName, const std::string& field, std::fun
 }
 
 template <class V>
-Json Vec(const V& v) { return FieldCodec<V>::Dump(v); }
+Json Vec(const V& v) {
+    return FieldCodec<V>::Dump(v);
+}
 
 }  // namespace
 
@@ -40,19 +42,29 @@ void RegisterServiceTypes() {
     if (done) return;
     done = true;
 
-    RegisterEnum<PrimitiveShape>({{"Box", PrimitiveShape::Box}, {"Cylinder", PrimitiveShape::Cylinder},
-                                  {"Sphere", PrimitiveShape::Sphere}, {"Cone", PrimitiveShape::Cone},
-                                  {"Capsule", PrimitiveShape::Capsule}, {"Plane", PrimitiveShape::Plane}});
+    RegisterEnum<PrimitiveShape>({{"Box", PrimitiveShape::Box},
+                                  {"Cylinder", PrimitiveShape::Cylinder},
+                                  {"Sphere", PrimitiveShape::Sphere},
+                                  {"Cone", PrimitiveShape::Cone},
+                                  {"Capsule", PrimitiveShape::Capsule},
+                                  {"Plane", PrimitiveShape::Plane}});
     RegisterEnum<CanvasMode>({{"WorldSpace", CanvasMode::WorldSpace}, {"ScreenSpace", CanvasMode::ScreenSpace}});
     // Scene events may pass a preset (a haptics relay's manual impulse); the long names
     // of phone haptics libraries are accepted too.
-    RegisterEnum<HapticPreset>({{"None", HapticPreset::None}, {"Selection", HapticPreset::Selection},
-                                {"Success", HapticPreset::Success}, {"Warning", HapticPreset::Warning},
-                                {"Failure", HapticPreset::Failure}, {"Light", HapticPreset::LightImpact},
-                                {"Medium", HapticPreset::MediumImpact}, {"Heavy", HapticPreset::HeavyImpact},
-                                {"Rigid", HapticPreset::RigidImpact}, {"Soft", HapticPreset::SoftImpact},
-                                {"LightImpact", HapticPreset::LightImpact}, {"MediumImpact", HapticPreset::MediumImpact},
-                                {"HeavyImpact", HapticPreset::HeavyImpact}, {"RigidImpact", HapticPreset::RigidImpact},
+    RegisterEnum<HapticPreset>({{"None", HapticPreset::None},
+                                {"Selection", HapticPreset::Selection},
+                                {"Success", HapticPreset::Success},
+                                {"Warning", HapticPreset::Warning},
+                                {"Failure", HapticPreset::Failure},
+                                {"Light", HapticPreset::LightImpact},
+                                {"Medium", HapticPreset::MediumImpact},
+                                {"Heavy", HapticPreset::HeavyImpact},
+                                {"Rigid", HapticPreset::RigidImpact},
+                                {"Soft", HapticPreset::SoftImpact},
+                                {"LightImpact", HapticPreset::LightImpact},
+                                {"MediumImpact", HapticPreset::MediumImpact},
+                                {"HeavyImpact", HapticPreset::HeavyImpact},
+                                {"RigidImpact", HapticPreset::RigidImpact},
                                 {"SoftImpact", HapticPreset::SoftImpact}});
 
     Register<MaterialColor>("MaterialColor").Field("name", &MaterialColor::name).Field("color", &MaterialColor::color);
@@ -75,8 +87,10 @@ void RegisterServiceTypes() {
         .Field("color", &ParticleEffect::color)
         .Method("Play", &ParticleEffect::Play)
         .Method("Stop", &ParticleEffect::Stop);
-    AddDumpOnly<ParticleEffect>("ParticleEffect", "isPlaying", [](const ParticleEffect& p) { return Json(p.IsPlaying()); });
-    AddDumpOnly<ParticleEffect>("ParticleEffect", "playCount", [](const ParticleEffect& p) { return Json(p.PlayCount()); });
+    AddDumpOnly<ParticleEffect>("ParticleEffect", "isPlaying",
+                                [](const ParticleEffect& p) { return Json(p.IsPlaying()); });
+    AddDumpOnly<ParticleEffect>("ParticleEffect", "playCount",
+                                [](const ParticleEffect& p) { return Json(p.PlayCount()); });
 
     Register<Animator>("Animator")
         .Field("state", &Animator::state)

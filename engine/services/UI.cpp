@@ -9,9 +9,7 @@
 
 namespace engine {
 
-void UIImage::SetFillAmount(float value) {
-    fillAmount = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-}
+void UIImage::SetFillAmount(float value) { fillAmount = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
 
 void Canvas::Place() {
     if (renderMode != CanvasMode::ScreenSpace || !gameObject()) return;
@@ -26,7 +24,8 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
-    if (Input* input = world().FindService<Input>()) input->OnScreenSizeChanged.Remove(this, &Canvas::ScreenSizeChanged);
+    if (Input* input = world().FindService<Input>())
+        input->OnScreenSizeChanged.Remove(this, &Canvas::ScreenSizeChanged);
 }
 
 void Canvas::ScreenSizeChanged(glm::vec2) { Place(); }

@@ -28,8 +28,8 @@ glm::vec3 SnapNear360(glm::vec3 e) {
 // Sequence parts stay in start order; one added at the same start as others goes after them.
 template <class Item>
 void InsertByStart(std::vector<Item>& items, const Item& item) {
-    auto pos = std::upper_bound(items.begin(), items.end(), item.start,
-                                [](float t, const Item& it) { return t < it.start; });
+    auto pos =
+        std::upper_bound(items.begin(), items.end(), item.start, [](float t, const Item& it) { return t < it.start; });
     items.insert(pos, item);
 }
 
@@ -251,8 +251,8 @@ void TweenScheduler::Compact() {
 
 Transform* TweenScheduler::TransformOf(const Slot& s) {
     // Value tweens keep their owner as target, which need not be a transform.
-    const bool onTransform = s.kind != Kind::Float && s.kind != Kind::Int && s.kind != Kind::Color &&
-                             s.kind != Kind::Sequence;
+    const bool onTransform =
+        s.kind != Kind::Float && s.kind != Kind::Int && s.kind != Kind::Color && s.kind != Kind::Sequence;
     return onTransform ? static_cast<Transform*>(s.target) : nullptr;
 }
 
@@ -553,8 +553,10 @@ int TweenScheduler::EndAllOf(const Object& target, bool complete, bool withCallb
             const uint32_t i = lists_[l][r];
             if (!TopLevelOf(S(i), l, id)) continue;
             ++n;
-            if (complete) CompleteNow(i, withCallbacks);
-            else MarkDead(i);
+            if (complete)
+                CompleteNow(i, withCallbacks);
+            else
+                MarkDead(i);
         }
     }
     return n;
@@ -626,8 +628,10 @@ void TweenScheduler::Step(uint32_t index, float dt) {
     const double total = Span(s);
     const bool finished = finite && s.elapsed >= total - kEndSlack;
     const double at = finished ? total : s.elapsed;
-    if (s.kind == Kind::Sequence) SeqAdvance(index, at, true);
-    else ApplyAt(index, at);
+    if (s.kind == Kind::Sequence)
+        SeqAdvance(index, at, true);
+    else
+        ApplyAt(index, at);
     if (s.generation != generation) return;
     if (!finite && s.duration > 0.0f) {
         // Endless: keep the clock within two loops so float time never loses precision.
@@ -668,8 +672,10 @@ void TweenScheduler::CompleteNow(uint32_t index, bool withCallbacks) {
     if (s.loops > 0) {
         const double total = Span(s);
         s.elapsed = total;
-        if (s.kind == Kind::Sequence) SeqAdvance(index, total, withCallbacks);
-        else ApplyAt(index, total);
+        if (s.kind == Kind::Sequence)
+            SeqAdvance(index, total, withCallbacks);
+        else
+            ApplyAt(index, total);
     } else if (s.kind == Kind::Sequence) {
         const bool back = s.loopType == LoopType::Yoyo && (s.seqLoop & 1) != 0;
         SeqMoveTo(index, back ? 0.0f : s.duration, withCallbacks);
@@ -756,8 +762,7 @@ void TweenScheduler::Start(uint32_t index) {
                 if (glm::length(axis) < 1e-4f) axis = glm::cross(dir, kUp);
                 if (glm::length(axis) < 1e-4f) axis = glm::cross(dir, kRight);
                 glm::vec3 next = -dir;
-                if (glm::length(axis) >= 1e-4f)
-                    next = glm::angleAxis(glm::radians(angle), glm::normalize(axis)) * next;
+                if (glm::length(axis) >= 1e-4f) next = glm::angleAxis(glm::radians(angle), glm::normalize(axis)) * next;
                 next = within(next);
                 dir = next == glm::vec3(0) ? -dir : next;
             }
@@ -828,27 +833,35 @@ void TweenScheduler::ApplyProgress(uint32_t index, float e) {
     switch (s.kind) {
         case Kind::Position: {
             const glm::vec3 v = glm::mix(glm::vec3(s.from), glm::vec3(s.to), e);
-            if (s.local) t->SetLocalPosition(v);
-            else t->SetPosition(v);
+            if (s.local)
+                t->SetLocalPosition(v);
+            else
+                t->SetPosition(v);
             break;
         }
         case Kind::PositionAxis: {
             glm::vec3 v = s.local ? t->localPosition() : t->position();
             v[static_cast<int>(s.axis)] = glm::mix(s.from.x, s.to.x, e);
-            if (s.local) t->SetLocalPosition(v);
-            else t->SetPosition(v);
+            if (s.local)
+                t->SetLocalPosition(v);
+            else
+                t->SetPosition(v);
             break;
         }
         case Kind::Rotation: {
             const glm::quat q = e >= 1.0f ? s.toQ : e <= 0.0f ? s.fromQ : glm::slerp(s.fromQ, s.toQ, e);
-            if (s.local) t->SetLocalRotation(q);
-            else t->SetRotation(q);
+            if (s.local)
+                t->SetLocalRotation(q);
+            else
+                t->SetRotation(q);
             break;
         }
         case Kind::RotationEuler: {
             const glm::quat q = EulerToQuat(glm::mix(glm::vec3(s.from), glm::vec3(s.to), e));
-            if (s.local) t->SetLocalRotation(q);
-            else t->SetRotation(q);
+            if (s.local)
+                t->SetLocalRotation(q);
+            else
+                t->SetRotation(q);
             break;
         }
         case Kind::Scale:
@@ -897,8 +910,8 @@ void TweenScheduler::ApplyProgress(uint32_t index, float e) {
             break;
         case Kind::Int:
             if (c.setI) {
-                const double v = std::round(glm::mix(static_cast<double>(s.from.x), static_cast<double>(s.to.x),
-                                                     static_cast<double>(e)));
+                const double v = std::round(
+                    glm::mix(static_cast<double>(s.from.x), static_cast<double>(s.to.x), static_cast<double>(e)));
                 const double lim = static_cast<double>(std::numeric_limits<int>::max());
                 ++callbackDepth_;
                 c.setI(static_cast<int>(std::clamp(v, -lim, lim)));

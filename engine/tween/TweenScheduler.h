@@ -122,12 +122,30 @@ public:
     Sequence& InsertCallback(float seconds, std::function<void()> fn);
 
     // The options of Tween, returning the sequence so building can go on.
-    Sequence& SetDelay(float seconds) { Tween::SetDelay(seconds); return *this; }
-    Sequence& SetEase(Ease ease) { Tween::SetEase(ease); return *this; }
-    Sequence& SetLoops(int count, LoopType type = LoopType::Restart) { Tween::SetLoops(count, type); return *this; }
-    Sequence& SetUpdate(TweenUpdate which) { Tween::SetUpdate(which); return *this; }
-    Sequence& OnUpdate(std::function<void()> fn) { Tween::OnUpdate(std::move(fn)); return *this; }
-    Sequence& OnComplete(std::function<void()> fn) { Tween::OnComplete(std::move(fn)); return *this; }
+    Sequence& SetDelay(float seconds) {
+        Tween::SetDelay(seconds);
+        return *this;
+    }
+    Sequence& SetEase(Ease ease) {
+        Tween::SetEase(ease);
+        return *this;
+    }
+    Sequence& SetLoops(int count, LoopType type = LoopType::Restart) {
+        Tween::SetLoops(count, type);
+        return *this;
+    }
+    Sequence& SetUpdate(TweenUpdate which) {
+        Tween::SetUpdate(which);
+        return *this;
+    }
+    Sequence& OnUpdate(std::function<void()> fn) {
+        Tween::OnUpdate(std::move(fn));
+        return *this;
+    }
+    Sequence& OnComplete(std::function<void()> fn) {
+        Tween::OnComplete(std::move(fn));
+        return *this;
+    }
 
 private:
     Sequence(TweenScheduler* s, uint32_t index, uint32_t generation) : Tween(s, index, generation) {}
@@ -173,7 +191,8 @@ public:
     /// World rotation to Euler angles (degrees).
     Tween Rotate(Transform& t, const glm::vec3& endDegrees, float duration, RotateMode mode = RotateMode::Shortest);
     Tween Rotate(Transform& t, const glm::quat& end, float duration);
-    Tween LocalRotate(Transform& t, const glm::vec3& endDegrees, float duration, RotateMode mode = RotateMode::Shortest);
+    Tween LocalRotate(Transform& t, const glm::vec3& endDegrees, float duration,
+                      RotateMode mode = RotateMode::Shortest);
     Tween LocalRotate(Transform& t, const glm::quat& end, float duration);
     Tween Scale(Transform& t, const glm::vec3& end, float duration);
     /// World position to `end` with `jumps` arcs of height `power` (metres) on y; the
@@ -181,8 +200,8 @@ public:
     Tween Jump(Transform& t, const glm::vec3& end, float power, int jumps, float duration);
     /// World position from where the target is at the start through `points`, at constant
     /// speed along the curve. `resolution` = samples per segment for measuring its length.
-    Tween Path(Transform& t, std::span<const glm::vec3> points, float duration,
-               PathType type = PathType::CatmullRom, int resolution = 10);
+    Tween Path(Transform& t, std::span<const glm::vec3> points, float duration, PathType type = PathType::CatmullRom,
+               int resolution = 10);
     /// Shakes the local rotation around where it starts and comes back to it: `vibrato`
     /// oscillations in all, each up to `strengthDegrees` per axis, each new direction turned
     /// by up to `randomness` degrees (0..180) from the opposite of the last; with fadeOut the
@@ -192,8 +211,7 @@ public:
 
     // Value tweens through a getter and a setter. The owner (may be null) is their target:
     // once it is destroyed the tween stops without calling the setter again.
-    Tween Float(Object* owner, std::function<float()> get, std::function<void(float)> set, float end,
-                float duration);
+    Tween Float(Object* owner, std::function<float()> get, std::function<void(float)> set, float end, float duration);
     /// Interpolates as a real number and hands the setter the nearest integer.
     Tween Int(Object* owner, std::function<int()> get, std::function<void(int)> set, int end, float duration);
     Tween Color(Object* owner, std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set,
@@ -218,7 +236,18 @@ public:
 
 private:
     enum class Kind : uint8_t {
-        Position, PositionAxis, Rotation, RotationEuler, Scale, Jump, Path, Shake, Float, Int, Color, Sequence
+        Position,
+        PositionAxis,
+        Rotation,
+        RotationEuler,
+        Scale,
+        Jump,
+        Path,
+        Shake,
+        Float,
+        Int,
+        Color,
+        Sequence
     };
     enum class State : uint8_t { Free, Alive, Dead };
 
@@ -238,34 +267,34 @@ private:
         bool hasTarget = false;
         bool hasOnUpdate = false;
         bool listed[2] = {false, false};
-        int32_t loops = 1;             // -1 = forever
+        int32_t loops = 1;  // -1 = forever
         float delay = 0;
         float duration = 0;
-        double elapsed = 0;            // seconds since the tween began, delay included
-        double invDuration = 0;        // 1 / duration, or 0
+        double elapsed = 0;      // seconds since the tween began, delay included
+        double invDuration = 0;  // 1 / duration, or 0
         ObjectId targetId{};
         Object* target = nullptr;
-        glm::vec4 from{0}, to{0};      // vectors, colours, floats (x), Euler angles
+        glm::vec4 from{0}, to{0};  // vectors, colours, floats (x), Euler angles
         glm::quat fromQ{1, 0, 0, 0}, toQ{1, 0, 0, 0};
-        int32_t parent = -1;           // owning sequence, or -1
-        int32_t count = 0;             // jumps, vibrato, or path resolution
-        uint32_t born[2] = {0, 0};     // the marks current when it was made
-        float power = 0;               // jump height; path look-ahead; shake randomness
+        int32_t parent = -1;        // owning sequence, or -1
+        int32_t count = 0;          // jumps, vibrato, or path resolution
+        uint32_t born[2] = {0, 0};  // the marks current when it was made
+        float power = 0;            // jump height; path look-ahead; shake randomness
         PathType pathType = PathType::CatmullRom;
         bool fadeOut = false;
-        bool seqDone = false;          // part of a sequence: OnComplete already run this loop
-        float seqLast = -1;            // part of a sequence: local time last applied
-        float seqPos = 0;              // sequence: its eased time last applied
-        float lastInsert = 0;          // sequence: start of the part added last
-        int64_t seqLoop = 0;           // sequence: loop being played
-        glm::vec3 extra{0};            // shake strength; path forward axis
-        glm::quat axisFix{1, 0, 0, 0}; // path: turns the chosen forward axis onto +z
+        bool seqDone = false;           // part of a sequence: OnComplete already run this loop
+        float seqLast = -1;             // part of a sequence: local time last applied
+        float seqPos = 0;               // sequence: its eased time last applied
+        float lastInsert = 0;           // sequence: start of the part added last
+        int64_t seqLoop = 0;            // sequence: loop being played
+        glm::vec3 extra{0};             // shake strength; path forward axis
+        glm::quat axisFix{1, 0, 0, 0};  // path: turns the chosen forward axis onto +z
     };
     // One part of a sequence, in start-time order.
     struct SeqItem {
         float start = 0;
-        int32_t slot = -1;       // part, or -1 for a callback
-        int32_t callback = -1;   // index into Cold::callbacks
+        int32_t slot = -1;      // part, or -1 for a callback
+        int32_t callback = -1;  // index into Cold::callbacks
         bool fired = false;
     };
     // Per-tween state the update reaches only when the kind needs it.
@@ -349,7 +378,7 @@ private:
     std::vector<uint32_t> lists_[2];
     uint32_t epoch_[2] = {0, 0};  // marks so far, per kind of update
     size_t alive_ = 0;
-    size_t stale_ = 0;        // list entries that compaction will drop
+    size_t stale_ = 0;  // list entries that compaction will drop
     int callbackDepth_ = 0;
     bool updating_ = false;
     Random own_{1};

@@ -52,12 +52,17 @@ size_t Lines(const std::string& s) {
 TEST(Program, BadInputGivesExitTwoAndOneClearLine) {
     TempDir t;
     const std::string badScript = t.File("bad.json", R"({"actions": [{"at": 1, "do": "pointerDown", "x": 5}]})");
-    const std::string unknown = t.File("unknown.json", R"({"actions": [{"at": 0, "do": "quit"}, {"at": 1, "do": "dance"}]})");
+    const std::string unknown =
+        t.File("unknown.json", R"({"actions": [{"at": 0, "do": "quit"}, {"at": 1, "do": "dance"}]})");
     const std::string notJson = t.File("notjson.json", "{actions: [");
     // A content folder with one broken field.
     t.File("content/scenes/index.json", R"({"scenes": ["S"]})");
-    t.File("content/scenes/S.json", R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "size": "big"}]}]})");
-    struct Case { std::string args; std::string expected; };
+    t.File("content/scenes/S.json",
+           R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "size": "big"}]}]})");
+    struct Case {
+        std::string args;
+        std::string expected;
+    };
     const Case cases[] = {
         {"--seconds", "--seconds needs a value"},
         {"--seconds -3", "is not a number of seconds"},
@@ -69,8 +74,7 @@ TEST(Program, BadInputGivesExitTwoAndOneClearLine) {
         {"--headless --script " + notJson, "not valid JSON"},
         {"--headless --content " + (t / "content") + " --save-dir " + (t / "save"),
          "S.json: A: BoxCollider.size: expected [x, y, z], got a string"},
-        {"--headless --content " + (t / "none") + " --save-dir " + (t / "save"),
-         "no such content folder"},
+        {"--headless --content " + (t / "none") + " --save-dir " + (t / "save"), "no such content folder"},
     };
     for (const Case& c : cases) {
         const Result r = RunFarmstore(c.args);
@@ -96,7 +100,7 @@ TEST(Program, SameSeedAndInputGiveByteIdenticalStateDumps) {
         const std::string s = t.File("s" + std::to_string(i) + ".json", text);
         const std::string out = t / ("out" + std::to_string(i) + ".json");
         const Result r = RunFarmstore("--headless --seed 7 --fresh --script " + s + " --save-dir " +
-                             (t / ("save" + std::to_string(i))) + " --state-out " + out);
+                                      (t / ("save" + std::to_string(i))) + " --state-out " + out);
         ASSERT_EQ(r.code, 0) << r.output;
         dumps[i] = Slurp(out);
         EXPECT_NE(Slurp(dump).find("\"time\": 2.5"), std::string::npos);
@@ -114,8 +118,8 @@ TEST(Program, PlaysInAWindowUnderAVirtualDisplayAndCommitsTheSave) {
     // Leak checks are off for this one run: Mesa's driver, unloaded at exit, leaves blocks
     // no symbol can be suppressed by; the game and engine are leak-checked everywhere else.
     const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s \"-screen 0 1280x1024x24\" " +
-                            std::string(FARMSTORE_EXE) +
-                            " --autoplay --seconds 3 --fresh --save-dir " + save + " --screenshot " + shot + " 2>&1";
+                            std::string(FARMSTORE_EXE) + " --autoplay --seconds 3 --fresh --save-dir " + save +
+                            " --screenshot " + shot + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

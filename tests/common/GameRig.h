@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"

@@ -40,7 +40,8 @@ struct Picture {
 /// counted taken as the same colour.
 inline int DistinctColours(const Picture& p) {
     std::map<int, long> bins;
-    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3) ++bins[(p.rgb[i] / 32) * 64 + (p.rgb[i + 1] / 32) * 8 + p.rgb[i + 2] / 32];
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        ++bins[(p.rgb[i] / 32) * 64 + (p.rgb[i + 1] / 32) * 8 + p.rgb[i + 2] / 32];
     const long minimum = static_cast<long>(p.w) * p.h / 2000;
     std::vector<glm::vec3> picked;
     for (const auto& [bin, count] : bins) {

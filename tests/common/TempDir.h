@@ -17,7 +17,8 @@ public:
 
     explicit TempDir(const char* tag = "farm") {
         std::string t = (std::filesystem::temp_directory_path() / (std::string(tag) + "-XXXXXX")).string();
-        if (!mkdtemp(t.data())) throw std::filesystem::filesystem_error("mkdtemp", t, std::error_code(errno, std::generic_category()));
+        if (!mkdtemp(t.data()))
+            throw std::filesystem::filesystem_error("mkdtemp", t, std::error_code(errno, std::generic_category()));
         path = t;
     }
     ~TempDir() {

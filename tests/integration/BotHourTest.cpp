@@ -32,7 +32,8 @@ TEST(BotHour, FromAFreshSaveTheBotFinishesTheStoreWithinAnHour) {
     EXPECT_GE(store.Stat("shipVisitsRewarded"), 1);
     EXPECT_GE(store.Stat("fieldsCured"), 1);
     int completedSteps = 0;
-    for (const auto& r : world.Service<engine::Analytics>().Reports()) completedSteps += r["event"] == "tutorial_step_completed";
+    for (const auto& r : world.Service<engine::Analytics>().Reports())
+        completedSteps += r["event"] == "tutorial_step_completed";
     EXPECT_EQ(completedSteps, 8);
     int zones = 0;
     world.ForEachObject([&](engine::GameObject& o) {

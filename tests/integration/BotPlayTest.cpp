@@ -10,12 +10,10 @@
 #include "engine/core/World.h"
 #include "engine/services/Analytics.h"
 
-
 #include "IntegrationUtil.h"
 #include "StoreWorld.h"
 
 using namespace integration;
-
 
 TEST(BotPlay, FromAFreshSaveTheBotGrowsTheStoreAndTheMoneyAddsUp) {
     TempDir t;

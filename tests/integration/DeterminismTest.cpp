@@ -11,8 +11,9 @@ TEST(Determinism, TwoBotRunsWithTheSameSeedGiveByteIdenticalDumps) {
     std::string dumps[2], outs[2];
     for (int i = 0; i < 2; ++i) {
         const std::string n = std::to_string(i);
-        const Result r = RunFarmstore("--headless --autoplay --seconds 200 --seed 9 --fresh --save-dir " + (t / ("save" + n)) +
-                                          " --state-out " + (t / ("dump" + n + ".json")), t);
+        const Result r = RunFarmstore("--headless --autoplay --seconds 200 --seed 9 --fresh --save-dir " +
+                                          (t / ("save" + n)) + " --state-out " + (t / ("dump" + n + ".json")),
+                                      t);
         ASSERT_EQ(r.code, 0) << r.err;
         dumps[i] = Slurp(t / ("dump" + n + ".json"));
         outs[i] = r.out;
@@ -26,8 +27,9 @@ TEST(Determinism, TwoBotRunsWithTheSameSeedGiveByteIdenticalDumps) {
     EXPECT_EQ(d["seed"], 9);
 
     // Another seed plays another game.
-    const Result other = RunFarmstore("--headless --autoplay --seconds 200 --seed 10 --fresh --save-dir " + (t / "save2") +
-                                          " --state-out " + (t / "dump2.json"), t);
+    const Result other = RunFarmstore("--headless --autoplay --seconds 200 --seed 10 --fresh --save-dir " +
+                                          (t / "save2") + " --state-out " + (t / "dump2.json"),
+                                      t);
     ASSERT_EQ(other.code, 0) << other.err;
     EXPECT_NE(Slurp(t / "dump2.json"), dumps[0]);
 }

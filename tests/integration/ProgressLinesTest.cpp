@@ -13,16 +13,18 @@ using namespace integration;
 
 TEST(ProgressLines, TheBotsRunPrintsItsProgressEveryThirtySecondsAndASummary) {
     TempDir t;
-    const std::string script = t.File("dump.json", "{\"actions\": [{\"at\": 60, \"do\": \"dumpState\", \"file\": \"" +
-                                                        (t / "at60.json") + "\"}]}");
-    const Result r = RunFarmstore("--headless --autoplay --seconds 120 --seed 2 --fresh --save-dir " + (t / "save") +
-                                      " --script " + script, t);
+    const std::string script = t.File(
+        "dump.json", "{\"actions\": [{\"at\": 60, \"do\": \"dumpState\", \"file\": \"" + (t / "at60.json") + "\"}]}");
+    const Result r = RunFarmstore(
+        "--headless --autoplay --seconds 120 --seed 2 --fresh --save-dir " + (t / "save") + " --script " + script, t);
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<std::string> lines;
     std::stringstream ss(r.out);
     for (std::string l; std::getline(ss, l);) lines.push_back(l);
     // "t=30s money=12 tiles=1/13 customers=1 tutorial=4/8"
-    struct Line { int t = -1, money = -1, tiles = -1, all = -1, customers = -1, steps = -1, stepsAll = -1; };
+    struct Line {
+        int t = -1, money = -1, tiles = -1, all = -1, customers = -1, steps = -1, stepsAll = -1;
+    };
     auto parse = [](const std::string& s) {
         Line l;
         char rest = 0;

@@ -32,7 +32,8 @@ TEST(Restart, ASecondRunOnTheSameSaveKeepsTheStoreAndChargesNoTileTwice) {
     TempDir t;
     const std::string save = t / "save";
     const Result first = RunFarmstore("--headless --autoplay --seconds 330 --seed 3 --fresh --save-dir " + save +
-                                          " --state-out " + (t / "first.json"), t);
+                                          " --state-out " + (t / "first.json"),
+                                      t);
     ASSERT_EQ(first.code, 0) << first.err;
     const Json a = ReadDump(t / "first.json");
     ASSERT_TRUE(a.is_object());
@@ -53,7 +54,8 @@ TEST(Restart, ASecondRunOnTheSameSaveKeepsTheStoreAndChargesNoTileTwice) {
         actions += ",\n{\"at\": " + std::to_string(at) + ", \"do\": \"teleport\", \"object\": \"" + path + "\"}";
         at += 2.5;
     }
-    actions += ",\n{\"at\": " + std::to_string(at) + ", \"do\": \"dumpState\", \"file\": \"" + (t / "stood.json") + "\"}";
+    actions +=
+        ",\n{\"at\": " + std::to_string(at) + ", \"do\": \"dumpState\", \"file\": \"" + (t / "stood.json") + "\"}";
     actions += ",\n{\"at\": " + std::to_string(at + 0.1) + ", \"do\": \"quit\"}";
     const std::string script = t.File("second.json", "{\"actions\": [\n" + actions + "\n]}");
     const Result second = RunFarmstore("--headless --seed 3 --save-dir " + save + " --script " + script, t);
@@ -64,8 +66,8 @@ TEST(Restart, ASecondRunOnTheSameSaveKeepsTheStoreAndChargesNoTileTwice) {
     ASSERT_TRUE(stood.is_object());
 
     // Saved values: money, capacities and levels, the tutorial and other flags.
-    for (const char* v : {"PlayerMoney", "CarryCapacity", "CarryLevel", "StockerCapacity", "StockerLevel", "OnboardDone",
-                          "PlayerMovedOnce", "SprayerOnboardDone", "CompostUsed", "HapticOn"})
+    for (const char* v : {"PlayerMoney", "CarryCapacity", "CarryLevel", "StockerCapacity", "StockerLevel",
+                          "OnboardDone", "PlayerMovedOnce", "SprayerOnboardDone", "CompostUsed", "HapticOn"})
         EXPECT_EQ(b["values"][v], a["values"][v]) << v;
     // The counts of customers start again from nothing.
     EXPECT_LE(b["values"]["CustomerAmountInStore"].get<int>(), 1);

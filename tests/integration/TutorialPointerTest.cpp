@@ -12,8 +12,8 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/Input.h"
 
-#include "_01_Scripts/Gameplay/SprayerSpot.h"
 #include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
+#include "_01_Scripts/Gameplay/SprayerSpot.h"
 
 #include "IntegrationUtil.h"
 #include "StoreWorld.h"
@@ -22,8 +22,8 @@ using namespace integration;
 
 namespace {
 
-const char* const kMarkers[] = {"FirstTile", "Harvest", "Stock", "Register", "Collect", "NextTile", "Sprayer",
-                                "PoisonedField"};
+const char* const kMarkers[] = {"FirstTile", "Harvest",  "Stock",   "Register",
+                                "Collect",   "NextTile", "Sprayer", "PoisonedField"};
 
 struct Step {
     const char* name;
@@ -38,7 +38,8 @@ TEST(Tutorials, BothPlayedThroughPointerInputRaiseTheEightStepEventsInOrder) {
     const std::vector<Step> steps = {
         {"first field bought",
          [](StoreWorld& s) {
-             return s.Active("Tiles/TomatoFieldTile/Unlocked") && s.Flag("OnboardDone") && !s.Active("Markers/FirstTile");
+             return s.Active("Tiles/TomatoFieldTile/Unlocked") && s.Flag("OnboardDone") &&
+                    !s.Active("Markers/FirstTile");
          }},
         {"first item carried", [](StoreWorld& s) { return s.Active("Markers/Stock"); }},
         {"customer's task done",
@@ -57,8 +58,8 @@ TEST(Tutorials, BothPlayedThroughPointerInputRaiseTheEightStepEventsInOrder) {
         {"field cured", [](StoreWorld& s) { return s.Stat("fieldsCured") >= 1 && s.Active("Markers/PoisonedField"); }},
         {"sprayer put back",
          [](StoreWorld& s) {
-             auto* spot = s.world->FindByPath("Sprayer/SprayerSpot")
-                              ->GetComponent<farm::_01_Scripts::Gameplay::SprayerSpot>();
+             auto* spot =
+                 s.world->FindByPath("Sprayer/SprayerSpot")->GetComponent<farm::_01_Scripts::Gameplay::SprayerSpot>();
              return spot && spot->SprayerStored() && s.Active("Markers/Sprayer");
          }},
     };
@@ -72,7 +73,8 @@ TEST(Tutorials, BothPlayedThroughPointerInputRaiseTheEightStepEventsInOrder) {
         channel->OnRaiseEmpty.Add([&] {
             const size_t i = raised.size();
             const bool ok = i < steps.size() && steps[i].seen(store);
-            raised.push_back(i < steps.size() ? std::string(steps[i].name) + (ok ? "" : " (not as expected)") : "extra");
+            raised.push_back(i < steps.size() ? std::string(steps[i].name) + (ok ? "" : " (not as expected)")
+                                              : "extra");
             times.push_back(world.time());
         });
         app::Bot bot(world);

@@ -17,21 +17,25 @@ std::string TutorialScript(const TempDir& t) {
   {"at": 0.5, "do": "pointerDown", "x": 540, "y": 700},
   {"at": 0.6, "do": "pointerMove", "x": 540, "y": 760},
   {"at": 0.8, "do": "pointerUp"},
-)") + dump(0.9, "start.json") + R"(
+)") + dump(0.9, "start.json") +
+           R"(
   {"at": 1.0, "do": "teleport", "object": "Tiles/TomatoFieldTile"},
   {"at": 4.0, "do": "teleport", "object": "Fields/TomatoField/Bed1"},
   {"at": 7.5, "do": "walkTo", "object": "Fields/TomatoField/Bed2"},
   {"at": 9.0, "do": "walkTo", "object": "Fields/TomatoField/Bed3"},
   {"at": 10.5, "do": "walkTo", "object": "Fields/TomatoField/Bed6"},
   {"at": 12.0, "do": "walkTo", "object": "Fields/TomatoField/Bed5"},
-)" + dump(13.0, "harvest.json") + R"(
+)" + dump(13.0, "harvest.json") +
+           R"(
   {"at": 13.5, "do": "walkTo", "object": "Fields/TomatoField/Bed4"},
   {"at": 15.0, "do": "teleport", "object": "Shelves/TomatoShelf/TriggerSpot"},
   {"at": 17.0, "do": "teleport", "object": "Registers/Register1/CashierSpot"},
-)" + dump(17.1, "register.json") + dump(24.0, "paid.json") + R"(
+)" + dump(17.1, "register.json") +
+           dump(24.0, "paid.json") + R"(
   {"at": 25.0, "do": "teleport", "object": "Registers/Register1/Money/PlayerTrigger"},
   {"at": 28.0, "do": "teleport", "object": "Tiles/AppleShelfTile"},
-)" + dump(33.0, "end.json") + R"(
+)" + dump(33.0, "end.json") +
+           R"(
   {"at": 33.5, "do": "quit"}
 ]})";
 }

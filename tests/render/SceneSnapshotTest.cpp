@@ -169,8 +169,10 @@ TEST(SceneSnapshot, CanvasesComeFarToNearThenScreenBySortOrder) {
         c->renderMode = mode;
         c->sortOrder = order;
         c->position = glm::vec2(at);
-        if (mode == engine::CanvasMode::WorldSpace) o->transform().SetPosition(at);
-        else c->Place();
+        if (mode == engine::CanvasMode::WorldSpace)
+            o->transform().SetPosition(at);
+        else
+            c->Place();
         engine::GameObject* l = world.CreateObject(std::string(name) + " label", o);
         l->AddComponent<engine::TextLabel>()->text = text;
         return o;

@@ -2,7 +2,6 @@
 // Without any display these tests skip, saying so; the no-display error path always runs.
 #include <gtest/gtest.h>
 
-
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -71,7 +70,8 @@ protected:
         o.vsync = false;
         o.msaaSamples = 4;  // the graphics-card path, multisampled and resolved
         std::string error;
-        if (!window->Open(o, &error)) GTEST_SKIP() << "no display for window tests (" << error << "); run under xvfb-run";
+        if (!window->Open(o, &error))
+            GTEST_SKIP() << "no display for window tests (" << error << "); run under xvfb-run";
         scene = render::BuildTestScene(world);
         dir = TempDir();
     }

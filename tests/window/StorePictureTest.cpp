@@ -3,9 +3,9 @@
 // Each run of farmstore gets its own xvfb-run; without xvfb-run the tests skip, saying so.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <cmath>
@@ -19,8 +19,8 @@
 
 #include <glm/glm.hpp>
 
-#include "tests/common/TempDir.h"
 #include "tests/common/Picture.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ glm::vec3 SunlitColour(const nlohmann::json& objects, const std::string& path) {
     const std::string name = path.substr(0, slash);
     for (const nlohmann::json& o : objects) {
         if (o.value("name", "") != name) continue;
-        if (slash != std::string::npos) return SunlitColour(o.value("children", nlohmann::json::array()), path.substr(slash + 1));
+        if (slash != std::string::npos)
+            return SunlitColour(o.value("children", nlohmann::json::array()), path.substr(slash + 1));
         for (const nlohmann::json& c : o.value("components", nlohmann::json::array()))
             if (c.value("type", "") == "MeshRenderer") {
                 const std::vector<float> rgba = c.at("color").get<std::vector<float>>();
@@ -83,8 +84,8 @@ glm::vec3 SunlitColour(const nlohmann::json& objects, const std::string& path) {
 }
 
 glm::vec3 SunlitColour(const std::string& path) {
-    const nlohmann::json scene =
-        nlohmann::json::parse(Slurp(std::string(FARM_CONTENT) + "/scenes/Store.json"), nullptr, true, /*ignore_comments=*/true);
+    const nlohmann::json scene = nlohmann::json::parse(Slurp(std::string(FARM_CONTENT) + "/scenes/Store.json"), nullptr,
+                                                       true, /*ignore_comments=*/true);
     return SunlitColour(scene.at("objects"), path);
 }
 
@@ -95,7 +96,8 @@ template <class Match>
 double Share(const Picture& p, double x0, double y0, double x1, double y1, Match match) {
     long hit = 0, all = 0;
     for (int y = static_cast<int>(y0 * p.h); y < static_cast<int>(y1 * p.h); ++y)
-        for (int x = static_cast<int>(x0 * p.w); x < static_cast<int>(x1 * p.w); ++x, ++all) hit += match(glm::vec3(p.At(x, y)));
+        for (int x = static_cast<int>(x0 * p.w); x < static_cast<int>(x1 * p.w); ++x, ++all)
+            hit += match(glm::vec3(p.At(x, y)));
     return all ? static_cast<double>(hit) / static_cast<double>(all) : 0;
 }
 

@@ -87,8 +87,10 @@ void NoteTypeName(std::type_index type, const std::string& name) { SetTypeName(t
 std::string LoadContext::Where() const {
     std::string w = file.empty() ? "content" : file;
     if (!objectPath.empty()) w += ": " + objectPath;
-    if (!component.empty()) w += ": " + component + (field.empty() ? "" : "." + field);
-    else if (!field.empty()) w += ": " + field;
+    if (!component.empty())
+        w += ": " + component + (field.empty() ? "" : "." + field);
+    else if (!field.empty())
+        w += ": " + field;
     return w;
 }
 
@@ -107,15 +109,22 @@ namespace detail {
 
 std::string KindOf(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "something else";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -186,7 +195,8 @@ bool LoadBindings(const Json& v, const std::vector<std::type_index>& signature, 
             target = a;
             binding.description = a->assetName();
         } else {
-            if (!b.contains("object") || !b["object"].is_string()) return ctx.Fail("a binding needs \"object\" or \"asset\"");
+            if (!b.contains("object") || !b["object"].is_string())
+                return ctx.Fail("a binding needs \"object\" or \"asset\"");
             const std::string path = b["object"].get<std::string>();
             GameObject* o = ctx.ResolveObject(path);
             if (!o) return ctx.Fail("no object at \"" + path + "\"");
@@ -221,7 +231,10 @@ bool LoadBindings(const Json& v, const std::vector<std::type_index>& signature, 
 }  // namespace detail
 
 bool FieldCodec<const ObjectTemplate*>::Load(const Json& v, const ObjectTemplate*& out, LoadContext& ctx) {
-    if (v.is_null()) { out = nullptr; return true; }
+    if (v.is_null()) {
+        out = nullptr;
+        return true;
+    }
     if (!v.is_object() || !v.contains("template") || !v["template"].is_string())
         return detail::WrongKind(ctx, "{\"template\": name} or null", v);
     const std::string name = v["template"].get<std::string>();
@@ -256,9 +269,9 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string* error) {
 
 // ---- building objects ---------------------------------------------------------------------
 
-static const std::set<std::string> kObjectKeys = {"name",  "tag",   "layer",      "active",   "persistActive",
-                                                  "position", "rotation", "scale", "components", "children",
-                                                  "template", "comment"};
+static const std::set<std::string> kObjectKeys = {"name",          "tag",      "layer",    "active",
+                                                  "persistActive", "position", "rotation", "scale",
+                                                  "components",    "children", "template", "comment"};
 static const std::set<std::string> kComponentKeys = {"type", "enabled", "persist", "comment"};
 
 bool Content::ApplyTransform(GameObject* o, const Json& j, LoadContext& ctx) {
@@ -286,8 +299,14 @@ bool Content::ApplyTransform(GameObject* o, const Json& j, LoadContext& ctx) {
 
 GameObject* Content::BuildObject(const Json& j, GameObject* parent, LoadContext& ctx, std::vector<Pending>& pending) {
     const std::string parentPath = ctx.objectPath;
-    auto fail = [&](const std::string& what) -> GameObject* { ctx.Fail(what); return nullptr; };
-    if (!j.is_object()) { detail::WrongKind(ctx, "an object", j); return nullptr; }
+    auto fail = [&](const std::string& what) -> GameObject* {
+        ctx.Fail(what);
+        return nullptr;
+    };
+    if (!j.is_object()) {
+        detail::WrongKind(ctx, "an object", j);
+        return nullptr;
+    }
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!kObjectKeys.count(it.key())) {
             ctx.field = it.key();
@@ -295,7 +314,8 @@ GameObject* Content::BuildObject(const Json& j, GameObject* parent, LoadContext&
         }
     std::string name;
     if (j.contains("name")) {
-        if (!j["name"].is_string() || j["name"].get<std::string>().empty()) return fail("\"name\" must be a non-empty string");
+        if (!j["name"].is_string() || j["name"].get<std::string>().empty())
+            return fail("\"name\" must be a non-empty string");
         name = j["name"].get<std::string>();
         if (name.find('/') != std::string::npos) return fail("a name cannot hold '/'");
     }
@@ -318,7 +338,11 @@ GameObject* Content::BuildObject(const Json& j, GameObject* parent, LoadContext&
     if (!parent && std::find(ctx.roots.begin(), ctx.roots.end(), o) == ctx.roots.end()) ctx.roots.push_back(o);
 
     if (j.contains("tag")) {
-        if (!j["tag"].is_string()) { ctx.field = "tag"; detail::WrongKind(ctx, "a string", j["tag"]); return nullptr; }
+        if (!j["tag"].is_string()) {
+            ctx.field = "tag";
+            detail::WrongKind(ctx, "a string", j["tag"]);
+            return nullptr;
+        }
         o->SetTag(j["tag"].get<std::string>());
     }
     if (j.contains("layer")) {
@@ -329,7 +353,11 @@ GameObject* Content::BuildObject(const Json& j, GameObject* parent, LoadContext&
         o->SetLayer(j["layer"].get<int>());
     }
     if (j.contains("active")) {
-        if (!j["active"].is_boolean()) { ctx.field = "active"; detail::WrongKind(ctx, "true or false", j["active"]); return nullptr; }
+        if (!j["active"].is_boolean()) {
+            ctx.field = "active";
+            detail::WrongKind(ctx, "true or false", j["active"]);
+            return nullptr;
+        }
         o->activeSelf_ = j["active"].get<bool>();
     }
     if (j.contains("persistActive")) {
@@ -343,7 +371,11 @@ GameObject* Content::BuildObject(const Json& j, GameObject* parent, LoadContext&
 
     if (j.contains("components")) {
         const Json& comps = j["components"];
-        if (!comps.is_array()) { ctx.field = "components"; detail::WrongKind(ctx, "a list", comps); return nullptr; }
+        if (!comps.is_array()) {
+            ctx.field = "components";
+            detail::WrongKind(ctx, "a list", comps);
+            return nullptr;
+        }
         for (size_t i = 0; i < comps.size(); ++i) {
             const Json& cj = comps[i];
             ctx.component.clear();
@@ -360,7 +392,10 @@ GameObject* Content::BuildObject(const Json& j, GameObject* parent, LoadContext&
             if (j.contains("template")) {
                 // Overrides go to the root's existing component of that type.
                 c = info->FindComponentOn(*o);
-                if (!c) { ctx.component = type; return fail("the template's root has no " + type + " to override"); }
+                if (!c) {
+                    ctx.component = type;
+                    return fail("the template's root has no " + type + " to override");
+                }
             } else {
                 c = o->AttachQuiet(info->makeComponent());
             }
@@ -369,7 +404,11 @@ GameObject* Content::BuildObject(const Json& j, GameObject* parent, LoadContext&
     }
     if (j.contains("children")) {
         const Json& kids = j["children"];
-        if (!kids.is_array()) { ctx.field = "children"; detail::WrongKind(ctx, "a list", kids); return nullptr; }
+        if (!kids.is_array()) {
+            ctx.field = "children";
+            detail::WrongKind(ctx, "a list", kids);
+            return nullptr;
+        }
         for (const Json& k : kids)
             if (!BuildObject(k, o, ctx, pending)) return nullptr;
     }
@@ -405,7 +444,8 @@ bool Content::LoadComponentFields(Component* c, const TypeInfo& info, const Json
             TypeInfo::FieldRef f = info.FindField(name.get<std::string>());
             if (!f.field) return ctx.Fail("unknown field \"" + name.get<std::string>() + "\" to persist");
             if (f.field->persist == FieldInfo::Persist::No)
-                return ctx.Fail("field \"" + name.get<std::string>() + "\" is not a whole number or a boolean and cannot persist");
+                return ctx.Fail("field \"" + name.get<std::string>() +
+                                "\" is not a whole number or a boolean and cannot persist");
             ctx.persistMembers.push_back({Ref<Component>(c), f.owner, f.field, ""});
         }
     }
@@ -513,8 +553,8 @@ public:
             if (GameObject* g = o.Get()) marks.actives.push_back({g, g->Path() + "|active"});
         for (auto& m : ctx.persistMembers)
             if (Component* c = m.component.Get())
-                marks.members.push_back({c, m.owner, m.field,
-                                         c->gameObject()->Path() + "|" + c->TypeName() + "|" + m.field->name});
+                marks.members.push_back(
+                    {c, m.owner, m.field, c->gameObject()->Path() + "|" + c->TypeName() + "|" + m.field->name});
         return true;
     }
 
@@ -534,7 +574,8 @@ static bool ReadFolderFiles(const fs::path& dir, std::vector<std::pair<std::stri
     if (!fs::is_directory(dir, ec)) return true;
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json" && e.path().filename() != skip) files.push_back(e.path());
+        if (e.is_regular_file() && e.path().extension() == ".json" && e.path().filename() != skip)
+            files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         Json j;
@@ -580,16 +621,25 @@ bool Content::LoadJson(const std::vector<std::pair<std::string, Json>>& assetFil
                        const std::vector<std::pair<std::string, Json>>& templateFiles,
                        const std::vector<std::pair<std::string, Json>>& sceneFiles,
                        const std::vector<std::string>& order, std::string* error) {
-    auto failWith = [&](const std::string& msg) { if (error) *error = msg; return false; };
+    auto failWith = [&](const std::string& msg) {
+        if (error) *error = msg;
+        return false;
+    };
 
     // Assets: create them all, then read their fields (they may point at each other).
-    struct PendingAsset { DataAsset* asset; const TypeInfo* info; const Json* json; std::string file; };
+    struct PendingAsset {
+        DataAsset* asset;
+        const TypeInfo* info;
+        const Json* json;
+        std::string file;
+    };
     std::vector<PendingAsset> pendingAssets;
     for (const auto& [file, j] : assetFiles) {
         if (!j.is_object() || !j.contains("assets") || !j["assets"].is_array())
             return failWith(file + ": expected {\"assets\": [...]}");
         for (const Json& a : j["assets"]) {
-            if (!a.is_object() || !a.contains("name") || !a["name"].is_string() || !a.contains("type") || !a["type"].is_string())
+            if (!a.is_object() || !a.contains("name") || !a["name"].is_string() || !a.contains("type") ||
+                !a["type"].is_string())
                 return failWith(file + ": every asset needs a \"name\" and a \"type\"");
             const std::string name = a["name"].get<std::string>(), type = a["type"].get<std::string>();
             const TypeInfo* info = TypeRegistry::Get().Find(type);
@@ -608,7 +658,8 @@ bool Content::LoadJson(const std::vector<std::pair<std::string, Json>>& assetFil
             if (!t.is_object() || !t.contains("name") || !t["name"].is_string())
                 return failWith(file + ": every template needs a \"name\"");
             const std::string name = t["name"].get<std::string>();
-            if (templates_.count(name)) return failWith(file + ": " + name + ": another template already has this name");
+            if (templates_.count(name))
+                return failWith(file + ": " + name + ": another template already has this name");
             templates_[name] = std::make_unique<JsonTemplate>(name, file, t, this);
         }
     }
@@ -633,9 +684,8 @@ bool Content::LoadJson(const std::vector<std::pair<std::string, Json>>& assetFil
 
     std::vector<std::unique_ptr<SceneSource>> scenes;
     for (const std::string& name : order) {
-        auto it = std::find_if(sceneFiles.begin(), sceneFiles.end(), [&](const auto& f) {
-            return fs::path(f.first).stem().string() == name;
-        });
+        auto it = std::find_if(sceneFiles.begin(), sceneFiles.end(),
+                               [&](const auto& f) { return fs::path(f.first).stem().string() == name; });
         if (it == sceneFiles.end()) return failWith("scenes/index.json: no scene file for \"" + name + "\"");
         scenes.push_back(std::make_unique<JsonScene>(name, it->first, it->second, this));
     }

@@ -28,10 +28,16 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Load(const Json& v, T& out, LoadContext& ctx) {
-        if (v.is_number_integer()) { out = v.get<T>(); return true; }
+        if (v.is_number_integer()) {
+            out = v.get<T>();
+            return true;
+        }
         if (v.is_number_float()) {
             const double d = v.get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d))) { out = static_cast<T>(d); return true; }
+            if (d == static_cast<double>(static_cast<long long>(d))) {
+                out = static_cast<T>(d);
+                return true;
+            }
         }
         return detail::WrongKind(ctx, "a whole number", v);
     }
@@ -62,7 +68,8 @@ template <int N>
 struct VecCodec {
     using V = glm::vec<N, float, glm::defaultp>;
     static bool Load(const Json& v, V& out, LoadContext& ctx) {
-        if (!v.is_array() || v.size() != N) return detail::WrongKind(ctx, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[r, g, b, a]", v);
+        if (!v.is_array() || v.size() != N)
+            return detail::WrongKind(ctx, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[r, g, b, a]", v);
         for (int i = 0; i < N; ++i) {
             if (!v[static_cast<size_t>(i)].is_number()) return detail::WrongKind(ctx, "a list of numbers", v);
             out[i] = v[static_cast<size_t>(i)].get<float>();
@@ -75,9 +82,12 @@ struct VecCodec {
         return j;
     }
 };
-template <> struct FieldCodec<glm::vec2> : VecCodec<2> {};
-template <> struct FieldCodec<glm::vec3> : VecCodec<3> {};
-template <> struct FieldCodec<glm::vec4> : VecCodec<4> {};
+template <>
+struct FieldCodec<glm::vec2> : VecCodec<2> {};
+template <>
+struct FieldCodec<glm::vec3> : VecCodec<3> {};
+template <>
+struct FieldCodec<glm::vec4> : VecCodec<4> {};
 
 /// Rotations are written as Euler degrees [x, y, z].
 template <>
@@ -97,12 +107,18 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         const auto& table = EnumNames<E>::Table();
         if (v.is_string()) {
             for (const auto& [name, value] : table)
-                if (name == v.get<std::string>()) { out = value; return true; }
+                if (name == v.get<std::string>()) {
+                    out = value;
+                    return true;
+                }
             std::string names;
             for (const auto& [name, value] : table) names += (names.empty() ? "" : ", ") + name;
             return ctx.Fail("unknown value \"" + v.get<std::string>() + "\" (one of: " + names + ")");
         }
-        if (v.is_number_integer()) { out = static_cast<E>(v.get<int>()); return true; }
+        if (v.is_number_integer()) {
+            out = static_cast<E>(v.get<int>());
+            return true;
+        }
         return detail::WrongKind(ctx, "a name", v);
     }
     static Json Dump(const E& v) {
@@ -136,13 +152,18 @@ struct FieldCodec<std::vector<T>> {
 template <class T>
 struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<DataAsset, T>>> {
     static bool Load(const Json& v, T*& out, LoadContext& ctx) {
-        if (v.is_null()) { out = nullptr; return true; }
+        if (v.is_null()) {
+            out = nullptr;
+            return true;
+        }
         if (!v.is_object() || !v.contains("asset") || !v["asset"].is_string())
             return detail::WrongKind(ctx, "{\"asset\": name} or null", v);
         DataAsset* a = ctx.ResolveAsset(v["asset"].get<std::string>());
         if (!a) return ctx.Fail("no asset named \"" + v["asset"].get<std::string>() + "\"");
         out = dynamic_cast<T*>(a);
-        if (!out) return ctx.Fail("asset \"" + a->assetName() + "\" is a " + a->TypeName() + ", not the kind this field holds");
+        if (!out)
+            return ctx.Fail("asset \"" + a->assetName() + "\" is a " + a->TypeName() +
+                            ", not the kind this field holds");
         if (ctx.world && ctx.useAssets) ctx.world->assets().Use(a);
         return true;
     }
@@ -167,7 +188,10 @@ bool ResolveSceneRef(const Json& v, LoadContext& ctx, GameObject*& object, Objec
 template <class T>
 struct FieldCodec<Ref<T>> {
     static bool Load(const Json& v, Ref<T>& out, LoadContext& ctx) {
-        if (v.is_null()) { out = nullptr; return true; }
+        if (v.is_null()) {
+            out = nullptr;
+            return true;
+        }
         GameObject* object = nullptr;
         Object* component = nullptr;
         if (!detail::ResolveSceneRef(v, ctx, object, component)) return false;
@@ -185,9 +209,12 @@ struct FieldCodec<Ref<T>> {
     static Json Dump(const Ref<T>& r) {
         T* t = r.Get();
         if (!t) return Json();
-        if constexpr (std::is_same_v<T, GameObject>) return t->Path();
-        else if constexpr (std::is_same_v<T, Transform>) return static_cast<GameObject*>(t->Owner())->Path();
-        else if (auto* c = dynamic_cast<Component*>(t)) return c->gameObject()->Path();
+        if constexpr (std::is_same_v<T, GameObject>)
+            return t->Path();
+        else if constexpr (std::is_same_v<T, Transform>)
+            return static_cast<GameObject*>(t->Owner())->Path();
+        else if (auto* c = dynamic_cast<Component*>(t))
+            return c->gameObject()->Path();
         return Json();
     }
 };
@@ -203,7 +230,8 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Object, T> && !std::is_
     }
     static Json Dump(T* const& v) {
         if (!v) return Json();
-        if constexpr (std::is_same_v<T, GameObject>) return v->Path();
+        if constexpr (std::is_same_v<T, GameObject>)
+            return v->Path();
         else if constexpr (std::is_same_v<T, Transform>) {
             auto* o = dynamic_cast<GameObject*>(v->Owner());
             return o ? Json(o->Path()) : Json();

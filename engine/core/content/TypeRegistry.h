@@ -37,19 +37,24 @@ struct FieldInfo;
 /// Where the loader stands, for resolving references and for error messages.
 struct LoadContext {
     World* world = nullptr;
-    std::string file;         // content file being read
-    std::string objectPath;   // object being read
-    std::string component;    // component type being read
-    std::string field;        // field (and list index) being read
+    std::string file;        // content file being read
+    std::string objectPath;  // object being read
+    std::string component;   // component type being read
+    std::string field;       // field (and list index) being read
     /// Objects that "object" references resolve against (scene roots, or a template's root).
     std::vector<GameObject*> roots;
     /// Finds a template by name (set by the loader).
     std::function<const ObjectTemplate*(const std::string&)> findTemplate;
-    std::string error;        // first error; loading stops at it
-    bool isScene = false;     // building a scene (persist marks allowed)
-    bool useAssets = true;    // enable referenced assets (their first use)
+    std::string error;      // first error; loading stops at it
+    bool isScene = false;   // building a scene (persist marks allowed)
+    bool useAssets = true;  // enable referenced assets (their first use)
     /// Persist marks met while building, turned into keys once the tree is complete.
-    struct PersistMember { Ref<Component> component; const TypeInfo* owner; const FieldInfo* field; std::string key; };
+    struct PersistMember {
+        Ref<Component> component;
+        const TypeInfo* owner;
+        const FieldInfo* field;
+        std::string key;
+    };
     std::vector<Ref<GameObject>> persistActive;
     std::vector<PersistMember> persistMembers;
 
@@ -83,7 +88,9 @@ struct EnumNames {
     }
 };
 template <class E>
-void RegisterEnum(std::vector<std::pair<std::string, E>> names) { EnumNames<E>::Table() = std::move(names); }
+void RegisterEnum(std::vector<std::pair<std::string, E>> names) {
+    EnumNames<E>::Table() = std::move(names);
+}
 
 // ---- types --------------------------------------------------------------------------
 
@@ -91,7 +98,7 @@ void RegisterEnum(std::vector<std::pair<std::string, E>> names) { EnumNames<E>::
 struct FieldInfo {
     std::string name;
     std::function<bool(void* self, const Json& value, LoadContext&)> load;
-    std::function<Json(const void* self)> dump;   // null Json: not shown in the state dump
+    std::function<Json(const void* self)> dump;  // null Json: not shown in the state dump
     /// Plain int or bool fields can be persisted by content.
     enum class Persist { No, Int, Bool } persist = Persist::No;
 };
@@ -124,7 +131,10 @@ struct TypeInfo {
     std::function<void*(Object*)> fromObject;
 
     /// A field (own or of a base) and the type that declared it.
-    struct FieldRef { const TypeInfo* owner; const FieldInfo* field; };
+    struct FieldRef {
+        const TypeInfo* owner;
+        const FieldInfo* field;
+    };
     FieldRef FindField(const std::string& field) const;
     const MethodInfo* FindMethod(const std::string& method, const TypeInfo** owner = nullptr) const;
     /// Fields in declaration order, bases first.

@@ -96,7 +96,8 @@ std::string NavService::Rebuild() {
     world_.ForEachObject([&](GameObject& o) {
         if (o.IsDestroying()) return;
         if (auto* s = o.GetComponent<NavSurface>()) input.walkable.push_back(BoxOf(o.transform(), s->size, s->center));
-        if (auto* s = o.GetComponent<NavObstacle>()) input.obstacles.push_back(BoxOf(o.transform(), s->size, s->center));
+        if (auto* s = o.GetComponent<NavObstacle>())
+            input.obstacles.push_back(BoxOf(o.transform(), s->size, s->center));
     });
     crowd_.reset();
     for (NavMeshAgent* a : agents_) a->id_ = {};

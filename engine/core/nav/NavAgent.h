@@ -28,11 +28,11 @@ public:
 /// object's position and turns it toward its motion at angularSpeed.
 class NavMeshAgent final : public Component {
 public:
-    float speed = 3.5f;          // m/s
-    float angularSpeed = 120.0f; // degrees per second
-    float acceleration = 8.0f;   // m/s²
-    float radius = 0.4f;         // m
-    float height = 2.0f;         // m
+    float speed = 3.5f;           // m/s
+    float angularSpeed = 120.0f;  // degrees per second
+    float acceleration = 8.0f;    // m/s²
+    float radius = 0.4f;          // m
+    float height = 2.0f;          // m
 
     /// Walks to the mesh point nearest to destination (replacing any earlier one).
     bool SetDestination(const glm::vec3& destination);

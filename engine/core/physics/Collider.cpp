@@ -119,8 +119,10 @@ void PhysicsService::Step() {
             Component* comp = r.Get();
             if (!comp || !trigger || !other) break;
             if (!o->activeInHierarchy()) break;
-            if (e.enter) comp->OnTriggerEnter(*other);
-            else comp->OnTriggerExit(*other);
+            if (e.enter)
+                comp->OnTriggerEnter(*other);
+            else
+                comp->OnTriggerExit(*other);
         }
     }
 }
@@ -132,7 +134,8 @@ int PhysicsService::OverlapSphere(const glm::vec3& centre, float radius, uint32_
     for (Collider* c : colliders_)
         if (c->isActiveAndEnabled()) Sync(c);
     const int n = physics_.OverlapSphere(centre, radius, layerMask, hits_);
-    for (int i = 0; i < n; ++i) buffer[static_cast<size_t>(i)] = static_cast<Collider*>(physics_.User(hits_[static_cast<size_t>(i)]));
+    for (int i = 0; i < n; ++i)
+        buffer[static_cast<size_t>(i)] = static_cast<Collider*>(physics_.User(hits_[static_cast<size_t>(i)]));
     return n;
 }
 

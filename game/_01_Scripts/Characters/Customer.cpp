@@ -24,9 +24,7 @@ namespace {
 constexpr float kTaskRetryDelay = 1.0f;
 }  // namespace
 
-void Customer::Start() {
-    SetupTask();
-}
+void Customer::Start() { SetupTask(); }
 
 void Customer::OnDestroy() {
     if (_subscribed) {
@@ -44,7 +42,8 @@ void Customer::SetupTask() {
         if (!_noTaskWarned)
             engine::Log::Get().Warning(gameObject()->Path() + ": Customer found no task in use; trying again");
         _noTaskWarned = true;
-        world().DelayedCall(kTaskRetryDelay, [this] { SetupTask(); }, this);
+        world().DelayedCall(
+            kTaskRetryDelay, [this] { SetupTask(); }, this);
         return;
     }
     world().assets().Use(_myTask);
@@ -85,8 +84,10 @@ void Customer::CheckTask() {
     if (!carrier || carrier->AmountOfCarryingItems() != _taskNeedAmount) return;
     _isTaskCompleted = true;
     Managers::RegistersManager* registers = Managers::RegistersManager::Instance();
-    if (registers) registers->PointMeToRegisterOrKeepMeWaiting(this);
-    else engine::Log::Get().Warning(gameObject()->Path() + ": Customer finds no RegistersManager in the scene");
+    if (registers)
+        registers->PointMeToRegisterOrKeepMeWaiting(this);
+    else
+        engine::Log::Get().Warning(gameObject()->Path() + ": Customer finds no RegistersManager in the scene");
     if (engine::UIImage* image = taskImage.Get(); image && registers) image->SetSprite(registers->registerSprite);
     if (const engine::TextLabel* label = taskAmountTxt.Get()) label->gameObject()->SetActive(false);
     OnTaskCompleted.Invoke();

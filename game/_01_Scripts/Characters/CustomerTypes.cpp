@@ -92,7 +92,8 @@ void RegisterCustomerTypes() {
     engine::Register<CustomerTaskGiver>("CustomerTaskGiver")
         .Field("possibleTasks", &CustomerTaskGiver::possibleTasks)
         .Field("tasksInUse", &CustomerTaskGiver::tasksInUse)
-        .Method("UpdateTasksListBasedOnGroceryPlaceSpawned", &CustomerTaskGiver::UpdateTasksListBasedOnGroceryPlaceSpawned);
+        .Method("UpdateTasksListBasedOnGroceryPlaceSpawned",
+                &CustomerTaskGiver::UpdateTasksListBasedOnGroceryPlaceSpawned);
 
     engine::Register<CustomerGroceryFinder::GroceryPlaces>("GroceryPlaces")
         .Field("itemType", &CustomerGroceryFinder::GroceryPlaces::itemType)

@@ -40,7 +40,8 @@ void CustomerWalk::ScheduleNextRandomWalk() {
     const float lo = std::min(minWaitTimeBetweenRandomWalks, maxWaitTimeBetweenRandomWalks);
     const float hi = std::max(minWaitTimeBetweenRandomWalks, maxWaitTimeBetweenRandomWalks);
     const float pause = world().random().Range(lo, hi);
-    world().DelayedCall(pause, [this] { GoToRandomDestination(); }, this);
+    world().DelayedCall(
+        pause, [this] { GoToRandomDestination(); }, this);
 }
 
 void CustomerWalk::GoToPos(glm::vec3 pos) {

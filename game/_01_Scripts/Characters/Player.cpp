@@ -23,8 +23,10 @@ Player* Player::Instance() { return SceneInstance(_instance); }
 void Player::Awake() {
     auto& log = engine::Log::Get();
     const std::string where = gameObject()->Path() + ": Player ";
-    if (playerMoney) world().assets().Use(playerMoney);
-    else log.Warning(where + "has no playerMoney");
+    if (playerMoney)
+        world().assets().Use(playerMoney);
+    else
+        log.Warning(where + "has no playerMoney");
     if (!myItemCarrier) log.Warning(where + "has no myItemCarrier; it carries nothing");
     if (!myJoystickController) log.Warning(where + "has no myJoystickController; it never counts as moving");
 }

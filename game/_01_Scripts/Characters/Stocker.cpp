@@ -45,11 +45,15 @@ void Stocker::Start() {
         _resumeWorkAfterTrashing = true;
     }
 
-    world().DelayedCall(kTakeNewZonesDelay, [this] { _canTakeNewZones = true; }, this);
-    world().DelayedCall(kRestockCheckInterval, [this] {
-        PresentItselfAgainAtTheTrashcan();
-        CheckPlacingZonesForRestock();
-    }, this, /*repeat*/ true);
+    world().DelayedCall(
+        kTakeNewZonesDelay, [this] { _canTakeNewZones = true; }, this);
+    world().DelayedCall(
+        kRestockCheckInterval,
+        [this] {
+            PresentItselfAgainAtTheTrashcan();
+            CheckPlacingZonesForRestock();
+        },
+        this, /*repeat*/ true);
 }
 
 PlacingZone* Stocker::CurrentZoneToRestock() const { return _currentZoneToRestock.Get(); }
@@ -186,8 +190,10 @@ void Stocker::FinishedGiving() {
     _isGoingToTakeItems = false;
     _amountOfItemsToTake = 0;
     _amountOfItemsTakenInThisRound = 0;
-    if (GetCurrentAmountOfCarryingItems() == 0) CheckPlacingZonesForRestock();
-    else TrashItems();
+    if (GetCurrentAmountOfCarryingItems() == 0)
+        CheckPlacingZonesForRestock();
+    else
+        TrashItems();
 }
 
 void Stocker::TrashItems() {

@@ -43,9 +43,7 @@ namespace farm::_01_Scripts::Characters {
 class CustomerWalk;
 
 /// A worker that restocks the shelves the job manager gives it from the beds of their kinds.
-class Stocker : public engine::Component,
-                public Interfaces::IRawItemTaker,
-                public Interfaces::IItemGiver {
+class Stocker : public engine::Component, public Interfaces::IRawItemTaker, public Interfaces::IItemGiver {
 public:
     /// The beds of one kind the stocker may take from.
     struct ItemTypeGivingZonePairs {

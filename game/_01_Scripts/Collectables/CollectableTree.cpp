@@ -72,8 +72,8 @@ void CollectableTree::Gather(IRawItemTaker* itemTaker, std::function<void()> cal
 
     auto& tweens = engine::Tweens(world());
     engine::Sequence cut = tweens.CreateSequence(&transform());
-    cut.Append(tweens.ShakeRotation(transform(), shakeDuration, strength, vibrato, kShakeRandomness, true)
-                   .SetEase(shakeEase));
+    cut.Append(
+        tweens.ShakeRotation(transform(), shakeDuration, strength, vibrato, kShakeRandomness, true).SetEase(shakeEase));
     cut.SetDelay(cutDelay);
     cut.OnComplete([self = engine::Ref<CollectableTree>(this), cutPiece = engine::Ref<engine::Transform>(piece),
                     piecePosition, taker = engine::Ref<IRawItemTaker>(itemTaker), done = std::move(callback)] {
@@ -87,7 +87,8 @@ void CollectableTree::Gather(IRawItemTaker* itemTaker, std::function<void()> cal
         tree->SpawnResult(taker.Get());
         if (tree->_isGatherable) return;
         const float regrowDelay = tree->tweenSettingsValue ? tree->tweenSettingsValue->treeRegrowDelay : 0.0f;
-        tree->world().DelayedCall(regrowDelay, [tree] { tree->Regrow(); }, tree, false, engine::Clock::Unscaled);
+        tree->world().DelayedCall(
+            regrowDelay, [tree] { tree->Regrow(); }, tree, false, engine::Clock::Unscaled);
     });
 }
 
@@ -127,12 +128,15 @@ void CollectableTree::SpawnResult(IRawItemTaker* itemTaker) {
         engine::Sequence jump = tweens.CreateSequence(&t);
         jump.Append(tweens.Rotate(t, glm::vec3(0, yaw, 0), duration, engine::RotateMode::BeyondFull360));
         jump.Join(tweens.Jump(t, landing, strength, 1, duration));
-        jump.SetEase(ease).OnComplete([to = engine::Ref<IRawItemTaker>(itemTaker), landed = engine::Ref<Gameplay::Item>(item)] {
-            Gameplay::Item* arrived = landed.Get();
-            if (!arrived) return;
-            if (IRawItemTaker* taker = to.Get()) taker->AddItemToCarry(arrived);
-            else arrived->world().Destroy(arrived->gameObject());  // nobody left to catch it
-        });
+        jump.SetEase(ease).OnComplete(
+            [to = engine::Ref<IRawItemTaker>(itemTaker), landed = engine::Ref<Gameplay::Item>(item)] {
+                Gameplay::Item* arrived = landed.Get();
+                if (!arrived) return;
+                if (IRawItemTaker* taker = to.Get())
+                    taker->AddItemToCarry(arrived);
+                else
+                    arrived->world().Destroy(arrived->gameObject());  // nobody left to catch it
+            });
     }
 }
 
@@ -147,9 +151,11 @@ void CollectableTree::Regrow() {
         if (!object) continue;
         piece->SetLocalScale(glm::vec3(0));
         object->SetActive(true);
-        tweens.Scale(*piece, PlacedScale(i), time).SetEase(ease).OnComplete([self = engine::Ref<CollectableTree>(this)] {
-            if (CollectableTree* tree = self.Get()) tree->_isGatherable = true;
-        });
+        tweens.Scale(*piece, PlacedScale(i), time)
+            .SetEase(ease)
+            .OnComplete([self = engine::Ref<CollectableTree>(this)] {
+                if (CollectableTree* tree = self.Get()) tree->_isGatherable = true;
+            });
     }
 }
 

@@ -5,8 +5,8 @@
 
 #include "_01_Scripts/Characters/Player.h"
 #include "_01_Scripts/Collectables/CollectableTree.h"
-#include "_01_Scripts/Collectables/GatheringChecker.h"
 #include "_01_Scripts/Collectables/Gatherer.h"
+#include "_01_Scripts/Collectables/GatheringChecker.h"
 #include "_01_Scripts/Collectables/PlantGatherer.h"
 #include "_01_Scripts/Collectables/TreeGatherer.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"

@@ -69,8 +69,10 @@ void GatheringChecker::GatherTypeByGatherer(Interfaces::IGatherable* toGather) {
     // An untyped gatherable would match an unset type; it is nobody's.
     if (!type) return;
     Gatherer* gatherer = nullptr;
-    if (type == treeType) gatherer = treeGatherer.Get();
-    else if (type == plantType) gatherer = plantGatherer.Get();
+    if (type == treeType)
+        gatherer = treeGatherer.Get();
+    else if (type == plantType)
+        gatherer = plantGatherer.Get();
     // No gatherer for it: the checker stays free.
     if (!gatherer) return;
     _isGathering = true;
@@ -84,7 +86,8 @@ void GatheringChecker::EndGatheringAndCheckAgain() {
     Characters::Player* standing = Characters::Player::Instance();
     // A walking player searches again when it stops.
     if (!standing || standing->IsMoving()) return;
-    world().DelayedCall(kCheckAgainDelay, [this] { CheckForGathering(); }, this, false, engine::Clock::Game);
+    world().DelayedCall(
+        kCheckAgainDelay, [this] { CheckForGathering(); }, this, false, engine::Clock::Game);
 }
 
 }  // namespace farm::_01_Scripts::Collectables

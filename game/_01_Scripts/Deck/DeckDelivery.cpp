@@ -39,7 +39,8 @@ void DeckDelivery::OnEnable() {
 }
 
 void DeckDelivery::OnDisable() {
-    if (MerchantShip* ship = merchantShip.Get()) ship->OnTaskCompletedRewardAmount.Remove(this, &DeckDelivery::PayReward);
+    if (MerchantShip* ship = merchantShip.Get())
+        ship->OnTaskCompletedRewardAmount.Remove(this, &DeckDelivery::PayReward);
 }
 
 void DeckDelivery::TriggerEntered(engine::Transform* other) {

@@ -20,7 +20,7 @@ namespace farm::_01_Scripts::Deck {
 namespace {
 
 constexpr int kPathResolution = 10;
-constexpr float kLookAhead = 0.01f;                 // fraction of the path
+constexpr float kLookAhead = 0.01f;                   // fraction of the path
 constexpr glm::vec3 kShipForward{-1.0f, 0.0f, 0.0f};  // the hull points along its local -x
 
 }  // namespace
@@ -42,7 +42,8 @@ void MerchantShip::OnEnable() {
 
 void MerchantShip::OnDisable() {
     // Removed whatever the tile's state: the tile must not call a ship that is gone.
-    if (Gameplay::GroundUnlockerItem* dock = dockUnlocker.Get()) dock->Unlocked.Remove(this, &MerchantShip::DockUnlocked);
+    if (Gameplay::GroundUnlockerItem* dock = dockUnlocker.Get())
+        dock->Unlocked.Remove(this, &MerchantShip::DockUnlocked);
     for (const auto& ref : placingZones)
         if (DeckPlacingZone* zone = ref.Get()) zone->OnTaskCompleted.Remove(this, &MerchantShip::OnZoneTaskCompleted);
     // Our object going away stops a showcase mid-way; the shared input flag outlives the
@@ -76,7 +77,8 @@ void MerchantShip::DockUnlocked() {
 
 void MerchantShip::SendShipToDockAfterPause() {
     const float pause = world().random().Range(spawnMinSecondsSinceLastSpawn, spawnMaxSecondsSinceLastSpawn);
-    world().DelayedCall(pause, [this] { SendShipToDock(); }, this);
+    world().DelayedCall(
+        pause, [this] { SendShipToDock(); }, this);
 }
 
 void MerchantShip::SendShipToDock() {

@@ -32,8 +32,9 @@ void ObjectMover::Start() {
 void ObjectMover::MoveObjects() {
     const auto index = static_cast<size_t>(_currentIndex);
     if (index >= objectsToMove.size()) {
-        world().DelayedCall(delayBeforeFinalObject, [this] { DisableParentObjectAndEnableFinalObject(); }, this,
-                            false, engine::Clock::Game);
+        world().DelayedCall(
+            delayBeforeFinalObject, [this] { DisableParentObjectAndEnableFinalObject(); }, this, false,
+            engine::Clock::Game);
         return;
     }
     if (engine::GameObject* piece = objectsToMove[index].Get()) {
@@ -43,7 +44,8 @@ void ObjectMover::MoveObjects() {
         engine::Tweens(world()).Move(t, _startPositions[index], moveDuration).SetEase(easeType);
     }
     ++_currentIndex;
-    world().DelayedCall(delayBetweenObjects, [this] { MoveObjects(); }, this);
+    world().DelayedCall(
+        delayBetweenObjects, [this] { MoveObjects(); }, this);
 }
 
 void ObjectMover::DisableParentObjectAndEnableFinalObject() {

@@ -15,7 +15,8 @@ void ObjectScaler::ScaleObjects() {
     if (engine::GameObject* object = objectsToScale[index].Get())
         engine::Tweens(world()).Scale(object->transform(), glm::vec3(1), scaleDuration).SetEase(easeType);
     ++_currentIndex;
-    world().DelayedCall(scaleDuration + latency, [this] { ScaleObjects(); }, this);
+    world().DelayedCall(
+        scaleDuration + latency, [this] { ScaleObjects(); }, this);
 }
 
 }  // namespace farm::_01_Scripts::Effects

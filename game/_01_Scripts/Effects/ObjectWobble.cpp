@@ -17,7 +17,8 @@ void ObjectWobble::Start() {
 void ObjectWobble::Wobble() {
     wobbleStep_ = 0;
     engine::Tweens(world())
-        .Int(this, [this] { return wobbleStep_; }, [this](int v) { wobbleStep_ = v; }, 1, duration)
+        .Int(
+            this, [this] { return wobbleStep_; }, [this](int v) { wobbleStep_ = v; }, 1, duration)
         .OnUpdate([this] {
             const float x = static_cast<float>(wobbleStep_);
             const float n = engine::PerlinNoise(frequency * x, static_cast<float>(world().time()));

@@ -11,8 +11,8 @@ namespace farm {
 /// Jitters its object's rotation forever.
 class ObjectWobble : public engine::Component {
 public:
-    float duration = 0.5f;   // seconds per wobble round
-    float strength = 0.1f;   // kept for content; the jitter's size is fixed
+    float duration = 0.5f;  // seconds per wobble round
+    float strength = 0.1f;  // kept for content; the jitter's size is fixed
     float frequency = 2;
     /// The rotation at start, around which it jitters.
     glm::quat startRot{1, 0, 0, 0};

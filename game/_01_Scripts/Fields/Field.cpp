@@ -80,8 +80,10 @@ engine::Routine Field::StartCureTimer() {
         IFieldSprayer* sprayer = _currentFieldSprayer.Get();
         if (!sprayer) co_return;
         const bool moving = sprayer->IsMovingAround();
-        if (moving && !_poisonTimeTween.IsPlaying()) _poisonTimeTween.Play();
-        else if (!moving && _poisonTimeTween.IsPlaying()) _poisonTimeTween.Pause();
+        if (moving && !_poisonTimeTween.IsPlaying())
+            _poisonTimeTween.Play();
+        else if (!moving && _poisonTimeTween.IsPlaying())
+            _poisonTimeTween.Pause();
         co_await engine::WaitFrame{};
     }
 }

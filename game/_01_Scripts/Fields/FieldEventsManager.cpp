@@ -31,8 +31,8 @@ void FieldEventsManager::StartPoisonSchedule() {
     if (_scheduleStarted) return;
     _scheduleStarted = true;
     _timeBetweenPoison = world().random().Range(minTimeBetweenPoison, maxTimeBetweenPoison);
-    _schedule = world().DelayedCall(_timeBetweenPoison, [this] { PoisonRandomFields(); }, this, true,
-                                    engine::Clock::Unscaled);
+    _schedule = world().DelayedCall(
+        _timeBetweenPoison, [this] { PoisonRandomFields(); }, this, true, engine::Clock::Unscaled);
 }
 
 void FieldEventsManager::PoisonRandomFields() {

@@ -20,10 +20,9 @@ std::vector<DataSystem::ISaveDataHolderJson*> DataCenter::Containers() {
         if (auto* holder = dynamic_cast<DataSystem::ISaveDataHolderJson*>(asset)) {
             out.push_back(holder);
         } else if (!warnedAboutContainers_) {
-            engine::Log::Get().Warning("DataCenter on \"" + gameObject()->Path() + "\": dataContainers[" +
-                                       std::to_string(i) + "] " +
-                                       (asset ? "\"" + asset->assetName() + "\" cannot be saved" : "is empty") +
-                                       "; skipped");
+            engine::Log::Get().Warning(
+                "DataCenter on \"" + gameObject()->Path() + "\": dataContainers[" + std::to_string(i) + "] " +
+                (asset ? "\"" + asset->assetName() + "\" cannot be saved" : "is empty") + "; skipped");
         }
     }
     warnedAboutContainers_ = true;

@@ -10,9 +10,12 @@ float FloatReferenceValue::Value() const {
 }
 
 void FloatReferenceValue::SetValue(float value) {
-    if (UseConstant) ConstantValue = value;
-    else if (Variable) Variable->SetMyValue(value);
-    else engine::Log::Get().Warning("FloatReferenceValue: no Variable to write to; value dropped");
+    if (UseConstant)
+        ConstantValue = value;
+    else if (Variable)
+        Variable->SetMyValue(value);
+    else
+        engine::Log::Get().Warning("FloatReferenceValue: no Variable to write to; value dropped");
 }
 
 }  // namespace farm::_01_Scripts::GameDataSystemScripts

@@ -34,8 +34,8 @@ void FloatValue::SetMyData(SaveDataHolder loadedData) {
     std::string why;
     if (!FloatBasic::FromJson(loadedData.jsondata, record, &why)) {
         // A damaged record must not wipe the value: keep what we have.
-        engine::Log::Get().Warning("Float value \"" + Name + "\": saved record is unusable (" + why +
-                                   "); keeping " + std::to_string(Value));
+        engine::Log::Get().Warning("Float value \"" + Name + "\": saved record is unusable (" + why + "); keeping " +
+                                   std::to_string(Value));
         return;
     }
     Value = record.Value;

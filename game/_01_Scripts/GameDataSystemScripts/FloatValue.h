@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/base/Event.h"
-#include "engine/core/Asset.h"
 #include "_01_Scripts/GameDataSystemScripts/Interfaces/ISaveDataHolderJson.h"
 #include "_01_Scripts/GameDataSystemScripts/SaveDataHolder.h"
+#include "engine/base/Event.h"
+#include "engine/core/Asset.h"
 
 namespace farm::_01_Scripts::GameDataSystemScripts {
 

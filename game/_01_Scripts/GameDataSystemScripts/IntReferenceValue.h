@@ -1,8 +1,8 @@
 // An int field that is either a local constant or a shared IntValue.
 #pragma once
 
-#include "engine/base/Event.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "engine/base/Event.h"
 #include "engine/core/content/TypeRegistry.h"
 
 namespace farm::_01_Scripts::GameDataSystemScripts {

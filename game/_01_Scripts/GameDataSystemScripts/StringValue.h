@@ -14,8 +14,8 @@ public:
     std::string Name;
     std::string Value;
     engine::Event<std::string> MyValueChanged;
-    bool savable = false;         // authored only
-    std::string defaultValue;     // authored only
+    bool savable = false;      // authored only
+    std::string defaultValue;  // authored only
 
     const std::string& MyValue() const { return Value; }
     /// Sets Value and raises MyValueChanged.

@@ -24,7 +24,9 @@ public:
     static bool IsInMask(int layer, uint32_t mask);
     /// Forward Fisher-Yates shuffle in place with the current world's generator.
     template <class T>
-    static void Shuffle(std::vector<T>& ts) { Shuffle(ts, Rng()); }
+    static void Shuffle(std::vector<T>& ts) {
+        Shuffle(ts, Rng());
+    }
     template <class T>
     static void Shuffle(std::vector<T>& ts, engine::Random& random);
     /// A.y*B.x - A.x*B.y: positive when B is clockwise of A, negative when counter-clockwise.

@@ -17,7 +17,7 @@ public:
     glm::vec3 Value{0};
     engine::Event<glm::vec3> MyValueChanged;
     bool savable = false;
-    glm::vec3 defaultValue{0};    // authored only
+    glm::vec3 defaultValue{0};  // authored only
 
     const glm::vec3& MyValue() const { return Value; }
     /// Sets Value and raises MyValueChanged.

@@ -13,8 +13,10 @@ void Cart::EquipSprayer(bool value) {
 void Cart::ActivateSprayer(bool value) {
     engine::ParticleEffect* particle = sprayerParticle.Get();
     if (!particle) return;
-    if (value) particle->Play();
-    else particle->Stop();
+    if (value)
+        particle->Play();
+    else
+        particle->Stop();
 }
 
 }  // namespace farm::_01_Scripts::Gameplay

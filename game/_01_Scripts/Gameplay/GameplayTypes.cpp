@@ -2,32 +2,32 @@
 
 #include "engine/core/content/TypeRegistry.h"
 
-#include "_01_Scripts/Gameplay/ColliderTriggerEvent.h"
+#include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
+#include "_01_Scripts/Gameplay/ColliderTriggerEvent.h"
 #include "_01_Scripts/Gameplay/CustomerTask.h"
+#include "_01_Scripts/Gameplay/GivingZone.h"
 #include "_01_Scripts/Gameplay/Item.h"
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
 #include "_01_Scripts/Gameplay/ItemType.h"
-#include "_01_Scripts/Gameplay/GivingZone.h"
 #include "_01_Scripts/Gameplay/PlacingZone.h"
 #include "_01_Scripts/Gameplay/Trashcan.h"
 #include "_01_Scripts/Gameplay/Zone.h"
-#include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
-#include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
-#include "engine/services/ParticleEffect.h"
 #include "_01_Scripts/Interfaces/IGroceryItemTaker.h"
 #include "_01_Scripts/Interfaces/IItemGiver.h"
 #include "_01_Scripts/Interfaces/IRawItemTaker.h"
+#include "engine/services/ParticleEffect.h"
 
 // A bed's growing spot, nested in the bed's state.
 ENGINE_RECORD(farm::_01_Scripts::Gameplay::Zone);
 
 namespace farm {
 
-void RegisterUnlockTypes();  // UnlockTypes.cpp
+void RegisterUnlockTypes();    // UnlockTypes.cpp
 void RegisterCheckoutTypes();  // CheckoutTypes.cpp
-void RegisterSprayerTypes();  // SprayerTypes.cpp
+void RegisterSprayerTypes();   // SprayerTypes.cpp
 
 // One block per type of this folder, in the order of its subsystem.
 void RegisterGameplayTypes() {

@@ -45,7 +45,8 @@ void GivingZone::Start() {
     _growingZones.assign(static_cast<size_t>(spots), Zone{});
     _itemTakersInRange.clear();
     if (engine::Transform* plant = plantModel.Get()) _plantModelScale = plant->localScale();
-    world().DelayedCall(spawnTimeBetweenItems, [this] { SpawnNextItemToGiveIfPossible(); }, this);
+    world().DelayedCall(
+        spawnTimeBetweenItems, [this] { SpawnNextItemToGiveIfPossible(); }, this);
     _canGiveItems = true;
     if (OnGivingZoneAdded) OnGivingZoneAdded->RaiseSceneObject(gameObject());
 }
@@ -59,8 +60,8 @@ void GivingZone::OnDestroy() {
 
 void GivingZone::SpawnNextItemToGiveIfPossible() {
     if (_freeSlots <= 0 || !itemToGive) return;
-    auto spot = std::find_if(_growingZones.begin(), _growingZones.end(),
-                             [](const Zone& z) { return !z.IsZoneOccupied(); });
+    auto spot =
+        std::find_if(_growingZones.begin(), _growingZones.end(), [](const Zone& z) { return !z.IsZoneOccupied(); });
     if (spot == _growingZones.end()) return;
     const int index = static_cast<int>(spot - _growingZones.begin());
     const SlotPlacement slot = SlotGrid::GetPlacingZoneValue(_placingZones, index);
@@ -72,8 +73,10 @@ void GivingZone::SpawnNextItemToGiveIfPossible() {
         if (object) world().Destroy(object);
         return;
     }
-    if (useGrowing) spot->GrowItemOnZone(item, growTime, growEase);
-    else spot->AddItemToZoneInstantly(item);
+    if (useGrowing)
+        spot->GrowItemOnZone(item, growTime, growEase);
+    else
+        spot->AddItemToZoneInstantly(item);
     _freeSlots -= 1;
     world().Service<engine::Stats>().Add("itemsProduced");
 }
@@ -131,10 +134,13 @@ void GivingZone::GiveCurrentTakerItemsToCarry() {
     if (!taker->WantsToTakeThisItemType(GetSpawningItemType())) return;
     // One loop per bed: a taker switched in while an attempt is pending rides on that one.
     if (world().routines().IsPending(_nextGive)) return;
-    _nextGive = world().DelayedCall(kGiveInterval, [this] {
-        GiveOneItemToCurrentTaker();
-        GiveCurrentTakerItemsToCarry();
-    }, this);
+    _nextGive = world().DelayedCall(
+        kGiveInterval,
+        [this] {
+            GiveOneItemToCurrentTaker();
+            GiveCurrentTakerItemsToCarry();
+        },
+        this);
 }
 
 void GivingZone::GiveOneItemToCurrentTaker() {
@@ -143,12 +149,13 @@ void GivingZone::GiveOneItemToCurrentTaker() {
     if (!recipient) return;
     // Another station may have filled the taker since the loop looked.
     if (recipient->GetAmountOfFreeCarryingSlots() <= 0) return;
-    auto spot = std::find_if(_growingZones.begin(), _growingZones.end(),
-                             [](const Zone& z) { return z.CanGetItemFromZone(); });
+    auto spot =
+        std::find_if(_growingZones.begin(), _growingZones.end(), [](const Zone& z) { return z.CanGetItemFromZone(); });
     if (spot == _growingZones.end()) return;
     Item* item = spot->TakeItemFromZone();
     _freeSlots += 1;
-    world().DelayedCall(spawnTimeBetweenItems, [this] { SpawnNextItemToGiveIfPossible(); }, this);
+    world().DelayedCall(
+        spawnTimeBetweenItems, [this] { SpawnNextItemToGiveIfPossible(); }, this);
     if (!item) return;  // destroyed in its spot: the spot is simply free again
 
     const glm::vec3 landing =
@@ -199,7 +206,8 @@ void GivingZone::RegrowPlantModel() {
     // Always back to the plant's own size: a regrowth cut short must not leave it smaller.
     _plantRegrow.Kill();
     plant->SetLocalScale(glm::vec3(0));
-    _plantRegrow = engine::Tweens(world()).Scale(*plant, _plantModelScale, spawnTimeBetweenItems).SetEase(plantGrowEase);
+    _plantRegrow =
+        engine::Tweens(world()).Scale(*plant, _plantModelScale, spawnTimeBetweenItems).SetEase(plantGrowEase);
 }
 
 }  // namespace farm::_01_Scripts::Gameplay

@@ -14,7 +14,8 @@ void GroceryPlace::Awake() {
     _customersInQueue.clear();
     _maxQueueSpots = static_cast<int>(registerQueuePositions.size());
     if (!myPlacingZone)
-        engine::Log::Get().Warning(gameObject()->Path() + ": GroceryPlace has no myPlacingZone; its queue is never served");
+        engine::Log::Get().Warning(gameObject()->Path() +
+                                   ": GroceryPlace has no myPlacingZone; its queue is never served");
 }
 
 void GroceryPlace::OnEnable() {

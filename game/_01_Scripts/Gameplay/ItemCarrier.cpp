@@ -96,7 +96,10 @@ void ItemCarrier::ReleaseOneSlot() {
 
 void ItemCarrier::DropDestroyedItems() {
     for (size_t i = 0; i < carryingItems.size();) {
-        if (carryingItems[i]) { ++i; continue; }
+        if (carryingItems[i]) {
+            ++i;
+            continue;
+        }
         carryingItems.erase(carryingItems.begin() + static_cast<std::ptrdiff_t>(i));
         ReleaseOneSlot();
     }

@@ -21,7 +21,9 @@ namespace farm::_01_Scripts::Gameplay {
 template <class Station>
 struct MoneyPayment {
     /// The payer on the object behind a trigger contact, or null.
-    static Interfaces::IUnlocker* PayerOn(engine::Transform* other) { return Interfaces::RoleOn<Interfaces::IUnlocker>(other); }
+    static Interfaces::IUnlocker* PayerOn(engine::Transform* other) {
+        return Interfaces::RoleOn<Interfaces::IUnlocker>(other);
+    }
 
     /// A payer stepped on: a new visit, starting with the first pause.
     static void Enter(Station& s, Interfaces::IUnlocker* payer) {

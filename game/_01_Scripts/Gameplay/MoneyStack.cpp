@@ -116,10 +116,12 @@ void MoneyStack::TakeMoneyFromCustomer(engine::Ref<Customer> customer) {
         return;
     }
     if (c->AmountOfMoneyToGive() > _freeSlots) {
-        world().DelayedCall(kRetryDelay, [this, customer] { TakeMoneyFromCustomer(customer); }, this);
+        world().DelayedCall(
+            kRetryDelay, [this, customer] { TakeMoneyFromCustomer(customer); }, this);
         return;
     }
-    world().DelayedCall(customerWaitTimeToGiveMoney, [this, customer] { GiveCustomerMoney(customer); }, this);
+    world().DelayedCall(
+        customerWaitTimeToGiveMoney, [this, customer] { GiveCustomerMoney(customer); }, this);
 }
 
 void MoneyStack::GiveCustomerMoney(engine::Ref<Customer> customer) {
@@ -156,11 +158,14 @@ void MoneyStack::AddMoney(int amount, engine::Transform* fromTarget, std::functi
     _pendingNotes += amount;
     for (int i = 1; i < amount; ++i) {
         const bool last = i == amount - 1;
-        world().DelayedCall(kNoteInterval * i, [this, source, done, last] {
-            --_pendingNotes;
-            PlaceNote(*source);
-            if (last && *done) (*done)();
-        }, this);
+        world().DelayedCall(
+            kNoteInterval * i,
+            [this, source, done, last] {
+                --_pendingNotes;
+                PlaceNote(*source);
+                if (last && *done) (*done)();
+            },
+            this);
     }
     // The first note leaves at the moment of payment.
     --_pendingNotes;
@@ -169,8 +174,11 @@ void MoneyStack::AddMoney(int amount, engine::Transform* fromTarget, std::functi
 
     if (isPlayerInRange) {
         const double delay = amount * kNoteInterval - 1.0;
-        if (delay <= 0) GiveStep();
-        else world().DelayedCall(delay, [this] { GiveStep(); }, this);
+        if (delay <= 0)
+            GiveStep();
+        else
+            world().DelayedCall(
+                delay, [this] { GiveStep(); }, this);
     }
 }
 
@@ -245,10 +253,13 @@ void MoneyStack::GiveStep() {
     _placedNotes.pop_back();
     _placedMoneyModels.pop_back();
     _leavingNotes.push_back(note);
-    world().DelayedCall(_editedMoneyCallDelay, [this, note] {
-        SendNoteToPlayer(note);
-        GiveStep();
-    }, this);
+    world().DelayedCall(
+        _editedMoneyCallDelay,
+        [this, note] {
+            SendNoteToPlayer(note);
+            GiveStep();
+        },
+        this);
 }
 
 void MoneyStack::SendNoteToPlayer(const std::shared_ptr<Note>& note) {
@@ -282,15 +293,18 @@ void MoneyStack::SendNoteToPlayer(const std::shared_ptr<Note>& note) {
             });
     } else {
         // No model to show: the unit still takes the flight's time.
-        world().DelayedCall(duration, [this, note] { NoteReachedPlayer(note); }, this);
+        world().DelayedCall(
+            duration, [this, note] { NoteReachedPlayer(note); }, this);
     }
 }
 
 void MoneyStack::NoteReachedPlayer(const std::shared_ptr<Note>& note) {
     --_notesToPlayer;
     ChangeMoneyInFlight(-1);
-    if (Player* player = _currentPlayerCached.Get()) player->GiveMoney(1);
-    else world().Service<engine::Stats>().Add("notesDropped");
+    if (Player* player = _currentPlayerCached.Get())
+        player->GiveMoney(1);
+    else
+        world().Service<engine::Stats>().Add("notesDropped");
     if (engine::GameObject* model = note->model.Get()) world().Service<engine::ObjectPool>().Return(model);
     const float speedUp = tweenSettingsValue ? static_cast<float>(tweenSettingsValue->moneySpeedUpPercent) : 0.0f;
     _editedMoneyCallDelay *= 1.0f - speedUp / 100.0f;

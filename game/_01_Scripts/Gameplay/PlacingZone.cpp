@@ -127,7 +127,8 @@ void PlacingZone::TakeGiverItemsAndPlaceThem() {
 void PlacingZone::AddObjToPlacingZone(Item* item) {
     _itemOnItsWay = item;
     SlotGrid::FlyIntoSlot(world(), item->transform(), SlotGrid::GetPlacingZoneValue(_placingZones, _nextPlacingIndex),
-                          tweenSettingsValue, [self = engine::Ref<PlacingZone>(this), landed = engine::Ref<Item>(item)] {
+                          tweenSettingsValue,
+                          [self = engine::Ref<PlacingZone>(this), landed = engine::Ref<Item>(item)] {
                               if (PlacingZone* shelf = self.Get()) shelf->ItemLanded(landed.Get());
                           });
 }
@@ -143,7 +144,9 @@ void PlacingZone::ItemLanded(Item* item) {
     _freeSlots -= 1;
     _occupiedSlots += 1;
     _nextPlacingIndex += 1;
-    if (_isGiverInRange) world().DelayedCall(0, [this] { TakeGiverItemsAndPlaceThem(); }, this);
+    if (_isGiverInRange)
+        world().DelayedCall(
+            0, [this] { TakeGiverItemsAndPlaceThem(); }, this);
 }
 
 void PlacingZone::RemoveCurrentItemGiverAndSetupNextIfAvailable() {
@@ -190,7 +193,8 @@ engine::Routine PlacingZone::MeasureAssignedTakerDistance() {
             if (_takerDistanceToZone <= reach) {
                 _isTakerInRange = true;
                 const float wait = tweenSettingsValue ? tweenSettingsValue->customerWaitTimeBeforeTake : 0.0f;
-                world().DelayedCall(wait, [this] { StartRoutine(GiveAssignedTakerItemsToCarry()); }, this);
+                world().DelayedCall(
+                    wait, [this] { StartRoutine(GiveAssignedTakerItemsToCarry()); }, this);
                 co_return;
             }
         }

@@ -14,16 +14,18 @@ namespace farm::_01_Scripts::Gameplay {
 
 namespace {
 
-bool CarriesCashier(engine::Transform* other) {
-    return Interfaces::RoleOn<Interfaces::ICashier>(other) != nullptr;
-}
+bool CarriesCashier(engine::Transform* other) { return Interfaces::RoleOn<Interfaces::ICashier>(other) != nullptr; }
 
 }  // namespace
 
 void Register::Start() {
-    if (OnRegisterSpawned) OnRegisterSpawned->RaiseSceneObject(gameObject());
-    else engine::Log::Get().Warning(gameObject()->Path() + ": Register has no OnRegisterSpawned; no manager will send customers");
-    if (!customerTriggerSpot) engine::Log::Get().Warning(gameObject()->Path() + ": Register has no customerTriggerSpot");
+    if (OnRegisterSpawned)
+        OnRegisterSpawned->RaiseSceneObject(gameObject());
+    else
+        engine::Log::Get().Warning(gameObject()->Path() +
+                                   ": Register has no OnRegisterSpawned; no manager will send customers");
+    if (!customerTriggerSpot)
+        engine::Log::Get().Warning(gameObject()->Path() + ": Register has no customerTriggerSpot");
     SetCustomerTriggerSpotActive(false);
     _customersInQueue.clear();
     _maxQueueSpots = static_cast<int>(registerQueuePositions.size());
@@ -43,9 +45,7 @@ void Register::SetCustomerTriggerSpotActive(bool value) {
     if (engine::GameObject* object = Interfaces::ObjectOf(customerTriggerSpot.Get())) object->SetActive(value);
 }
 
-bool Register::HasEmptyQueueSpot() {
-    return static_cast<int>(_customersInQueue.size()) < _maxQueueSpots;
-}
+bool Register::HasEmptyQueueSpot() { return static_cast<int>(_customersInQueue.size()) < _maxQueueSpots; }
 
 void Register::AddCustomerInQueueAndMoveToLastSpot(Characters::Customer* customer) {
     if (!customer) return;

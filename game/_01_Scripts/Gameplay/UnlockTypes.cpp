@@ -10,13 +10,13 @@
 #include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
 #include "_01_Scripts/Gameplay/GroundUnlockerItem.h"
-#include "_01_Scripts/Gameplay/ItemType.h"
 #include "_01_Scripts/Gameplay/GroundUnlockerMoney.h"
+#include "_01_Scripts/Gameplay/ItemType.h"
 #include "_01_Scripts/Gameplay/SpawnOnce.h"
 #include "_01_Scripts/Gameplay/Unlocker.h"
 #include "_01_Scripts/Gameplay/UpgradeZone.h"
-#include "_01_Scripts/Interfaces/IUnlocker.h"
 #include "_01_Scripts/Interfaces/IItemGiver.h"
+#include "_01_Scripts/Interfaces/IUnlocker.h"
 
 ENGINE_RECORD(farm::_01_Scripts::Gameplay::UpgradeZone::UpgradeEventPerLevel);
 

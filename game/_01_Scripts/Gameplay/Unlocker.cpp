@@ -26,8 +26,8 @@ void Unlocker::UnlockerUnlocked() {
 }
 
 void Unlocker::MoneyFlight(engine::Component& owner, const engine::ObjectTemplate* moneyModel,
-                           const GameDataSystemScripts::TweenSettingsValue* tweenSettingsValue,
-                           engine::Transform& from, engine::Transform& to, std::function<void()> onLanded) {
+                           const GameDataSystemScripts::TweenSettingsValue* tweenSettingsValue, engine::Transform& from,
+                           engine::Transform& to, std::function<void()> onLanded) {
     const float duration = tweenSettingsValue ? tweenSettingsValue->moneyFlyDuration : 0.0f;
     const engine::Ease ease = tweenSettingsValue ? tweenSettingsValue->moneyFlyEase : engine::Ease::OutQuad;
     const glm::vec3 destination = to.position();  // where the receiver is at launch

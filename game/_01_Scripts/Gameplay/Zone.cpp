@@ -18,12 +18,9 @@ void Zone::GrowItemOnZone(Item* itemToGrow, float growTime, engine::Ease growEas
     _isItemReady = false;
     // The bed kills this growth if it goes away first, so `this` outlives the tween.
     engine::Ref<Item> grown(itemToGrow);
-    engine::Tweens(itemToGrow->world())
-        .Scale(t, target, growTime)
-        .SetEase(growEase)
-        .OnComplete([this, grown] {
-            if (grown && _itemOnZone == grown.Get()) _isItemReady = true;
-        });
+    engine::Tweens(itemToGrow->world()).Scale(t, target, growTime).SetEase(growEase).OnComplete([this, grown] {
+        if (grown && _itemOnZone == grown.Get()) _isItemReady = true;
+    });
 }
 
 void Zone::AddItemToZoneInstantly(Item* item) {

@@ -31,8 +31,10 @@ void JoystickController::Awake() {
     if (!background) log.Warning(where + "has no background; the joystick has no radius");
     if (!joystickHandle) log.Warning(where + "has no joystickHandle");
     if (!playerTransform) log.Warning(where + "has no playerTransform; nothing moves");
-    if (CanUseInput) world().assets().Use(CanUseInput);
-    else log.Warning(where + "has no CanUseInput; input is always allowed");
+    if (CanUseInput)
+        world().assets().Use(CanUseInput);
+    else
+        log.Warning(where + "has no CanUseInput; input is always allowed");
     if (playerMovedOnce) world().assets().Use(playerMovedOnce);
     if (OnPlayerStartMoving) world().assets().Use(OnPlayerStartMoving);
     if (OnPlayerStoppedMoving) world().assets().Use(OnPlayerStoppedMoving);
@@ -57,8 +59,10 @@ void JoystickController::CollectPointerEdge() {
     if (frame == collectedFrame_) return;
     collectedFrame_ = frame;
     const engine::Input& input = world().Service<engine::Input>();
-    if (input.PointerWentDown()) pendingEdges_.push_back({true, input.PointerPosition()});
-    else if (input.PointerWentUp()) pendingEdges_.push_back({false, input.PointerPosition()});
+    if (input.PointerWentDown())
+        pendingEdges_.push_back({true, input.PointerPosition()});
+    else if (input.PointerWentUp())
+        pendingEdges_.push_back({false, input.PointerPosition()});
 }
 
 void JoystickController::FixedUpdate() {
@@ -72,8 +76,10 @@ void JoystickController::FixedUpdate() {
     if (!pendingEdges_.empty()) {
         const PointerEdge edge = pendingEdges_.front();
         pendingEdges_.pop_front();
-        if (edge.down) Press(edge.position);
-        else if (_isMousePressed) Release();
+        if (edge.down)
+            Press(edge.position);
+        else if (_isMousePressed)
+            Release();
     }
     if (_isMousePressed) {
         const glm::vec2 pointer = world().Service<engine::Input>().PointerPosition();
@@ -136,8 +142,8 @@ void JoystickController::Move(glm::vec2 p) {
 
     const bool moving = speed > 0.1f;
     if (engine::Animator* animator = playerAnimator.Get()) {
-        animator->SetFloat(Speed, minAnimationSpeed + (maxAnimationSpeed - minAnimationSpeed) *
-                                                          Fraction(speed, maxMovementSpeed));
+        animator->SetFloat(
+            Speed, minAnimationSpeed + (maxAnimationSpeed - minAnimationSpeed) * Fraction(speed, maxMovementSpeed));
         animator->SetBool(IsMoving, moving);
     }
     const bool wasMoving = _isPlayerMoving;

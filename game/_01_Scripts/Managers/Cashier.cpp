@@ -13,13 +13,17 @@ constexpr double kSetupDelay = 1.0;  // seconds; lets the registers of the same 
 }  // namespace
 
 void Cashier::Start() {
-    if (!myWalkScript) engine::Log::Get().Warning(gameObject()->Path() + ": Cashier has no myWalkScript; it cannot walk");
-    world().DelayedCall(kSetupDelay, [this] { Setup(); }, this);
+    if (!myWalkScript)
+        engine::Log::Get().Warning(gameObject()->Path() + ": Cashier has no myWalkScript; it cannot walk");
+    world().DelayedCall(
+        kSetupDelay, [this] { Setup(); }, this);
 }
 
 void Cashier::Setup() {
-    if (RegistersManager* manager = RegistersManager::Instance()) manager->AssignMeToRegisterToWorkIt(this);
-    else engine::Log::Get().Warning(gameObject()->Path() + ": Cashier finds no RegistersManager in the scene");
+    if (RegistersManager* manager = RegistersManager::Instance())
+        manager->AssignMeToRegisterToWorkIt(this);
+    else
+        engine::Log::Get().Warning(gameObject()->Path() + ": Cashier finds no RegistersManager in the scene");
 }
 
 void Cashier::GoToDestination(glm::vec3 pos) {

@@ -15,8 +15,10 @@ namespace farm::_01_Scripts::Managers {
 CustomerExit* CustomerExit::Instance() { return SceneInstance(_instance); }
 
 void CustomerExit::Awake() {
-    if (customerAmountInStore) world().assets().Use(customerAmountInStore);
-    else engine::Log::Get().Warning(gameObject()->Path() + ": CustomerExit has no customerAmountInStore");
+    if (customerAmountInStore)
+        world().assets().Use(customerAmountInStore);
+    else
+        engine::Log::Get().Warning(gameObject()->Path() + ": CustomerExit has no customerAmountInStore");
     world().Service<engine::Stats>().Declare("customersExited");
     world().Service<engine::Stats>().Declare("itemsSold");
 }

@@ -19,8 +19,10 @@ CustomerGroceryFinder::GroceryPlaces::GroceryPlaces(Gameplay::ItemType* type, Ga
 CustomerGroceryFinder* CustomerGroceryFinder::Instance() { return SceneInstance(_instance); }
 
 void CustomerGroceryFinder::Awake() {
-    if (customerMaxInStore) world().assets().Use(customerMaxInStore);
-    else engine::Log::Get().Warning(gameObject()->Path() + ": CustomerGroceryFinder has no customerMaxInStore");
+    if (customerMaxInStore)
+        world().assets().Use(customerMaxInStore);
+    else
+        engine::Log::Get().Warning(gameObject()->Path() + ": CustomerGroceryFinder has no customerMaxInStore");
 }
 
 void CustomerGroceryFinder::AddNewGroceryPlace(engine::GameObject* groceryPlaceObj) {
@@ -52,7 +54,8 @@ void CustomerGroceryFinder::GroceryPlaceAvailable() {
         Characters::Customer* customer = customerWaitingList[i].Get();
         Gameplay::ItemType* kind = customer->GetMyItemType();
         const auto sells = [kind](const GroceryPlaces& e) { return e.groceryPlace && e.itemType == kind; };
-        const bool sold = kind && std::any_of(availableGroceryPlacesList.begin(), availableGroceryPlacesList.end(), sells);
+        const bool sold =
+            kind && std::any_of(availableGroceryPlacesList.begin(), availableGroceryPlacesList.end(), sells);
         if (!sold) continue;
         AssignToRndGroceryPlaceForMeOrKeepMeInTheWaiting(customer);
         // The old entry; a customer that found every spot full was appended again at the end.

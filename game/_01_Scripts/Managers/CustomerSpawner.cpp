@@ -18,10 +18,14 @@ void CustomerSpawner::Awake() {
     auto& log = engine::Log::Get();
     const std::string where = gameObject()->Path() + ": CustomerSpawner ";
     if (onboardDone) world().assets().Use(onboardDone);
-    if (customerAmountInStore) world().assets().Use(customerAmountInStore);
-    else log.Warning(where + "has no customerAmountInStore; it spawns nobody");
-    if (customerMaxInStore) world().assets().Use(customerMaxInStore);
-    else log.Warning(where + "has no customerMaxInStore; it spawns nobody");
+    if (customerAmountInStore)
+        world().assets().Use(customerAmountInStore);
+    else
+        log.Warning(where + "has no customerAmountInStore; it spawns nobody");
+    if (customerMaxInStore)
+        world().assets().Use(customerMaxInStore);
+    else
+        log.Warning(where + "has no customerMaxInStore; it spawns nobody");
     if (!customerToSpawn) log.Warning(where + "has no customerToSpawn; it spawns nobody");
     world().Service<engine::Stats>().Declare("customersSpawned");
 }
@@ -44,7 +48,8 @@ void CustomerSpawner::StartSelfSpawning() {
     SpawnNewCustomerOnce();
     // A second start keeps the one pace, instead of spawning twice as often.
     if (IsSelfSpawning()) return;
-    _selfSpawning = world().DelayedCall(customerSpawnDelay, [this] { SpawnNewCustomerOnce(); }, this, true);
+    _selfSpawning = world().DelayedCall(
+        customerSpawnDelay, [this] { SpawnNewCustomerOnce(); }, this, true);
 }
 
 bool CustomerSpawner::IsSelfSpawning() const { return world().routines().IsPending(_selfSpawning); }

@@ -17,7 +17,8 @@ void RegisterManagersTypes() {
 
     engine::Register<ProgressionUnlockerManager::UnlockerEvent>("UnlockerEvent")
         .Field("unlocker", &ProgressionUnlockerManager::UnlockerEvent::unlocker)
-        .Field("toActivateOnUnlockerUnlocked", &ProgressionUnlockerManager::UnlockerEvent::toActivateOnUnlockerUnlocked);
+        .Field("toActivateOnUnlockerUnlocked",
+               &ProgressionUnlockerManager::UnlockerEvent::toActivateOnUnlockerUnlocked);
     engine::Register<ProgressionUnlockerManager>("ProgressionUnlockerManager")
         .Field("currentPlayCam", &ProgressionUnlockerManager::currentPlayCam)
         .Field("canUseInput", &ProgressionUnlockerManager::canUseInput)

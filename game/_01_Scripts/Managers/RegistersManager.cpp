@@ -55,7 +55,8 @@ void RegistersManager::StartCheckingForFreeRegisters() {
         reg->AddCustomerInQueueAndMoveToLastSpot(oldest);
         break;
     }
-    world().DelayedCall(kCheckInterval, [this] { StartCheckingForFreeRegisters(); }, this);
+    world().DelayedCall(
+        kCheckInterval, [this] { StartCheckingForFreeRegisters(); }, this);
 }
 
 void RegistersManager::AssignMeToRegisterToWorkIt(Cashier* cashier) {

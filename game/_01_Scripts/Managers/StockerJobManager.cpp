@@ -13,10 +13,13 @@ namespace farm::_01_Scripts::Managers {
 StockerJobManager* StockerJobManager::Instance() { return SceneInstance(_instance); }
 
 void StockerJobManager::Start() {
-    world().DelayedCall(kStartDelay, [this] {
-        _canAssignJobs = true;
-        AssignGroceryPlacesToStockers();
-    }, this);
+    world().DelayedCall(
+        kStartDelay,
+        [this] {
+            _canAssignJobs = true;
+            AssignGroceryPlacesToStockers();
+        },
+        this);
 }
 
 void StockerJobManager::AddNewPlacingZoneFromGroceryPlace(engine::GameObject* groceryPlace) {

@@ -109,7 +109,8 @@ void OnboardManager::Step2SpawnFirstCustomer() {
     if (!customer) {
         // The store had no room (no shopping spot yet): ask again until the customer comes,
         // or the tutorial would wait forever for a customer that never exists.
-        world().DelayedCall(kRetryDelay, [this] { Step2SpawnFirstCustomer(); }, this);
+        world().DelayedCall(
+            kRetryDelay, [this] { Step2SpawnFirstCustomer(); }, this);
         return;
     }
     _tutorialCustomer = customer;
@@ -159,7 +160,8 @@ void OnboardManager::ShelfUnlocked() {
 void OnboardManager::SprayerUnlocked() {
     RaiseStepCompleted();
     if (sprayerOnboardDone) sprayerOnboardDone->SetMyValue(true);
-    world().DelayedCall(kSprayerPoisonDelay, [this] { PoisonFirstField(); }, this, false, engine::Clock::Unscaled);
+    world().DelayedCall(
+        kSprayerPoisonDelay, [this] { PoisonFirstField(); }, this, false, engine::Clock::Unscaled);
 }
 
 void OnboardManager::PoisonFirstField() {
@@ -168,7 +170,8 @@ void OnboardManager::PoisonFirstField() {
     if (!field) {
         // No field has started yet: the sprayer tutorial would end here for good (its flag
         // is already set), so look again a little later.
-        world().DelayedCall(kRetryDelay, [this] { PoisonFirstField(); }, this, false, engine::Clock::Unscaled);
+        world().DelayedCall(
+            kRetryDelay, [this] { PoisonFirstField(); }, this, false, engine::Clock::Unscaled);
         return;
     }
     _poisonedField = field;

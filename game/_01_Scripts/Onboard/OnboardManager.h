@@ -108,10 +108,10 @@ private:
     void Step2SpawnFirstCustomer();
     void Step3ShowShelfArrows();
     void AmountOfCarryingItemsValueChanged(int freeSlots);  // step 4
-    void PlayerMovedValueChanged(bool moved);              // move hint
-    void CustomerTaskCompleted();                          // step 5
-    void CustomerExitStore();                              // step 6
-    void ShelfUnlocked();                                  // step 7
+    void PlayerMovedValueChanged(bool moved);               // move hint
+    void CustomerTaskCompleted();                           // step 5
+    void CustomerExitStore();                               // step 6
+    void ShelfUnlocked();                                   // step 7
 
     // Sprayer tutorial.
     void SprayerUnlocked();       // S1

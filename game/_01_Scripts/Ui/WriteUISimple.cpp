@@ -37,7 +37,8 @@ void WriteUISimple::MyValueChanged(int) {
 
 void WriteUISimple::WriteCurrentValue() {
     if (!valueToUse) {
-        engine::Log::Get().Warning(gameObject()->Path() + ": WriteUISimple has no valueToUse; the label is left as it is");
+        engine::Log::Get().Warning(gameObject()->Path() +
+                                   ": WriteUISimple has no valueToUse; the label is left as it is");
         return;
     }
     // Widened so a huge offset saturates instead of wrapping round.

@@ -14,8 +14,13 @@ using namespace engine;
 namespace {
 
 struct Thing : Object {};
-struct IRole { virtual ~IRole() = default; virtual int Value() = 0; };
-struct RoleThing : Object, IRole { int Value() override { return 7; } };
+struct IRole {
+    virtual ~IRole() = default;
+    virtual int Value() = 0;
+};
+struct RoleThing : Object, IRole {
+    int Value() override { return 7; }
+};
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
@@ -106,7 +111,8 @@ TEST(Transform, ReparentKeepsWorldOrLocal) {
 
 TEST(Event, OrderRemovalByIdentityAndChangesDuringRaise) {
     struct L {
-        std::vector<int>* out; int id;
+        std::vector<int>* out;
+        int id;
         void On(int v) { out->push_back(id * 100 + v); }
     };
     std::vector<int> out;
@@ -114,7 +120,11 @@ TEST(Event, OrderRemovalByIdentityAndChangesDuringRaise) {
     Event<int> ev;
     ev.Add(&a, &L::On);
     Event<int>::Token t = 0;
-    t = ev.Add([&](int) { ev.Remove(&c, &L::On); ev.Add(&a, &L::On); ev.Remove(t); });
+    t = ev.Add([&](int) {
+        ev.Remove(&c, &L::On);
+        ev.Add(&a, &L::On);
+        ev.Remove(t);
+    });
     ev.Add(&b, &L::On);
     ev.Add(&c, &L::On);
     ev.Invoke(5);

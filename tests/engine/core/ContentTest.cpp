@@ -30,7 +30,10 @@ struct Target : Component {
     int lastArg = 0;
     std::string lastName;
     void Hit() { ++hits; }
-    void HitWith(int v) { ++hits; lastArg = v; }
+    void HitWith(int v) {
+        ++hits;
+        lastArg = v;
+    }
     void Named(std::string s) { lastName = std::move(s); }
 };
 
@@ -64,9 +67,15 @@ void RegisterTestTypes() {
     if (done) return;
     done = true;
     RegisterEnum<Mood>({{"Calm", Mood::Calm}, {"Busy", Mood::Busy}});
-    Register<Counter>("Counter").Field("Value", &Counter::Value).Field("next", &Counter::next).Method("Add", &Counter::Add);
+    Register<Counter>("Counter")
+        .Field("Value", &Counter::Value)
+        .Field("next", &Counter::next)
+        .Method("Add", &Counter::Add);
     Register<Tuning>("Tuning").Field("speed", &Tuning::speed).Field("label", &Tuning::label);
-    Register<Target>("Target").Method("Hit", &Target::Hit).Method("HitWith", &Target::HitWith).Method("Named", &Target::Named);
+    Register<Target>("Target")
+        .Method("Hit", &Target::Hit)
+        .Method("HitWith", &Target::HitWith)
+        .Method("Named", &Target::Named);
     Register<Station>("Station")
         .Field("price", &Station::price)
         .Field("open", &Station::open)
@@ -150,8 +159,8 @@ TEST(Content, LoadsEveryKindOfFieldAndResolvesReferences) {
     ASSERT_NE(money, nullptr);
     EXPECT_EQ(s->counter, money);
     EXPECT_EQ(money->next, w.assets().Find<Counter>("Other"));
-    EXPECT_EQ(money->enables, 1);                                   // used by the scene
-    EXPECT_EQ(w.assets().Find<Counter>("Other")->enables, 0);       // only pointed at by an asset
+    EXPECT_EQ(money->enables, 1);                              // used by the scene
+    EXPECT_EQ(w.assets().Find<Counter>("Other")->enables, 0);  // only pointed at by an asset
     EXPECT_EQ(s->other.Get(), w.FindByPath("Store/Target"));
     EXPECT_EQ(s->target.Get(), w.FindByPath("Store/Target")->GetComponent<Target>());
     EXPECT_FLOAT_EQ(s->tuning.speed, 2.5f);
@@ -209,39 +218,55 @@ TEST(Content, StateDumpListsScalarsVectorsListLengthsAndReferences) {
 }
 
 TEST(Content, BrokenContentGivesOneLineNamingFileObjectComponentAndField) {
-    struct Case { const char* name; const char* assets; const char* templates; const char* scene; const char* expected; };
+    struct Case {
+        const char* name;
+        const char* assets;
+        const char* templates;
+        const char* scene;
+        const char* expected;
+    };
     const char* okA = R"({"assets": [{"name": "Money", "type": "Counter"}]})";
     const char* okT = R"({"templates": []})";
     const Case cases[] = {
         {"unknown component type", okA, okT, R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
          "scenes/Main.json: A: components[0]: unknown component type \"Nope\""},
-        {"unknown field", okA, okT, R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Station", "prise": 1}]}]}]})",
+        {"unknown field", okA, okT,
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Station", "prise": 1}]}]}]})",
          "scenes/Main.json: A/B: Station.prise: unknown field"},
-        {"wrong kind", okA, okT, R"({"objects": [{"name": "A", "components": [{"type": "Station", "price": "cheap"}]}]})",
+        {"wrong kind", okA, okT,
+         R"({"objects": [{"name": "A", "components": [{"type": "Station", "price": "cheap"}]}]})",
          "scenes/Main.json: A: Station.price: expected a whole number, got a string"},
-        {"wrong kind in a list", okA, okT, R"({"objects": [{"name": "A", "components": [{"type": "Station", "levels": [1, true]}]}]})",
+        {"wrong kind in a list", okA, okT,
+         R"({"objects": [{"name": "A", "components": [{"type": "Station", "levels": [1, true]}]}]})",
          "scenes/Main.json: A: Station.levels[1]: expected a whole number, got a boolean"},
-        {"dangling object reference", okA, okT, R"({"objects": [{"name": "A", "components": [{"type": "Station", "other": {"object": "A/Gone"}}]}]})",
+        {"dangling object reference", okA, okT,
+         R"({"objects": [{"name": "A", "components": [{"type": "Station", "other": {"object": "A/Gone"}}]}]})",
          "scenes/Main.json: A: Station.other: no object at \"A/Gone\""},
-        {"dangling asset reference", okA, okT, R"({"objects": [{"name": "A", "components": [{"type": "Station", "counter": {"asset": "Mony"}}]}]})",
+        {"dangling asset reference", okA, okT,
+         R"({"objects": [{"name": "A", "components": [{"type": "Station", "counter": {"asset": "Mony"}}]}]})",
          "scenes/Main.json: A: Station.counter: no asset named \"Mony\""},
-        {"unknown method", okA, okT, R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Station", "onPaid": [{"object": "A", "component": "Target", "method": "Miss"}]}]}]})",
+        {"unknown method", okA, okT,
+         R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Station", "onPaid": [{"object": "A", "component": "Target", "method": "Miss"}]}]}]})",
          "scenes/Main.json: A: Station.onPaid[0]: Target has no bindable method \"Miss\""},
-        {"method of the wrong signature", okA, okT, R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Station", "onPaid": [{"object": "A", "component": "Target", "method": "Named"}]}]}]})",
+        {"method of the wrong signature", okA, okT,
+         R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Station", "onPaid": [{"object": "A", "component": "Target", "method": "Named"}]}]}]})",
          "scenes/Main.json: A: Station.onPaid[0]: Target.Named does not take this event's arguments"},
-        {"unknown enum value", okA, okT, R"({"objects": [{"name": "A", "components": [{"type": "Station", "mood": "Sleepy"}]}]})",
+        {"unknown enum value", okA, okT,
+         R"({"objects": [{"name": "A", "components": [{"type": "Station", "mood": "Sleepy"}]}]})",
          "scenes/Main.json: A: Station.mood: unknown value \"Sleepy\" (one of: Calm, Busy)"},
         {"unknown asset type", R"({"assets": [{"name": "X", "type": "Station"}]})", okT, R"({"objects": []})",
          "assets/a.json: X: \"Station\" is not an asset type"},
-        {"unknown asset field", R"({"assets": [{"name": "X", "type": "Counter", "Valu": 1}]})", okT, R"({"objects": []})",
-         "assets/a.json: X: Counter.Valu: unknown field"},
-        {"broken template", okA, R"({"templates": [{"name": "T", "components": [{"type": "Station", "anchor": {"object": "T/None"}}]}]})",
+        {"unknown asset field", R"({"assets": [{"name": "X", "type": "Counter", "Valu": 1}]})", okT,
+         R"({"objects": []})", "assets/a.json: X: Counter.Valu: unknown field"},
+        {"broken template", okA,
+         R"({"templates": [{"name": "T", "components": [{"type": "Station", "anchor": {"object": "T/None"}}]}]})",
          R"({"objects": []})", "templates/t.json: T: Station.anchor: no object at \"T/None\""},
         {"missing template", okA, okT, R"({"objects": [{"template": "Ghost"}]})",
          "scenes/Main.json: no template named \"Ghost\""},
         {"unknown object key", okA, okT, R"({"objects": [{"name": "A", "colour": 1}]})",
          "scenes/Main.json: colour: unknown key of an object"},
-        {"persisting a non-integer", okA, okT, R"({"objects": [{"name": "A", "components": [{"type": "Station", "persist": ["title"]}]}]})",
+        {"persisting a non-integer", okA, okT,
+         R"({"objects": [{"name": "A", "components": [{"type": "Station", "persist": ["title"]}]}]})",
          "scenes/Main.json: A: Station.persist: field \"title\" is not a whole number or a boolean and cannot persist"},
     };
     for (const Case& c : cases) {

@@ -20,9 +20,15 @@ struct Recorder : Component {
     void Awake() override { gCalls.push_back(tag + ".Awake"); }
     void OnEnable() override { gCalls.push_back(tag + ".OnEnable"); }
     void Start() override { gCalls.push_back(tag + ".Start"); }
-    void Update() override { if (recordFrames) gCalls.push_back(tag + ".Update"); }
-    void FixedUpdate() override { if (recordFrames) gCalls.push_back(tag + ".FixedUpdate"); }
-    void LateUpdate() override { if (recordFrames) gCalls.push_back(tag + ".LateUpdate"); }
+    void Update() override {
+        if (recordFrames) gCalls.push_back(tag + ".Update");
+    }
+    void FixedUpdate() override {
+        if (recordFrames) gCalls.push_back(tag + ".FixedUpdate");
+    }
+    void LateUpdate() override {
+        if (recordFrames) gCalls.push_back(tag + ".LateUpdate");
+    }
     void OnDisable() override { gCalls.push_back(tag + ".OnDisable"); }
     void OnDestroy() override { gCalls.push_back(tag + ".OnDestroy"); }
 };
@@ -60,7 +66,10 @@ struct TestScene : SceneSource {
 
 class LifecycleTest : public ::testing::Test {
 protected:
-    void SetUp() override { gCalls.clear(); Log::Get().Clear(); }
+    void SetUp() override {
+        gCalls.clear();
+        Log::Get().Clear();
+    }
     World world;
 };
 
@@ -71,8 +80,8 @@ TEST_F(LifecycleTest, SceneLoadWakesActiveObjectsInHierarchyOrderThenStartsBefor
     scenes.push_back(std::make_unique<TestScene>("Main"));
     world.SetScenes(std::move(scenes));
     ASSERT_TRUE(world.LoadSceneNow(0));
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"A#1.Awake", "A#1.OnEnable", "A#2.Awake", "A#2.OnEnable",
-                                                "A1.Awake", "A1.OnEnable"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A#1.Awake", "A#1.OnEnable", "A#2.Awake", "A#2.OnEnable", "A1.Awake",
+                                                "A1.OnEnable"}));
     gCalls.clear();
     world.Frame(World::kHeadlessFrame);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"A#1.Start", "A#2.Start", "A1.Start"}));
@@ -91,7 +100,8 @@ TEST_F(LifecycleTest, HookOrderForEachWayOfComingToLife) {
         std::vector<std::string> expected;  // calls during act and the next frame
     };
     const Case cases[] = {
-        {"created active", [](World& w) { w.CreateObject("X")->AddComponent<Recorder>("X"); },
+        {"created active",
+         [](World& w) { w.CreateObject("X")->AddComponent<Recorder>("X"); },
          {"X.Awake", "X.OnEnable", "X.Start"}},
         {"added to an inactive object, then activated",
          [](World& w) {
@@ -110,7 +120,9 @@ TEST_F(LifecycleTest, HookOrderForEachWayOfComingToLife) {
          },
          {"X.Awake"}},
         {"instantiated template: parent before child",
-         [](World& w) { w.Instantiate(PairTemplate{}, {1, 2, 3}, glm::quat(1, 0, 0, 0)); },
+         [](World& w) {
+             w.Instantiate(PairTemplate{}, {1, 2, 3}, glm::quat(1, 0, 0, 0));
+         },
          {"P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable", "P.Start", "C.Start"}},
         {"activated then deactivated in the same frame: no Start",
          [](World& w) {
@@ -157,8 +169,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndRefsReadNullAfterwards) {
     Ref<GameObject> refParent = parent, refChild = child;
     Ref<Recorder> refComp = rc;
     world.Destroy(parent);
-    EXPECT_TRUE(refChild);                      // still there until the frame ends
-    EXPECT_FALSE(child->activeInHierarchy());   // but deactivated at once
+    EXPECT_TRUE(refChild);                     // still there until the frame ends
+    EXPECT_FALSE(child->activeInHierarchy());  // but deactivated at once
     EXPECT_EQ(world.FindObjectOfType<Recorder>(), nullptr);
     world.Frame(World::kHeadlessFrame);
     EXPECT_FALSE(refParent);
@@ -188,7 +200,9 @@ TEST_F(LifecycleTest, SixtyHeadlessFramesGiveFiftyPhysicsSteps) {
 }
 
 TEST_F(LifecycleTest, FindAndGetComponentByClassOrInterface) {
-    struct IRole { virtual ~IRole() = default; };
+    struct IRole {
+        virtual ~IRole() = default;
+    };
     struct Role : Component, IRole {};
     GameObject* a = world.CreateObject("A");
     GameObject* b = world.CreateObject("B", a);
@@ -222,13 +236,19 @@ TEST_F(LifecycleTest, MissingSceneIsAWarningAndChangesNothing) {
 }
 
 TEST_F(LifecycleTest, SceneReloadDestroysOldObjectsAndKeepsAssets) {
-    struct Counter : DataAsset { int enables = 0; void OnEnable() override { ++enables; } };
+    struct Counter : DataAsset {
+        int enables = 0;
+        void OnEnable() override { ++enables; }
+    };
     auto* asset = world.assets().Create<Counter>("Count");
     std::vector<std::unique_ptr<SceneSource>> scenes;
     scenes.push_back(std::make_unique<TestScene>("Main"));
     world.SetScenes(std::move(scenes));
     int loads = 0;
-    world.OnSceneLoaded.Add([&] { ++loads; world.assets().Use(asset); });
+    world.OnSceneLoaded.Add([&] {
+        ++loads;
+        world.assets().Use(asset);
+    });
     ASSERT_TRUE(world.LoadSceneNow(0));
     Ref<GameObject> oldA = world.FindByPath("A");
     EXPECT_TRUE(world.LoadScene("Main"));

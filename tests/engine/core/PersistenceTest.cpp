@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/common/TempDir.h"
 #include "engine/core/Persistence.h"
 #include "engine/core/World.h"
 #include "engine/core/content/Content.h"
+#include "tests/common/TempDir.h"
 
 using namespace engine;
 

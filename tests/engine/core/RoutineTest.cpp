@@ -101,8 +101,10 @@ TEST(DelayedCall, FiresOnTimeRepeatsAndIsLinkedToItsOwner) {
     World w;
     GameObject* owner = w.CreateObject("Owner");
     std::vector<double> at;
-    w.DelayedCall(0.2, [&] { at.push_back(w.time()); }, owner);
-    w.DelayedCall(0.1, [&] { at.push_back(100 + w.time()); }, owner, /*repeat*/ true);
+    w.DelayedCall(
+        0.2, [&] { at.push_back(w.time()); }, owner);
+    w.DelayedCall(
+        0.1, [&] { at.push_back(100 + w.time()); }, owner, /*repeat*/ true);
     w.Advance(0.35);
     ASSERT_EQ(at.size(), 4u);
     EXPECT_NEAR(at[0], 100.1, 1e-6);
@@ -113,7 +115,7 @@ TEST(DelayedCall, FiresOnTimeRepeatsAndIsLinkedToItsOwner) {
     owner->SetActive(false);  // disabling the owner does not stop its calls
     w.Advance(0.1);
     EXPECT_EQ(at.size(), 5u);
-    w.Destroy(owner);          // a destroyed owner's calls do nothing
+    w.Destroy(owner);  // a destroyed owner's calls do nothing
     w.Advance(0.5);
     EXPECT_EQ(at.size(), 5u);
     EXPECT_EQ(w.routines().DelayedCount(), 0u);
@@ -123,8 +125,14 @@ TEST(DelayedCall, CancelAndSelfCancelDuringTheCall) {
     World w;
     int n = 0;
     DelayedCallHandle h;
-    h = w.DelayedCall(0.1, [&] { if (++n == 2) w.routines().Cancel(h); }, nullptr, true);
-    DelayedCallHandle other = w.DelayedCall(0.05, [&] { n += 100; }, nullptr);
+    h = w.DelayedCall(
+        0.1,
+        [&] {
+            if (++n == 2) w.routines().Cancel(h);
+        },
+        nullptr, true);
+    DelayedCallHandle other = w.DelayedCall(
+        0.05, [&] { n += 100; }, nullptr);
     w.routines().Cancel(other);
     w.Advance(1.0);
     EXPECT_EQ(n, 2);

@@ -17,7 +17,9 @@ struct Mover : Component {
         startedAt = world().time();
         Tweens(world()).Move(transform(), {1, 0, 0}, 0.5f).OnComplete([this] { landedAt = world().time(); });
     }
-    void Update() override { if (armed && from == From::Update) Launch(); }
+    void Update() override {
+        if (armed && from == From::Update) Launch();
+    }
     void FixedUpdate() override {
         if (armed && from == From::FixedUpdate) {
             armed = false;
@@ -27,20 +29,26 @@ struct Mover : Component {
             });
         }
     }
-    void LateUpdate() override { if (armed && from == From::LateUpdate) Launch(); }
+    void LateUpdate() override {
+        if (armed && from == From::LateUpdate) Launch();
+    }
 };
 
 }  // namespace
 
 TEST(TweenTiming, ATweenEndsExactlyItsDurationAfterItWasMadeWhateverThePhase) {
-    for (auto from : {Mover::From::Update, Mover::From::DelayedCall, Mover::From::FixedUpdate, Mover::From::LateUpdate}) {
+    for (auto from :
+         {Mover::From::Update, Mover::From::DelayedCall, Mover::From::FixedUpdate, Mover::From::LateUpdate}) {
         World w;
         Tweens(w);  // the service exists from the start, as in the program
         auto* m = w.CreateObject("M")->AddComponent<Mover>();
         m->from = from;
         w.Advance(0.1);
-        if (from == Mover::From::DelayedCall) w.DelayedCall(0.2, [m] { m->Launch(); }, m);
-        else m->armed = true;
+        if (from == Mover::From::DelayedCall)
+            w.DelayedCall(
+                0.2, [m] { m->Launch(); }, m);
+        else
+            m->armed = true;
         w.Advance(1.0);
         ASSERT_GE(m->landedAt, 0) << static_cast<int>(from);
         EXPECT_NEAR(m->landedAt - m->startedAt, 0.5, 1e-6) << static_cast<int>(from);

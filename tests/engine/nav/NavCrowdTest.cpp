@@ -17,8 +17,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 // The arrival test characters use.
-bool Arrived(const NavCrowd& crowd, AgentId id)
-{
+bool Arrived(const NavCrowd& crowd, AgentId id) {
     return !crowd.PathPending(id) && crowd.RemainingDistance(id) < 0.5f && !crowd.IsStopped(id);
 }
 
@@ -27,9 +26,7 @@ protected:
     void SetUp() override { navtest::Build(mesh, navtest::GroundWithPillar()); }
 
     // Updates until the agent arrives or maxSeconds pass; onStep sees every frame.
-    bool WalkUntilArrived(NavCrowd& crowd, AgentId id, float maxSeconds,
-        const std::function<void()>& onStep = {})
-    {
+    bool WalkUntilArrived(NavCrowd& crowd, AgentId id, float maxSeconds, const std::function<void()>& onStep = {}) {
         for (int i = 0; i < static_cast<int>(maxSeconds / kDt); ++i) {
             crowd.Update(kDt);
             if (onStep) {
@@ -46,8 +43,7 @@ protected:
     const NavBox pillar = navtest::GroundWithPillar().obstacles[0];
 };
 
-TEST_F(NavCrowdTest, AgentWalksAroundAnObstacleAndArrives)
-{
+TEST_F(NavCrowdTest, AgentWalksAroundAnObstacleAndArrives) {
     NavCrowd crowd(mesh, 8, 0.6f);
     ASSERT_TRUE(crowd.IsValid()) << crowd.Error();
     const AgentId a = crowd.AddAgent({-6.0f, 0.0f, 0.3f}, AgentParams{});
@@ -75,8 +71,7 @@ TEST_F(NavCrowdTest, AgentWalksAroundAnObstacleAndArrives)
     EXPECT_NEAR(crowd.Position(a).y, 0.0f, 0.05f);
 }
 
-TEST_F(NavCrowdTest, NeverMovedAgentCountsAsArrived)
-{
+TEST_F(NavCrowdTest, NeverMovedAgentCountsAsArrived) {
     NavCrowd crowd(mesh, 4, 0.6f);
     const AgentId a = crowd.AddAgent({5.0f, 0.0f, 5.0f}, AgentParams{});
     for (int frame = 0; frame < 2; ++frame) {
@@ -89,8 +84,7 @@ TEST_F(NavCrowdTest, NeverMovedAgentCountsAsArrived)
     EXPECT_NEAR(glm::distance(crowd.Position(a), glm::vec3(5.0f, 0.0f, 5.0f)), 0.0f, 0.05f);
 }
 
-TEST_F(NavCrowdTest, NearDestinationIsReachedOnceThePathIsComputed)
-{
+TEST_F(NavCrowdTest, NearDestinationIsReachedOnceThePathIsComputed) {
     NavCrowd crowd(mesh, 4, 0.6f);
     const AgentId a = crowd.AddAgent({5.0f, 0.0f, 5.0f}, AgentParams{});
     ASSERT_TRUE(crowd.SetDestination(a, {5.3f, 0.0f, 5.1f}));
@@ -101,8 +95,7 @@ TEST_F(NavCrowdTest, NearDestinationIsReachedOnceThePathIsComputed)
     EXPECT_TRUE(Arrived(crowd, a));
 }
 
-TEST_F(NavCrowdTest, StoppingHaltsAtOnceAndResumingContinues)
-{
+TEST_F(NavCrowdTest, StoppingHaltsAtOnceAndResumingContinues) {
     NavCrowd crowd(mesh, 4, 0.6f);
     const AgentId a = crowd.AddAgent({-8.0f, 0.0f, 6.0f}, AgentParams{});
     const glm::vec3 goal(8.0f, 0.0f, 6.0f);
@@ -128,8 +121,7 @@ TEST_F(NavCrowdTest, StoppingHaltsAtOnceAndResumingContinues)
     EXPECT_LT(glm::distance(crowd.Position(a), goal), 0.5f);
 }
 
-TEST_F(NavCrowdTest, NewDestinationReplacesTheOld)
-{
+TEST_F(NavCrowdTest, NewDestinationReplacesTheOld) {
     NavCrowd crowd(mesh, 4, 0.6f);
     const AgentId a = crowd.AddAgent({-8.0f, 0.0f, 6.0f}, AgentParams{});
     const glm::vec3 first(8.0f, 0.0f, 6.0f);
@@ -141,7 +133,8 @@ TEST_F(NavCrowdTest, NewDestinationReplacesTheOld)
     ASSERT_TRUE(crowd.SetDestination(a, second));
     EXPECT_TRUE(crowd.PathPending(a));
     bool nearFirst = false;
-    ASSERT_TRUE(WalkUntilArrived(crowd, a, 20.0f, [&] { nearFirst |= glm::distance(crowd.Position(a), first) < 3.0f; }));
+    ASSERT_TRUE(
+        WalkUntilArrived(crowd, a, 20.0f, [&] { nearFirst |= glm::distance(crowd.Position(a), first) < 3.0f; }));
     EXPECT_FALSE(nearFirst);
     EXPECT_LT(glm::distance(crowd.Position(a), second), 0.5f);
     EXPECT_LT(glm::distance(crowd.Destination(a), second), 0.05f);
@@ -151,8 +144,7 @@ TEST_F(NavCrowdTest, NewDestinationReplacesTheOld)
     EXPECT_LT(glm::distance(crowd.Destination(a), second), 0.05f);
 }
 
-TEST_F(NavCrowdTest, HeadOnAgentsAvoidEachOther)
-{
+TEST_F(NavCrowdTest, HeadOnAgentsAvoidEachOther) {
     NavCrowd crowd(mesh, 4, 0.6f);
     AgentParams p;
     p.radius = 0.5f;
@@ -183,8 +175,7 @@ TEST_F(NavCrowdTest, HeadOnAgentsAvoidEachOther)
     EXPECT_GT(sidestepBeforeContact, 0.3f);
 }
 
-TEST_F(NavCrowdTest, RemainingDistanceFollowsTheWholePath)
-{
+TEST_F(NavCrowdTest, RemainingDistanceFollowsTheWholePath) {
     // A corridor that doubles back four times: more corners than the crowd looks ahead.
     engine::NavBuildInput in;
     in.walkable.push_back({glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(10.0f, 0.5f, 10.0f)});
@@ -219,8 +210,7 @@ TEST_F(NavCrowdTest, RemainingDistanceFollowsTheWholePath)
     EXPECT_NEAR(walked, planned, planned * 0.1f);
 }
 
-TEST_F(NavCrowdTest, WarpKeepsTheDestination)
-{
+TEST_F(NavCrowdTest, WarpKeepsTheDestination) {
     NavCrowd crowd(mesh, 4, 0.6f);
     const AgentId a = crowd.AddAgent({-8.0f, 0.0f, 6.0f}, AgentParams{});
     ASSERT_TRUE(crowd.SetDestination(a, {8.0f, 0.0f, -6.0f}));
@@ -233,8 +223,7 @@ TEST_F(NavCrowdTest, WarpKeepsTheDestination)
     EXPECT_FALSE(crowd.Warp(a, {40.0f, 0.0f, 0.0f}));
 }
 
-TEST_F(NavCrowdTest, BadAgentsAreRefusedAndStaleIdsIgnored)
-{
+TEST_F(NavCrowdTest, BadAgentsAreRefusedAndStaleIdsIgnored) {
     NavCrowd crowd(mesh, 2, 0.6f);
     std::string err;
     AgentParams big;
@@ -282,8 +271,7 @@ TEST_F(NavCrowdTest, BadAgentsAreRefusedAndStaleIdsIgnored)
     EXPECT_EQ(crowd.AgentCount(), 2);
 }
 
-TEST_F(NavCrowdTest, CrowdNeedsABuiltMeshThatStaysPut)
-{
+TEST_F(NavCrowdTest, CrowdNeedsABuiltMeshThatStaysPut) {
     NavMesh empty;
     NavCrowd none(empty, 4, 0.6f);
     EXPECT_FALSE(none.IsValid());
@@ -299,8 +287,7 @@ TEST_F(NavCrowdTest, CrowdNeedsABuiltMeshThatStaysPut)
     EXPECT_EQ(mesh.Build(navtest::GroundWithPillar()), "");
 }
 
-TEST_F(NavCrowdTest, SameInputsGiveTheSameWalk)
-{
+TEST_F(NavCrowdTest, SameInputsGiveTheSameWalk) {
     auto run = [this] {
         NavCrowd crowd(mesh, 16, 0.6f);
         std::vector<AgentId> ids;
@@ -321,4 +308,4 @@ TEST_F(NavCrowdTest, SameInputsGiveTheSameWalk)
     EXPECT_EQ(run(), run());
 }
 
-} // namespace
+}  // namespace

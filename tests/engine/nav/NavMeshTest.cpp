@@ -11,8 +11,7 @@ using engine::NavBox;
 using engine::NavBuildInput;
 using engine::NavMesh;
 
-TEST(NavMesh, BuildsGroundAndObstaclesCutIt)
-{
+TEST(NavMesh, BuildsGroundAndObstaclesCutIt) {
     NavBuildInput in = navtest::GroundWithPillar();
     // A kerb lower than the climb height and a turned box must cut the mesh too.
     in.obstacles.push_back({glm::vec3(6.0f, 0.1f, 6.0f), glm::vec3(1.0f, 0.1f, 1.0f)});
@@ -43,8 +42,7 @@ TEST(NavMesh, BuildsGroundAndObstaclesCutIt)
     }
 }
 
-TEST(NavMesh, BadInputIsReportedAndKeepsTheEarlierMesh)
-{
+TEST(NavMesh, BadInputIsReportedAndKeepsTheEarlierMesh) {
     NavMesh mesh;
     navtest::Build(mesh, navtest::GroundWithPillar());
     const int polys = mesh.PolygonCount();
@@ -98,8 +96,7 @@ TEST(NavMesh, BadInputIsReportedAndKeepsTheEarlierMesh)
     }
 }
 
-TEST(NavMesh, QueriesOnAnUnbuiltMeshFindNothing)
-{
+TEST(NavMesh, QueriesOnAnUnbuiltMeshFindNothing) {
     NavMesh mesh;
     glm::vec3 hit(7.0f);
     EXPECT_FALSE(mesh.SamplePosition(glm::vec3(0.0f), 100.0f, &hit));
@@ -107,8 +104,7 @@ TEST(NavMesh, QueriesOnAnUnbuiltMeshFindNothing)
     EXPECT_EQ(mesh.MoveAlongSurface(glm::vec3(1.0f), glm::vec3(2.0f)), glm::vec3(1.0f));
 }
 
-TEST(NavMesh, SamplePositionFindsTheNearestWalkablePoint)
-{
+TEST(NavMesh, SamplePositionFindsTheNearestWalkablePoint) {
     NavMesh mesh;
     navtest::Build(mesh, navtest::GroundWithPillar());
     const NavBox pillar = navtest::GroundWithPillar().obstacles[0];
@@ -118,7 +114,7 @@ TEST(NavMesh, SamplePositionFindsTheNearestWalkablePoint)
         glm::vec3 p;
         float maxDistance;
         bool found;
-        glm::vec3 expected; // checked when found
+        glm::vec3 expected;  // checked when found
         float tolerance;
     };
     const Case cases[] = {
@@ -147,8 +143,7 @@ TEST(NavMesh, SamplePositionFindsTheNearestWalkablePoint)
 }
 
 // Walks like the player does: many short moves of one frame each.
-static glm::vec3 Walk(const NavMesh& mesh, glm::vec3 from, glm::vec3 step, int steps)
-{
+static glm::vec3 Walk(const NavMesh& mesh, glm::vec3 from, glm::vec3 step, int steps) {
     glm::vec3 p = from;
     for (int i = 0; i < steps; ++i) {
         p = mesh.MoveAlongSurface(p, p + step);
@@ -156,8 +151,7 @@ static glm::vec3 Walk(const NavMesh& mesh, glm::vec3 from, glm::vec3 step, int s
     return p;
 }
 
-TEST(NavMesh, MoveAlongSurfaceStopsAtWallsAndEdgesAndSlides)
-{
+TEST(NavMesh, MoveAlongSurfaceStopsAtWallsAndEdgesAndSlides) {
     NavMesh mesh;
     navtest::Build(mesh, navtest::GroundWithPillar());
 

@@ -2,12 +2,12 @@
 // running a check as an ordinary user so permissions apply even when the tests run as root.
 #pragma once
 
+#include <grp.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <grp.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -33,8 +33,8 @@ public:
     ~TempDir() {
         // Give write back so the removal works for any user.
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(path_, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
             std::error_code ignored;
             if (it->is_directory(ignored)) {
                 fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -53,8 +53,7 @@ private:
 class RawDb {
 public:
     explicit RawDb(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             sqlite3_close(db_);
             db_ = nullptr;
         }
@@ -90,8 +89,7 @@ public:
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const unsigned char* text = sqlite3_column_text(st, 0);
             int bytes = sqlite3_column_bytes(st, 0);
-            rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "",
-                              static_cast<std::size_t>(bytes));
+            rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "", static_cast<std::size_t>(bytes));
         }
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE) {
@@ -169,8 +167,7 @@ constexpr uid_t kNobody = 65534;
 // Runs body as an ordinary user, so file permissions apply. Root bypasses them; when the tests
 // run as root, body runs in a forked child that drops to nobody, and the folders given in
 // `owned` are handed to that user first.
-inline Unprivileged RunUnprivileged(const std::vector<fs::path>& owned,
-                                    const std::function<std::string()>& body) {
+inline Unprivileged RunUnprivileged(const std::vector<fs::path>& owned, const std::function<std::string()>& body) {
     Unprivileged out;
     if (geteuid() != 0) {
         out.ran = true;
@@ -227,4 +224,4 @@ inline Unprivileged RunUnprivileged(const std::vector<fs::path>& owned,
     return out;
 }
 
-} // namespace persist_test
+}  // namespace persist_test

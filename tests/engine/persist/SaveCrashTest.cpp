@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kSeed = 20240611;
 constexpr int kKills = 60;
-constexpr int kDamaged = -1;     // the child found the save damaged at open
+constexpr int kDamaged = -1;  // the child found the save damaged at open
 constexpr int kCommitFailed = -2;
 
 bool Report(int fd, int value) {
@@ -46,7 +46,7 @@ bool Report(int fd, int value) {
 [[noreturn]] void RunWriter(const std::string& dir, int fd) {
     signal(SIGPIPE, SIG_IGN);
     OpenOptions opts;
-    opts.checkpointPages = 8; // fold the log often, so kills land in checkpoints too
+    opts.checkpointPages = 8;  // fold the log often, so kills land in checkpoints too
     std::string notice;
     auto db = SaveDatabase::Open(dir, opts, &notice);
     if (!db || !notice.empty()) {
@@ -92,10 +92,10 @@ bool ReadReports(int fd, int want, int& last, int& received, bool& childFailed) 
             continue;
         }
         if (n <= 0) {
-            return true; // the child is gone
+            return true;  // the child is gone
         }
         if (n != static_cast<ssize_t>(sizeof value)) {
-            return true; // cut off mid-report by the kill
+            return true;  // cut off mid-report by the kill
         }
         if (value < 0) {
             childFailed = true;
@@ -142,14 +142,13 @@ TEST(SaveCrash, AKilledWriterLosesNoCommittedFrameAndNeverTearsTheFile) {
 
         RawDb raw((fs::path(dir) / "save.db").string());
         ASSERT_TRUE(raw.Ok());
-        raw.KeepWalOnClose(); // leave the log for the next writer to recover, as after a crash
+        raw.KeepWalOnClose();  // leave the log for the next writer to recover, as after a crash
         ASSERT_EQ(raw.Column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
         if (raw.Int("SELECT count(*) FROM sqlite_master WHERE name = 'save'").value_or(0) == 0) {
             ASSERT_EQ(lastReported, 0) << "tables gone after frames were committed";
             continue;
         }
-        const int counter =
-            static_cast<int>(raw.Int("SELECT value FROM save WHERE key = 'counter'").value_or(0));
+        const int counter = static_cast<int>(raw.Int("SELECT value FROM save WHERE key = 'counter'").value_or(0));
         // A commit can land just before the kill and never be reported, but no later one.
         EXPECT_GE(counter, lastReported);
         EXPECT_LE(counter, lastReported + 1);
@@ -165,4 +164,4 @@ TEST(SaveCrash, AKilledWriterLosesNoCommittedFrameAndNeverTearsTheFile) {
     EXPECT_TRUE(persist_test::Matching(tmp.Path(), "save.db.corrupt").empty());
 }
 
-} // namespace
+}  // namespace

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -50,10 +50,9 @@ bool OneLine(const std::string& s) { return !s.empty() && s.find('\n') == std::s
 // True for "<8 digits>-<6 digits>" with an optional "-<n>": a stamp, never a companion's suffix.
 bool IsStamp(const std::string& s) {
     auto digits = [&](std::size_t from, std::size_t count) {
-        return s.size() >= from + count &&
-               std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from),
-                           s.begin() + static_cast<std::ptrdiff_t>(from + count),
-                           [](char ch) { return ch >= '0' && ch <= '9'; });
+        return s.size() >= from + count && std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from),
+                                                       s.begin() + static_cast<std::ptrdiff_t>(from + count),
+                                                       [](char ch) { return ch >= '0' && ch <= '9'; });
     };
     if (!digits(0, 8) || s.size() < 15 || s[8] != '-' || !digits(9, 6)) {
         return false;
@@ -114,8 +113,7 @@ std::string CheckDamaged(const fs::path& dir, bool expectMoved) {
         c.Expect(OneLine(notice), "notice is not one line: '" + notice + "'");
         c.Expect(aside.size() == 1, "moved-aside copies: " + std::to_string(aside.size()));
         if (aside.size() == 1) {
-            c.Expect(notice.find(aside[0].string()) != std::string::npos,
-                     "notice does not say where: " + notice);
+            c.Expect(notice.find(aside[0].string()) != std::string::npos, "notice does not say where: " + notice);
             c.Expect(Fingerprint(aside[0]) == before, "the moved file is not the original");
         }
     } else {
@@ -130,14 +128,13 @@ struct DamageCase {
     const char* name;
     std::function<void(const fs::path& dir)> make;
     bool moved;
-    bool unprivileged; // needs permissions to apply
+    bool unprivileged;  // needs permissions to apply
 };
 
 TEST(SaveDamage, EachDamagedSaveIsMovedAsideAndAFreshOneWorks) {
     const std::vector<DamageCase> cases = {
-        {"random bytes",
-         [](const fs::path& d) { WriteFile(d / "save.db", persist_test::RandomBytes(8192, 7)); },
-         true, false},
+        {"random bytes", [](const fs::path& d) { WriteFile(d / "save.db", persist_test::RandomBytes(8192, 7)); }, true,
+         false},
         {"truncated database",
          [](const fs::path& d) {
              MakeRealSave(d);
@@ -190,8 +187,8 @@ TEST(SaveDamage, EachDamagedSaveIsMovedAsideAndAFreshOneWorks) {
             EXPECT_EQ(CheckDamaged(tmp.Path(), dc.moved), "");
             continue;
         }
-        persist_test::Unprivileged run = persist_test::RunUnprivileged(
-            {tmp.Path()}, [&] { return CheckDamaged(tmp.Path(), dc.moved); });
+        persist_test::Unprivileged run =
+            persist_test::RunUnprivileged({tmp.Path()}, [&] { return CheckDamaged(tmp.Path(), dc.moved); });
         if (!run.ran) {
             ADD_FAILURE() << "could not run as an ordinary user to test permissions";
             continue;
@@ -355,4 +352,4 @@ TEST(SaveDamage, FreshMovesTheOldSaveAsideWithItsLog) {
     EXPECT_EQ(moved.Int("SELECT value FROM save WHERE key = 'inLogOnly'"), 77);
 }
 
-} // namespace
+}  // namespace

@@ -161,7 +161,7 @@ TEST(SaveDatabase, AFrameIsOneTransactionSeenWholeOrNotAtAll) {
         db->SaveBool("b" + std::to_string(i), i % 2 == 0);
         db->SetInt("s" + std::to_string(i), i);
     }
-    db->SaveInt("i0", 100); // rewritten within the frame: the last write wins
+    db->SaveInt("i0", 100);  // rewritten within the frame: the last write wins
     EXPECT_EQ(db->WriteCount(), 91u);
     EXPECT_EQ(db->LoadInt("i0", 0), 100) << "reads see the frame's own writes";
     EXPECT_EQ(db->CommitCount(), commitsBefore);
@@ -188,8 +188,7 @@ TEST(SaveDatabase, FlushSettingsCommitsTheSettingsAtOnce) {
     const std::uint64_t commitsBefore = db->CommitCount();
     ASSERT_TRUE(db->FlushSettings());
     EXPECT_EQ(db->CommitCount(), commitsBefore + 1);
-    EXPECT_EQ(other.Column("SELECT value FROM settings WHERE key = 'speed'"),
-              std::vector<std::string>{"2.5"});
+    EXPECT_EQ(other.Column("SELECT value FROM settings WHERE key = 'speed'"), std::vector<std::string>{"2.5"});
     // The frame's save-file writes are not split off; they go with the frame.
     EXPECT_EQ(other.Int("SELECT count(*) FROM save"), 0);
     EXPECT_EQ(db->LoadInt("money", 0), 10);
@@ -329,4 +328,4 @@ TEST(SaveDir, OverrideThenXdgDataHomeThenHome) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -24,8 +24,7 @@ using Events = std::vector<std::string>;
 glm::quat AxisAngle(float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); }
 glm::quat Yaw(float degrees) { return AxisAngle(degrees, {0, 1, 0}); }
 
-ColliderDesc BoxDesc(glm::vec3 size, glm::vec3 centre = glm::vec3(0.0f))
-{
+ColliderDesc BoxDesc(glm::vec3 size, glm::vec3 centre = glm::vec3(0.0f)) {
     ColliderDesc d;
     d.shape = ColliderShape::Box;
     d.size = size;
@@ -33,16 +32,14 @@ ColliderDesc BoxDesc(glm::vec3 size, glm::vec3 centre = glm::vec3(0.0f))
     return d;
 }
 
-ColliderDesc SphereDesc(float radius)
-{
+ColliderDesc SphereDesc(float radius) {
     ColliderDesc d;
     d.shape = ColliderShape::Sphere;
     d.radius = radius;
     return d;
 }
 
-ColliderDesc CapsuleDesc(float radius, float height, int axis)
-{
+ColliderDesc CapsuleDesc(float radius, float height, int axis) {
     ColliderDesc d;
     d.shape = ColliderShape::Capsule;
     d.radius = radius;
@@ -55,9 +52,7 @@ ColliderDesc CapsuleDesc(float radius, float height, int axis)
 struct World {
     PhysicsWorld physics;
 
-    ColliderHandle Add(ColliderDesc d, uint64_t key, bool trigger, glm::vec3 pos = glm::vec3(0.0f),
-                       int layer = 0)
-    {
+    ColliderHandle Add(ColliderDesc d, uint64_t key, bool trigger, glm::vec3 pos = glm::vec3(0.0f), int layer = 0) {
         d.orderKey = key;
         d.isTrigger = trigger;
         d.layer = layer;
@@ -66,10 +61,11 @@ struct World {
         return h;
     }
 
-    void Move(ColliderHandle h, glm::vec3 pos) { EXPECT_TRUE(physics.SetTransform(h, pos, glm::quat(1, 0, 0, 0), glm::vec3(1))); }
+    void Move(ColliderHandle h, glm::vec3 pos) {
+        EXPECT_TRUE(physics.SetTransform(h, pos, glm::quat(1, 0, 0, 0), glm::vec3(1)));
+    }
 
-    Events Step()
-    {
+    Events Step() {
         std::vector<TriggerEvent> raw;
         physics.Step(raw);
         Events out;
@@ -84,8 +80,7 @@ struct World {
     }
 };
 
-TEST(PhysicsTriggers, ColliderWalkingThroughEntersOnceAndExitsOnce)
-{
+TEST(PhysicsTriggers, ColliderWalkingThroughEntersOnceAndExitsOnce) {
     // Each walker reaches 0.5 either side of its centre along x; sphere/box pairs take a
     // different narrow-phase path than the others.
     const std::pair<const char*, ColliderDesc> walkers[] = {
@@ -117,8 +112,7 @@ TEST(PhysicsTriggers, ColliderWalkingThroughEntersOnceAndExitsOnce)
     }
 }
 
-TEST(PhysicsTriggers, SlidingOffByLessThanBulletsContactThresholdExits)
-{
+TEST(PhysicsTriggers, SlidingOffByLessThanBulletsContactThresholdExits) {
     // Sliding along a face in 6.25 cm steps, the last step leaves a 1.25 cm gap: contacts
     // Bullet gathered on the way must not keep the pair alive.
     struct Case {
@@ -150,8 +144,7 @@ TEST(PhysicsTriggers, SlidingOffByLessThanBulletsContactThresholdExits)
     }
 }
 
-TEST(PhysicsTriggers, TeleportingOutAndBackExitsAndEnters)
-{
+TEST(PhysicsTriggers, TeleportingOutAndBackExitsAndEnters) {
     World w;
     w.Add(BoxDesc({2, 2, 2}), 1, true);
     ColliderHandle ball = w.Add(SphereDesc(0.5f), 10, false);
@@ -164,8 +157,7 @@ TEST(PhysicsTriggers, TeleportingOutAndBackExitsAndEnters)
     EXPECT_EQ(w.physics.OverlapCount(), 1);
 }
 
-TEST(PhysicsTriggers, LayerMatrixFiltersPairsAndChangesTakeEffectAtNextStep)
-{
+TEST(PhysicsTriggers, LayerMatrixFiltersPairsAndChangesTakeEffectAtNextStep) {
     World w;
     w.Add(BoxDesc({2, 2, 2}), 1, true, {}, 1);
     w.Add(SphereDesc(0.5f), 10, false, {}, 2);
@@ -184,8 +176,7 @@ TEST(PhysicsTriggers, LayerMatrixFiltersPairsAndChangesTakeEffectAtNextStep)
     EXPECT_TRUE(w.Step().empty());
 }
 
-TEST(PhysicsTriggers, TriggerEnabledWhileColliderInsideReportsEnter)
-{
+TEST(PhysicsTriggers, TriggerEnabledWhileColliderInsideReportsEnter) {
     World w;
     ColliderDesc zone = BoxDesc({2, 2, 2});
     zone.enabled = false;
@@ -199,8 +190,7 @@ TEST(PhysicsTriggers, TriggerEnabledWhileColliderInsideReportsEnter)
     EXPECT_TRUE(w.Step().empty());
 }
 
-TEST(PhysicsTriggers, DisableAndRemoveEndPairsSilentlyFromEitherSide)
-{
+TEST(PhysicsTriggers, DisableAndRemoveEndPairsSilentlyFromEitherSide) {
     for (bool toggleTrigger : {true, false}) {
         SCOPED_TRACE(toggleTrigger ? "toggling the trigger" : "toggling the other collider");
         World w;
@@ -236,8 +226,7 @@ TEST(PhysicsTriggers, DisableAndRemoveEndPairsSilentlyFromEitherSide)
     }
 }
 
-TEST(PhysicsTriggers, SolidPairsAreSilentAndTriggerPairsReportBothWays)
-{
+TEST(PhysicsTriggers, SolidPairsAreSilentAndTriggerPairsReportBothWays) {
     World w;
     w.Add(SphereDesc(1.0f), 20, false, {10, 0, 0});
     w.Add(BoxDesc({2, 2, 2}), 21, false, {10.5f, 0, 0});
@@ -252,8 +241,7 @@ TEST(PhysicsTriggers, SolidPairsAreSilentAndTriggerPairsReportBothWays)
     EXPECT_EQ(w.Step(), (Events{"-1/2", "-2/1"}));
 }
 
-TEST(PhysicsTriggers, ScaleChangesRebuildTheShape)
-{
+TEST(PhysicsTriggers, ScaleChangesRebuildTheShape) {
     World w;
     ColliderHandle zone = w.Add(BoxDesc({1, 1, 1}), 1, true);
     w.Add(SphereDesc(0.1f), 10, false, {1.5f, 0, 0});
@@ -287,8 +275,7 @@ struct ShapeCase {
     bool overlap;
 };
 
-TEST(PhysicsShapes, ScaledAndRotatedShapesOverlapExactlyNearTheBoundary)
-{
+TEST(PhysicsShapes, ScaledAndRotatedShapesOverlapExactlyNearTheBoundary) {
     const ColliderDesc cube = BoxDesc({2, 2, 2});
     const ColliderDesc dot = SphereDesc(0.1f);
     const Pose wide{{}, {1, 0, 0, 0}, {2, 1, 1}};
@@ -371,8 +358,7 @@ TEST(PhysicsShapes, ScaledAndRotatedShapesOverlapExactlyNearTheBoundary)
     }
 }
 
-TEST(PhysicsHandles, StaleHandlesAreIgnored)
-{
+TEST(PhysicsHandles, StaleHandlesAreIgnored) {
     World w;
     int payload = 7;
     ColliderDesc d = SphereDesc(0.5f);
@@ -401,8 +387,7 @@ TEST(PhysicsHandles, StaleHandlesAreIgnored)
     EXPECT_EQ(w.physics.ColliderCount(), 2);
 }
 
-TEST(PhysicsHandles, BadInputIsRejectedClearly)
-{
+TEST(PhysicsHandles, BadInputIsRejectedClearly) {
     World w;
     auto addThrows = [&](ColliderDesc d) { EXPECT_THROW(w.physics.Add(d), std::invalid_argument); };
     ColliderDesc d = SphereDesc(0.5f);
@@ -444,8 +429,7 @@ TEST(PhysicsHandles, BadInputIsRejectedClearly)
     EXPECT_NO_THROW(w.Add(SphereDesc(0.3f), 10, false));
 }
 
-TEST(PhysicsQueries, OverlapSphereTruncatesTheOrderedCandidates)
-{
+TEST(PhysicsQueries, OverlapSphereTruncatesTheOrderedCandidates) {
     World w;
     // Twelve colliders in range, added in an order unrelated to their keys.
     const std::array<uint64_t, 12> keys{57, 12, 90, 33, 71, 5, 64, 18, 46, 29, 83, 40};
@@ -485,8 +469,7 @@ struct Mover {
     glm::vec3 velocity;  // metres per step
 };
 
-std::vector<Events> RunScene(const std::vector<Mover>& movers)
-{
+std::vector<Events> RunScene(const std::vector<Mover>& movers) {
     World w;
     std::vector<ColliderHandle> handles;
     for (const Mover& m : movers) {
@@ -502,8 +485,7 @@ std::vector<Events> RunScene(const std::vector<Mover>& movers)
     return log;
 }
 
-TEST(PhysicsTriggers, EventOrderDependsOnOrderKeysNotInsertionOrder)
-{
+TEST(PhysicsTriggers, EventOrderDependsOnOrderKeysNotInsertionOrder) {
     std::vector<Mover> movers = {
         {3, BoxDesc({2, 2, 2}), true, {0, 0, 0}, {}},
         {1, BoxDesc({2, 2, 2}), true, {1.5f, 0, 0}, {}},
@@ -528,8 +510,8 @@ TEST(PhysicsTriggers, EventOrderDependsOnOrderKeysNotInsertionOrder)
         std::vector<std::pair<int, std::pair<uint64_t, uint64_t>>> order;
         for (const std::string& e : step) {
             const size_t slash = e.find('/');
-            order.push_back({e[0] == '+' ? 1 : 0,
-                             {std::stoull(e.substr(1, slash - 1)), std::stoull(e.substr(slash + 1))}});
+            order.push_back(
+                {e[0] == '+' ? 1 : 0, {std::stoull(e.substr(1, slash - 1)), std::stoull(e.substr(slash + 1))}});
         }
         EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     }
@@ -537,4 +519,4 @@ TEST(PhysicsTriggers, EventOrderDependsOnOrderKeysNotInsertionOrder)
     EXPECT_GE(busiest, 3u);
 }
 
-} // namespace
+}  // namespace

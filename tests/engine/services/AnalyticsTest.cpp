@@ -20,9 +20,8 @@ namespace {
 struct ScratchDir {
     fs::path path;
     ScratchDir() {
-        path = fs::temp_directory_path() /
-               ("services-test-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path = fs::temp_directory_path() / ("services-test-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
     }
     ~ScratchDir() {
@@ -44,8 +43,12 @@ struct Caller : Component {
     bool waited = false;
     void Awake() override {
         Analytics& a = world().Service<Analytics>();
-        if (a.IsInitialized()) Setup();
-        else { waited = true; a.OnInitialized.Add(this, &Caller::Setup); }
+        if (a.IsInitialized())
+            Setup();
+        else {
+            waited = true;
+            a.OnInitialized.Add(this, &Caller::Setup);
+        }
     }
     void Setup() { ++setups; }
 };

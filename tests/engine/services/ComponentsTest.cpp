@@ -129,7 +129,8 @@ TEST(ServiceComponents, ContentMistakesAreNamed) {
     const Case cases[] = {
         {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "shape": "Pyramid"}]}]})", "Pyramid"},
         {R"({"objects": [{"name": "A", "components": [{"type": "ParticleEffect", "isPlaying": true}]}]})", "isPlaying"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": {"asset": "Nope"}}]}]})", "Nope"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": {"asset": "Nope"}}]}]})",
+         "Nope"},
     };
     for (const Case& c : cases) {
         Loaded l(c.scene);

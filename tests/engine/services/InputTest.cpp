@@ -15,7 +15,9 @@ struct Snapshot {
     glm::vec2 pos;
 };
 
-Snapshot Take(const Input& in) { return {in.PointerWentDown(), in.PointerHeld(), in.PointerWentUp(), in.PointerPosition()}; }
+Snapshot Take(const Input& in) {
+    return {in.PointerWentDown(), in.PointerHeld(), in.PointerWentUp(), in.PointerPosition()};
+}
 
 void ExpectState(const Input& in, bool down, bool held, bool up, const char* when) {
     SCOPED_TRACE(when);

@@ -54,10 +54,8 @@ TEST_F(TweenFixture, LoopsHitTheRightValueAtEveryBoundary) {
     };
     const Case cases[] = {
         // At a boundary a restart shows the next loop's start; back-and-forth turns there.
-        {3, LoopType::Restart, {5, 0, 5, 0, 5, 10, 10}, 1},
-        {3, LoopType::Yoyo, {5, 10, 5, 0, 5, 10, 10}, 1},
-        {2, LoopType::Yoyo, {5, 10, 5, 0, 0}, 1},
-        {-1, LoopType::Yoyo, {5, 10, 5, 0, 5, 10, 5, 0}, 0},
+        {3, LoopType::Restart, {5, 0, 5, 0, 5, 10, 10}, 1}, {3, LoopType::Yoyo, {5, 10, 5, 0, 5, 10, 10}, 1},
+        {2, LoopType::Yoyo, {5, 10, 5, 0, 0}, 1},           {-1, LoopType::Yoyo, {5, 10, 5, 0, 5, 10, 5, 0}, 0},
         {-1, LoopType::Restart, {5, 0, 5, 0, 5}, 0},
     };
     for (const Case& c : cases) {
@@ -65,7 +63,8 @@ TEST_F(TweenFixture, LoopsHitTheRightValueAtEveryBoundary) {
         TweenScheduler s;
         float v = 0;
         int completions = 0;
-        s.Float(nullptr, [&] { return v; }, [&](float x) { v = x; }, 10, 1)
+        s.Float(
+             nullptr, [&] { return v; }, [&](float x) { v = x; }, 10, 1)
             .SetEase(Ease::Linear)
             .SetLoops(c.loops, c.type)
             .OnComplete([&] { ++completions; });
@@ -79,7 +78,9 @@ TEST_F(TweenFixture, LoopsHitTheRightValueAtEveryBoundary) {
 
 TEST_F(TweenFixture, EndlessLoopsStayAccurateForHours) {
     float v = 0;
-    tweens.Float(nullptr, [&] { return v; }, [&](float x) { v = x; }, 10, 1)
+    tweens
+        .Float(
+            nullptr, [&] { return v; }, [&](float x) { v = x; }, 10, 1)
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Yoyo);
     for (int i = 0; i < 4 * 3600 * 3 + 1; ++i) tweens.Update(0.25f, TweenUpdate::Frame);  // 3 h and a quarter second
@@ -89,7 +90,10 @@ TEST_F(TweenFixture, EndlessLoopsStayAccurateForHours) {
 TEST_F(TweenFixture, PhysicsTweensMoveOnlyInThePhysicsStep) {
     Tween tw = tweens.Move(t, {1, 0, 0}, 1).SetUpdate(TweenUpdate::Physics).SetEase(Ease::Linear);
     float v = 0;
-    tweens.Float(nullptr, [&] { return v; }, [&](float x) { v = x; }, 1, 1).SetEase(Ease::Linear);
+    tweens
+        .Float(
+            nullptr, [&] { return v; }, [&](float x) { v = x; }, 1, 1)
+        .SetEase(Ease::Linear);
     Run(0.5f);
     EXPECT_EQ(t.position(), glm::vec3(0));
     EXPECT_FLOAT_EQ(v, 0.5f);
@@ -141,7 +145,10 @@ TEST_F(TweenFixture, CompleteJumpsToTheEndWithOrWithoutCallbacks) {
 
 TEST_F(TweenFixture, CompletingLoopsEndsWhereTheLastLoopEnds) {
     float a = 0, b = 0, c = 0;
-    auto floatTween = [&](float& v) { return tweens.Float(nullptr, [&v] { return v; }, [&v](float x) { v = x; }, 1, 1); };
+    auto floatTween = [&](float& v) {
+        return tweens.Float(
+            nullptr, [&v] { return v; }, [&v](float x) { v = x; }, 1, 1);
+    };
     Tween ta = floatTween(a).SetLoops(2, LoopType::Yoyo);
     Tween tb = floatTween(b).SetLoops(3, LoopType::Yoyo);
     Tween tc = floatTween(c).SetLoops(-1, LoopType::Yoyo);
@@ -189,7 +196,8 @@ TEST_F(TweenFixture, KillAllAndCompleteAllActOnlyOnTheirTarget) {
 
 TEST_F(TweenFixture, ValueTweensBelongToTheirOwner) {
     Holder owner;
-    tweens.Float(&owner, [&] { return owner.value; }, [&](float v) { owner.value = v; }, 1, 1);
+    tweens.Float(
+        &owner, [&] { return owner.value; }, [&](float v) { owner.value = v; }, 1, 1);
     EXPECT_TRUE(tweens.IsTweening(owner));
     EXPECT_EQ(tweens.CompleteAll(owner), 1);
     EXPECT_EQ(owner.value, 1.0f);
@@ -201,7 +209,9 @@ TEST_F(TweenFixture, TweensOfDestroyedTargetsStopWithoutTouchingThem) {
     Holder* raw = owner.get();
     int calls = 0;
     Tween move = tweens.Move(*gone, {1, 0, 0}, 1).OnUpdate([&] { ++calls; }).OnComplete([&] { ++calls; });
-    Tween value = tweens.Float(raw, [raw] { return raw->value; }, [raw](float v) { raw->value = v; }, 1, 1)
+    Tween value = tweens
+                      .Float(
+                          raw, [raw] { return raw->value; }, [raw](float v) { raw->value = v; }, 1, 1)
                       .OnComplete([&] { ++calls; });
     // A sequence whose target survives keeps going when one of its parts loses its target.
     auto part = std::make_unique<Transform>(nullptr);
@@ -257,9 +267,9 @@ TEST_F(TweenFixture, CallbacksMayCreateKillAndCompleteTweensDuringTheUpdate) {
     Tween a = tweens.Move(t, {1, 0, 0}, 0.5f);
     a.OnComplete([&] {
         log.push_back("a");
-        a.Complete();          // itself, while completing: nothing more happens
+        a.Complete();  // itself, while completing: nothing more happens
         a.Kill();
-        b.Kill();              // later in this same update, and due to end now too
+        b.Kill();  // later in this same update, and due to end now too
         // A continuation on the same transform, starting from where a ended.
         tweens.Move(t, {1, 4, 0}, 0.5f).SetEase(Ease::Linear).OnComplete([&] { log.push_back("next"); });
         // Enough new tweens to make the pool grow while it is being walked.
@@ -313,7 +323,11 @@ TEST_F(TweenFixture, UpdateFromInsideACallbackIsRefused) {
 TEST_F(TweenFixture, BadTimesAreTreatedAsZero) {
     float v = 0;
     int done = 0;
-    tweens.Float(nullptr, [&] { return v; }, [&](float x) { v = x; }, 3, -1).SetDelay(-2).OnComplete([&] { ++done; });
+    tweens
+        .Float(
+            nullptr, [&] { return v; }, [&](float x) { v = x; }, 3, -1)
+        .SetDelay(-2)
+        .OnComplete([&] { ++done; });
     tweens.Update(std::numeric_limits<float>::quiet_NaN(), TweenUpdate::Frame);
     EXPECT_EQ(v, 3.0f);  // zero length: done at its first update
     EXPECT_EQ(done, 1);

@@ -12,7 +12,11 @@ namespace {
 
 TEST(Ease, CurvesMatchTheirTextbookFormulas) {
     const float pi = std::numbers::pi_v<float>;
-    struct Case { Ease ease; float t; float want; };
+    struct Case {
+        Ease ease;
+        float t;
+        float want;
+    };
     const Case cases[] = {
         {Ease::Linear, 0.25f, 0.25f},
         {Ease::InQuad, 0.5f, 0.25f},
@@ -101,27 +105,53 @@ std::vector<KindCase> KindCases() {
     return {
         {"Move", root, [b](TweenScheduler& s, World& w) { return s.Move(w.t, b, 2); },
          [](World& w) { return V(w.t.position()); }, [a, b](float e) { return V(glm::mix(a, b, e)); }},
-        {"LocalMove", child, [](TweenScheduler& s, World& w) { return s.LocalMove(w.t, {0, 0, 4}, 2); },
+        {"LocalMove", child,
+         [](TweenScheduler& s, World& w) {
+             return s.LocalMove(w.t, {0, 0, 4}, 2);
+         },
          [](World& w) { return V(w.t.localPosition()); },
          [](float e) { return V(glm::mix(glm::vec3(1, 0, 0), glm::vec3(0, 0, 4), e)); }},
         {"MoveY", root, [](TweenScheduler& s, World& w) { return s.MoveY(w.t, 6, 2); },
          [](World& w) { return V(w.t.position()); }, [](float e) { return V(glm::vec3(1, 2 + 4 * e, 3)); }},
         {"LocalMoveX", child, [](TweenScheduler& s, World& w) { return s.LocalMoveX(w.t, -3, 2); },
          [](World& w) { return V(w.t.localPosition()); }, [](float e) { return V(glm::vec3(1 - 4 * e, 0, 0)); }},
-        {"Rotate", [](World& w) { w.t.SetEulerAngles({0, 30, 0}); },
+        {"Rotate",
+         [](World& w) {
+             w.t.SetEulerAngles({0, 30, 0});
+         },
          [](TweenScheduler& s, World& w) { return s.Rotate(w.t, glm::vec3(0, 120, 0), 2); },
-         [](World& w) { return V(w.t.rotation()); }, [](float e) { return V(EulerToQuat({0, 30 + 90 * e, 0})); }},
+         [](World& w) { return V(w.t.rotation()); },
+         [](float e) {
+             return V(EulerToQuat({0, 30 + 90 * e, 0}));
+         }},
         {"LocalRotateShortestThroughZero", child,
          [](TweenScheduler& s, World& w) { return s.LocalRotate(w.t, glm::vec3(0, 10, 0), 2); },
-         [](World& w) { return V(w.t.localRotation()); }, [](float e) { return V(EulerToQuat({0, 350 + 20 * e, 0})); }},
-        {"RotateBeyond360", [](World& w) { w.t.SetEulerAngles({0, 30, 0}); },
+         [](World& w) { return V(w.t.localRotation()); },
+         [](float e) {
+             return V(EulerToQuat({0, 350 + 20 * e, 0}));
+         }},
+        {"RotateBeyond360",
+         [](World& w) {
+             w.t.SetEulerAngles({0, 30, 0});
+         },
          [](TweenScheduler& s, World& w) { return s.Rotate(w.t, glm::vec3(0, 300, 0), 2, RotateMode::BeyondFull360); },
-         [](World& w) { return V(w.t.rotation()); }, [](float e) { return V(EulerToQuat({0, 30 + 270 * e, 0})); }},
-        {"Scale", [](World&) {}, [](TweenScheduler& s, World& w) { return s.Scale(w.t, {2, 3, 0.5f}, 2); },
+         [](World& w) { return V(w.t.rotation()); },
+         [](float e) {
+             return V(EulerToQuat({0, 30 + 270 * e, 0}));
+         }},
+        {"Scale", [](World&) {},
+         [](TweenScheduler& s, World& w) {
+             return s.Scale(w.t, {2, 3, 0.5f}, 2);
+         },
          [](World& w) { return V(w.t.localScale()); },
          [](float e) { return V(glm::mix(glm::vec3(1), glm::vec3(2, 3, 0.5f), e)); }},
-        {"Jump", [](World& w) { w.t.SetPosition({0, 1, 0}); },
-         [](TweenScheduler& s, World& w) { return s.Jump(w.t, {4, 1, 2}, 2, 1, 2); },
+        {"Jump",
+         [](World& w) {
+             w.t.SetPosition({0, 1, 0});
+         },
+         [](TweenScheduler& s, World& w) {
+             return s.Jump(w.t, {4, 1, 2}, 2, 1, 2);
+         },
          [](World& w) { return V(w.t.position()); },
          [](float e) { return V(glm::vec3(4 * e, 1 + 2 * 4 * e * (1 - e), 2 * e)); }},
         {"Path", [](World&) {},
@@ -132,19 +162,21 @@ std::vector<KindCase> KindCases() {
          [](World& w) { return V(w.t.position()); }, [](float e) { return V(glm::vec3(4 * e, 0, 0)); }},
         {"Float", [](World&) {},
          [](TweenScheduler& s, World& w) {
-             return s.Float(nullptr, [&w] { return w.f; }, [&w](float v) { w.f = v; }, 10, 2);
+             return s.Float(
+                 nullptr, [&w] { return w.f; }, [&w](float v) { w.f = v; }, 10, 2);
          },
          [](World& w) { return std::vector<float>{w.f}; }, [](float e) { return std::vector<float>{2 + 8 * e}; }},
         {"Int", [](World&) {},
          [](TweenScheduler& s, World& w) {
-             return s.Int(nullptr, [&w] { return w.i; }, [&w](int v) { w.i = v; }, 10, 2);
+             return s.Int(
+                 nullptr, [&w] { return w.i; }, [&w](int v) { w.i = v; }, 10, 2);
          },
          [](World& w) { return std::vector<float>{static_cast<float>(w.i)}; },
          [](float e) { return std::vector<float>{std::round(10 * e)}; }},
         {"Color", [](World&) {},
          [](TweenScheduler& s, World& w) {
-             return s.Color(nullptr, [&w] { return w.c; }, [&w](const glm::vec4& v) { w.c = v; }, {1, 0.5f, 0.25f, 0},
-                            2);
+             return s.Color(
+                 nullptr, [&w] { return w.c; }, [&w](const glm::vec4& v) { w.c = v; }, {1, 0.5f, 0.25f, 0}, 2);
          },
          [](World& w) { return V(w.c); },
          [](float e) { return V(glm::mix(glm::vec4(0, 0, 0, 1), glm::vec4(1, 0.5f, 0.25f, 0), e)); }},

@@ -13,7 +13,10 @@ constexpr float kUntouched = -100;
 class SequenceTest : public TweenFixture {
 protected:
     Tween Value(float& v, float end, float duration) {
-        return tweens.Float(nullptr, [&v] { return v; }, [&v](float x) { v = x; }, end, duration).SetEase(Ease::Linear);
+        return tweens
+            .Float(
+                nullptr, [&v] { return v; }, [&v](float x) { v = x; }, end, duration)
+            .SetEase(Ease::Linear);
     }
     // a: 0..1 over [0, 1]; b: 0..1 over [0, 2] (joined); nothing over [2, 2.5]; c: 0..1 over
     // [2.5, 3.5]; callbacks at 0.25 (inserted) and 3.5 (appended).
@@ -24,7 +27,9 @@ protected:
         s.Append(Value(a, 1, 1))
             .Join(Value(b, 1, 2))
             .AppendInterval(0.5f)
-            .Append(tweens.Float(nullptr, [this] { return c < 0 ? 0.0f : c; }, [this](float x) { c = x; }, 1, 1)
+            .Append(tweens
+                        .Float(
+                            nullptr, [this] { return c < 0 ? 0.0f : c; }, [this](float x) { c = x; }, 1, 1)
                         .SetEase(Ease::Linear))
             .AppendCallback([this] { log += "end;"; })
             .InsertCallback(0.25f, [this] { log += "early;"; });
@@ -38,13 +43,14 @@ protected:
 TEST_F(SequenceTest, AppendJoinIntervalAndCallbacksPlaceEachPartOnTheTimeline) {
     Sequence s = Build();
     EXPECT_FLOAT_EQ(s.Duration(), 3.5f);
-    struct Row { float time, a, b, c; const char* log; };
+    struct Row {
+        float time, a, b, c;
+        const char* log;
+    };
     const Row rows[] = {
-        {0.5f, 0.5f, 0.25f, kUntouched, "early;"},
-        {1.5f, 1.0f, 0.75f, kUntouched, "early;"},
+        {0.5f, 0.5f, 0.25f, kUntouched, "early;"}, {1.5f, 1.0f, 0.75f, kUntouched, "early;"},
         {2.25f, 1.0f, 1.0f, kUntouched, "early;"},  // in the interval: c has not started
-        {3.0f, 1.0f, 1.0f, 0.5f, "early;"},
-        {3.5f, 1.0f, 1.0f, 1.0f, "early;end;"},
+        {3.0f, 1.0f, 1.0f, 0.5f, "early;"},        {3.5f, 1.0f, 1.0f, 1.0f, "early;end;"},
     };
     float now = 0;
     for (const Row& r : rows) {

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <gtest/gtest.h>
 
-#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Stats.h"
@@ -20,6 +19,7 @@
 #include "engine/core/nav/NavAgent.h"
 #include "engine/core/physics/Collider.h"
 #include "engine/services/ObjectPool.h"
+#include "tests/common/GameRig.h"
 
 #include "_01_Scripts/Characters/Customer.h"
 #include "_01_Scripts/Characters/CustomerWalk.h"
@@ -40,7 +40,6 @@
 
 namespace checkout_test {
 
-using farm::DataSystem::GameEvent;
 using farm::_01_Scripts::Characters::Customer;
 using farm::_01_Scripts::Characters::CustomerWalk;
 using farm::_01_Scripts::Characters::Player;
@@ -56,12 +55,13 @@ using farm::_01_Scripts::Managers::Cashier;
 using farm::_01_Scripts::Managers::CustomerExit;
 using farm::_01_Scripts::Managers::CustomerTaskGiver;
 using farm::_01_Scripts::Managers::RegistersManager;
+using farm::DataSystem::GameEvent;
 
 constexpr double kFrame = engine::World::kHeadlessFrame;
-constexpr float kFlight = 0.5f;       // moneyFlyDuration
-constexpr float kPayDelay = 0.5f;     // customerWaitTimeToGiveMoney
-constexpr float kGiveDelay = 0.2f;    // givingMoneyBaseDelay
-constexpr int kSpeedUp = 10;          // moneySpeedUpPercent
+constexpr float kFlight = 0.5f;     // moneyFlyDuration
+constexpr float kPayDelay = 0.5f;   // customerWaitTimeToGiveMoney
+constexpr float kGiveDelay = 0.2f;  // givingMoneyBaseDelay
+constexpr int kSpeedUp = 10;        // moneySpeedUpPercent
 
 template <class T>
 T* Attach(engine::GameObject* o) {
@@ -106,7 +106,9 @@ struct Checkout {
     engine::GameObject* playerTrigger = nullptr;
     int doneRaised = 0;
 
-    glm::vec3 QueuePosition(int i) const { return reg->transform().TransformPoint(reg->registerQueuePositions[static_cast<size_t>(i)]); }
+    glm::vec3 QueuePosition(int i) const {
+        return reg->transform().TransformPoint(reg->registerQueuePositions[static_cast<size_t>(i)]);
+    }
     std::vector<Customer*> Queue() const {
         std::vector<Customer*> out;
         for (const auto& c : reg->_customersInQueue) out.push_back(c.Get());
@@ -222,7 +224,8 @@ struct Store {
 
         // The scene's bindings.
         testutil::BindTrigger(cashierRelay, c.reg, &Register::TriggerEnterCashier, &Register::TriggerExitCashier);
-        testutil::BindTrigger(customerRelay, c.pile, &MoneyStack::TriggerEnterCustomer, &MoneyStack::TriggerExitCustomer);
+        testutil::BindTrigger(customerRelay, c.pile, &MoneyStack::TriggerEnterCustomer,
+                              &MoneyStack::TriggerExitCustomer);
         testutil::BindTrigger(playerRelay, c.pile, &MoneyStack::TriggerEnterPlayer, &MoneyStack::TriggerExitPlayer);
         world.Wake(o);
         // Bound after waking: the counter is kept in the test's Checkout value.

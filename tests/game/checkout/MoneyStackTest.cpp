@@ -77,13 +77,15 @@ TEST(MoneyStack, TwelveNotesLeaveATenthOfASecondApartFromTheWalkingCustomerIntoS
     double accepted = -1;
     NoteLog log;
     std::vector<glm::vec3> customerAt;
-    ASSERT_TRUE(s.RunUntil([&] {
-        if (accepted < 0 && c.pile->isCustomerInRange) accepted = s.world.time();
-        const size_t before = log.times.size();
-        log.Watch(s.world, c.pile);
-        for (size_t i = before; i < log.times.size(); ++i) customerAt.push_back(customer->transform().position());
-        return log.times.size() == 12;
-    }, 4));
+    ASSERT_TRUE(s.RunUntil(
+        [&] {
+            if (accepted < 0 && c.pile->isCustomerInRange) accepted = s.world.time();
+            const size_t before = log.times.size();
+            log.Watch(s.world, c.pile);
+            for (size_t i = before; i < log.times.size(); ++i) customerAt.push_back(customer->transform().position());
+            return log.times.size() == 12;
+        },
+        4));
     ASSERT_GE(accepted, 0);
 
     EXPECT_NEAR(log.times[0] - accepted, kPayDelay, 1e-6) << "the payment waits customerWaitTimeToGiveMoney";
@@ -134,11 +136,13 @@ TEST(MoneyStack, PaymentThatDoesNotFitRetriesEveryTwoSecondsUntilThePlayerHasEmp
     // The player walks onto the pile and takes all five; only then is the pile free again.
     s.PutPlayerAt(c.pile->transform().position());
     double reset = -1, paid = -1;
-    ASSERT_TRUE(s.RunUntil([&] {
-        if (reset < 0 && c.pile->FreeSlots() == 12) reset = s.world.time();
-        if (paid < 0 && s.stats().Get("moneyPaidByCustomers") == 8) paid = s.world.time();
-        return paid >= 0;
-    }, 8));
+    ASSERT_TRUE(s.RunUntil(
+        [&] {
+            if (reset < 0 && c.pile->FreeSlots() == 12) reset = s.world.time();
+            if (paid < 0 && s.stats().Get("moneyPaidByCustomers") == 8) paid = s.world.time();
+            return paid >= 0;
+        },
+        8));
     ASSERT_GE(reset, 0);
     const double tried = paid - kPayDelay;
     const double retries = (tried - accepted) / 2.0;
@@ -174,17 +178,19 @@ TEST(MoneyStack, CollectionSpeedsUpPerLandedNoteAndGoesOnAfterThePlayerLeaves) {
     pops.Watch(s.world, c.pile);
     usedInterval.push_back(c.pile->_editedMoneyCallDelay);
     intervals.push_back(c.pile->_editedMoneyCallDelay);
-    ASSERT_TRUE(s.RunUntil([&] {
-        // A give step reads the interval before this frame's landings shrink it.
-        const float before = intervals.back();
-        const size_t popped = pops.times.size();
-        pops.Watch(s.world, c.pile);
-        if (pops.times.size() > popped) usedInterval.push_back(before);
-        if (intervals.back() != c.pile->_editedMoneyCallDelay) intervals.push_back(c.pile->_editedMoneyCallDelay);
-        // Walking out after the second note has gone changes nothing.
-        if (pops.times.size() == 2 && c.pile->isPlayerInRange) c.pile->TriggerExitPlayer(&s.player->transform());
-        return s.playerMoney->Value == 6;
-    }, 5));
+    ASSERT_TRUE(s.RunUntil(
+        [&] {
+            // A give step reads the interval before this frame's landings shrink it.
+            const float before = intervals.back();
+            const size_t popped = pops.times.size();
+            pops.Watch(s.world, c.pile);
+            if (pops.times.size() > popped) usedInterval.push_back(before);
+            if (intervals.back() != c.pile->_editedMoneyCallDelay) intervals.push_back(c.pile->_editedMoneyCallDelay);
+            // Walking out after the second note has gone changes nothing.
+            if (pops.times.size() == 2 && c.pile->isPlayerInRange) c.pile->TriggerExitPlayer(&s.player->transform());
+            return s.playerMoney->Value == 6;
+        },
+        5));
     EXPECT_FALSE(c.pile->isPlayerInRange);
 
     ASSERT_EQ(pops.times.size(), 6u);
@@ -201,7 +207,8 @@ TEST(MoneyStack, CollectionSpeedsUpPerLandedNoteAndGoesOnAfterThePlayerLeaves) {
     EXPECT_LT(shortest, kGiveDelay - 0.01) << "the notes came faster";
     ASSERT_EQ(intervals.size(), 7u) << "one shrink per landed note";
     for (size_t i = 0; i < intervals.size(); ++i)
-        EXPECT_NEAR(intervals[i], kGiveDelay * std::pow(0.9, static_cast<double>(i)), 1e-6) << "after " << i << " landings";
+        EXPECT_NEAR(intervals[i], kGiveDelay * std::pow(0.9, static_cast<double>(i)), 1e-6)
+            << "after " << i << " landings";
     EXPECT_EQ(moneyChanges, (std::vector<int>{1, 2, 3, 4, 5, 6})) << "one unit per note";
     EXPECT_EQ(s.stats().Get("moneyCollectedByPlayer"), 6);
 
@@ -228,16 +235,18 @@ TEST(MoneyStack, WhileThePlayerStandsInTheNotesOfTwentyAreGivenFromOneSecondOn) 
     c.pile->AddMoney(20, &c.reg->transform(), nullptr);
     double firstTaken = -1;
     int placedThen = -1, pendingThen = -1;
-    ASSERT_TRUE(s.RunUntil([&] {
-        const int placed = 20 - c.pile->PendingNotes();
-        const int taken = placed - static_cast<int>(c.pile->_placedMoneyModels.size());
-        if (firstTaken < 0 && taken > 0) {
-            firstTaken = s.world.time();
-            placedThen = placed;
-            pendingThen = c.pile->PendingNotes();
-        }
-        return s.playerMoney->Value == 20;
-    }, 10));
+    ASSERT_TRUE(s.RunUntil(
+        [&] {
+            const int placed = 20 - c.pile->PendingNotes();
+            const int taken = placed - static_cast<int>(c.pile->_placedMoneyModels.size());
+            if (firstTaken < 0 && taken > 0) {
+                firstTaken = s.world.time();
+                placedThen = placed;
+                pendingThen = c.pile->PendingNotes();
+            }
+            return s.playerMoney->Value == 20;
+        },
+        10));
     EXPECT_NEAR(firstTaken - paid, 1.0, 1e-6) << "20 x 0.1 - 1 s after the payment";
     EXPECT_EQ(placedThen, 11);
     EXPECT_EQ(pendingThen, 9) << "the last notes have not even left yet";
@@ -262,14 +271,16 @@ TEST(MoneyStack, NotesThatComeDueOnAFullPileAreKeptOnTopAndCollected) {
     EXPECT_EQ(c.pile->_nextPlacingIndex, 18);
     EXPECT_EQ(s.stats().Get("notesDropped"), 0);
     float gridTop = -1e9f;
-    for (int i = 0; i < 12; ++i) gridTop = std::max(gridTop, SlotGrid::GetPlacingZoneValue(c.pile->_placingZones, i).position.y);
+    for (int i = 0; i < 12; ++i)
+        gridTop = std::max(gridTop, SlotGrid::GetPlacingZoneValue(c.pile->_placingZones, i).position.y);
     std::vector<glm::vec3> spots;
     for (size_t i = 0; i < 18; ++i) {
         const glm::vec3 p = c.pile->_placedMoneyModels[i]->transform().position();
         if (i >= 12) {
             EXPECT_GT(p.y, gridTop + 0.1f) << "note " << i << " is stacked over the grid";
         }
-        for (const glm::vec3& q : spots) EXPECT_GT(glm::distance(p, q), 0.05f) << "note " << i << " has a place of its own";
+        for (const glm::vec3& q : spots)
+            EXPECT_GT(glm::distance(p, q), 0.05f) << "note " << i << " has a place of its own";
         spots.push_back(p);
     }
     ExpectMoneyBalances(s, 8 + 10, {c.pile});
@@ -291,12 +302,22 @@ TEST(MoneyStack, NotesOfADestroyedSourceStartWhereItWasLast) {
     NoteLog log;
     c.pile->AddMoney(4, &source->transform(), nullptr);
     log.Watch(s.world, c.pile);
-    ASSERT_TRUE(s.RunUntil([&] { log.Watch(s.world, c.pile); return log.times.size() == 2; }, 1));
+    ASSERT_TRUE(s.RunUntil(
+        [&] {
+            log.Watch(s.world, c.pile);
+            return log.times.size() == 2;
+        },
+        1));
     // It moves and is removed in the same frame, between two notes.
     s.world.Frame(kFrame);
     source->transform().SetPosition({-6, 0, 4});
     s.world.Destroy(source);
-    ASSERT_TRUE(s.RunUntil([&] { log.Watch(s.world, c.pile); return log.times.size() == 4; }, 1));
+    ASSERT_TRUE(s.RunUntil(
+        [&] {
+            log.Watch(s.world, c.pile);
+            return log.times.size() == 4;
+        },
+        1));
     const glm::vec3 expected[] = {{-3, 0, 0}, {-3, 0, 0}, {-6, 0, 4}, {-6, 0, 4}};
     for (size_t i = 0; i < 4; ++i) EXPECT_LT(glm::distance(log.starts[i], expected[i]), 0.05f) << "note " << i;
     EXPECT_EQ(s.stats().Get("moneyInFlight"), 4);

@@ -35,7 +35,8 @@ TEST(Register, QueueHoldsItsPositionsWalksEachCustomerToItsRankAndShowsOnlyTheFr
     ASSERT_EQ(s.registers->customersWaitingForRegister.size(), 1u);
     EXPECT_EQ(s.registers->customersWaitingForRegister[0].Get(), customers[4]);
     for (int i = 0; i < 4; ++i) {
-        ExpectSameGround(DestinationOf(customers[static_cast<size_t>(i)]), c.QueuePosition(i), "rank " + std::to_string(i));
+        ExpectSameGround(DestinationOf(customers[static_cast<size_t>(i)]), c.QueuePosition(i),
+                         "rank " + std::to_string(i));
         EXPECT_EQ(BubbleShown(customers[static_cast<size_t>(i)]), i == 0) << "rank " << i;
     }
     EXPECT_NEAR(c.QueuePosition(1).x, 6 - 2.5f, 1e-4f);  // local -z of a register turned by 90 degrees
@@ -45,7 +46,8 @@ TEST(Register, QueueHoldsItsPositionsWalksEachCustomerToItsRankAndShowsOnlyTheFr
     c.reg->UpdateWaitingQueue();
     ASSERT_EQ(c.Queue(), std::vector<Customer*>(customers.begin() + 1, customers.begin() + 4));
     for (int i = 0; i < 3; ++i) {
-        ExpectSameGround(DestinationOf(customers[static_cast<size_t>(i + 1)]), c.QueuePosition(i), "moved up to " + std::to_string(i));
+        ExpectSameGround(DestinationOf(customers[static_cast<size_t>(i + 1)]), c.QueuePosition(i),
+                         "moved up to " + std::to_string(i));
         EXPECT_EQ(BubbleShown(customers[static_cast<size_t>(i + 1)]), i == 0);
     }
 
@@ -89,8 +91,10 @@ TEST(Register, CustomerSpotFollowsWhoeverCanWorkTheRegister) {
         {"player steps off again", s.player->gameObject(), false, false},
     };
     for (const Step& step : unassigned) {
-        if (step.enter) c.reg->TriggerEnterCashier(&step.who->transform());
-        else c.reg->TriggerExitCashier(&step.who->transform());
+        if (step.enter)
+            c.reg->TriggerEnterCashier(&step.who->transform());
+        else
+            c.reg->TriggerExitCashier(&step.who->transform());
         EXPECT_EQ(shown(), step.expectShown) << step.what;
     }
 
@@ -104,8 +108,10 @@ TEST(Register, CustomerSpotFollowsWhoeverCanWorkTheRegister) {
         {"worker leaves", worker, false, true},
     };
     for (const Step& step : assigned) {
-        if (step.enter) c.reg->TriggerEnterCashier(&step.who->transform());
-        else c.reg->TriggerExitCashier(&step.who->transform());
+        if (step.enter)
+            c.reg->TriggerEnterCashier(&step.who->transform());
+        else
+            c.reg->TriggerExitCashier(&step.who->transform());
         EXPECT_EQ(shown(), step.expectShown) << step.what;
     }
 }

@@ -43,7 +43,8 @@ TEST(RegistersManager, ACompletedCustomerJoinsTheFirstRegisterWithRoomAndTurnsTo
     EXPECT_EQ(b->myWalkScript->targetToRotateTo(), &r2.customerSpot->transform());
 
     // On arrival it takes the facing the customer spot gives (a register turned by 90 degrees).
-    ASSERT_TRUE(s.RunUntil([&] { return b->myWalkScript->navAgent()->isStopped() && !b->myWalkScript->targetToRotateTo(); }, 8));
+    ASSERT_TRUE(s.RunUntil(
+        [&] { return b->myWalkScript->navAgent()->isStopped() && !b->myWalkScript->targetToRotateTo(); }, 8));
     const glm::vec3 f = b->transform().forward();
     EXPECT_NEAR(f.x, -1, 1e-3f);
     EXPECT_NEAR(f.z, 0, 1e-3f);

@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
-#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
@@ -21,6 +20,7 @@
 #include "engine/services/Animator.h"
 #include "engine/services/TextLabel.h"
 #include "engine/services/UIImage.h"
+#include "tests/common/GameRig.h"
 
 #include "_01_Scripts/Characters/Customer.h"
 #include "_01_Scripts/Characters/CustomerWalk.h"
@@ -234,7 +234,8 @@ struct Store {
         spotObject->transform().SetPosition(at + glm::vec3(0, 0, -1));
         auto* spot = spotObject->AddComponent<GroceryPlace>();
         spot->myPlacingZone = shelf;
-        for (int i = 0; i < queueLength; ++i) spot->registerQueuePositions.push_back({0, 0, -0.3f - 1.5f * static_cast<float>(i)});
+        for (int i = 0; i < queueLength; ++i)
+            spot->registerQueuePositions.push_back({0, 0, -0.3f - 1.5f * static_cast<float>(i)});
         spot->OnGroceryPlaceSpawned = spotSpawned;
         spot->OnGroceryPlaceHasEmptySpot = spotFree;
         world.Wake(spotObject);
@@ -269,7 +270,8 @@ struct Store {
         cashierSpot->transform().SetLocalPosition({0, 0, 1});
         reg->customerTriggerSpot = &customerSpot->transform();
         reg->cashierTriggerSpot = &cashierSpot->transform();
-        for (int i = 0; i < queueLength; ++i) reg->registerQueuePositions.push_back({0, 0, -1 - 1.5f * static_cast<float>(i)});
+        for (int i = 0; i < queueLength; ++i)
+            reg->registerQueuePositions.push_back({0, 0, -1 - 1.5f * static_cast<float>(i)});
         reg->OnRegisterSpawned = registerSpawned;
         world.Wake(o);
         return reg;

@@ -52,7 +52,9 @@ struct WalkRig {
         }
         return true;
     }
-    bool Arrive(double maxSeconds = 10) { return RunUntil([&] { return agent->isStopped(); }, maxSeconds); }
+    bool Arrive(double maxSeconds = 10) {
+        return RunUntil([&] { return agent->isStopped(); }, maxSeconds);
+    }
 };
 
 }  // namespace
@@ -153,7 +155,10 @@ TEST(CustomerWalk, ADrawOffTheGroundIsRetriedLaterInsteadOfWalkingThere) {
 
 TEST(CustomerWalk, TurnsToTheTargetsRotationAfterArrivingAtTheAgentsPace) {
     // Target yaw -> facing after the turn: the inverse of the target's yaw.
-    struct Case { float targetYaw; float facing; };
+    struct Case {
+        float targetYaw;
+        float facing;
+    };
     for (const Case c : {Case{90, 270}, Case{0, 0}, Case{180, 180}, Case{30, 330}}) {
         SCOPED_TRACE(c.targetYaw);
         WalkRig r;

@@ -134,7 +134,8 @@ TEST(CustomerExit, CountsOutAndRemovesOnlyCustomersThatHavePaid) {
 
     // The unpaid one wanders through the exit: ignored.
     unpaid->GoToDestination(s.exit->GetExitPos());
-    ASSERT_TRUE(s.RunUntil([&] { return glm::distance(unpaid->transform().position(), s.exit->GetExitPos()) < 0.6f; }, 15));
+    ASSERT_TRUE(
+        s.RunUntil([&] { return glm::distance(unpaid->transform().position(), s.exit->GetExitPos()) < 0.6f; }, 15));
     s.world.Advance(0.5);
     EXPECT_TRUE(unpaidRef);
     EXPECT_EQ(s.amountInStore->Value, 2);

@@ -23,7 +23,8 @@ const char* kAssets = R"({"assets": [
 engine::Json SceneWith(const std::vector<std::string>& containers) {
     engine::Json list = engine::Json::array();
     for (const auto& c : containers) list.push_back({{"asset", c}});
-    return {{"objects", {{{"name", "SaveCenter"}, {"components", {{{"type", "DataCenter"}, {"dataContainers", list}}}}}}}};
+    return {
+        {"objects", {{{"name", "SaveCenter"}, {"components", {{{"type", "DataCenter"}, {"dataContainers", list}}}}}}}};
 }
 
 class SaveCenter : public ::testing::Test {

@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/GameRig.h"
-#include "tests/common/TempDir.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
 #include "engine/core/World.h"
 #include "engine/core/content/Content.h"
+#include "tests/common/GameRig.h"
+#include "tests/common/TempDir.h"
 
 namespace datatest {
 
@@ -52,8 +52,8 @@ inline std::unique_ptr<engine::World> LaunchContent(const std::string& dir, cons
     auto w = std::make_unique<engine::World>();
     std::string notice, error;
     EXPECT_TRUE(w->Service<engine::Persistence>().Open(dir, false, &notice)) << notice;
-    EXPECT_TRUE(w->Service<engine::Content>().LoadJson({{"assets/a.json", assets}}, {},
-                                                       {{"scenes/Main.json", scene}}, {"Main"}, &error))
+    EXPECT_TRUE(w->Service<engine::Content>().LoadJson({{"assets/a.json", assets}}, {}, {{"scenes/Main.json", scene}},
+                                                       {"Main"}, &error))
         << error;
     EXPECT_TRUE(w->LoadSceneNow(0, &error)) << error;
     return w;

@@ -48,7 +48,8 @@ TEST_F(Events, NewestRelayFirstThenCodeHandlersForEveryKind) {
         l->OnRaiseEmpty.listeners.Add([&log, name] { log.push_back(name + " empty"); });
         l->OnRaiseInt.listeners.Add([&log, name](int v) { log.push_back(name + " int " + std::to_string(v)); });
         l->OnRaiseString.listeners.Add([&log, name](std::string s) { log.push_back(name + " " + s); });
-        l->OnRaiseSceneObject.listeners.Add([&log, name](engine::GameObject* g) { log.push_back(name + " " + g->name()); });
+        l->OnRaiseSceneObject.listeners.Add(
+            [&log, name](engine::GameObject* g) { log.push_back(name + " " + g->name()); });
         l->OnRaiseIntVector3.listeners.Add([&log, name](int v, glm::vec3 p) {
             log.push_back(name + " iv " + std::to_string(v) + "," + std::to_string(static_cast<int>(p.z)));
         });
@@ -66,9 +67,9 @@ TEST_F(Events, NewestRelayFirstThenCodeHandlersForEveryKind) {
     channel->RaiseSceneObject(a->gameObject());
     channel->RaiseIntVector3(2, {0, 0, 9});
     channel->RaiseTransform(&b->gameObject()->transform());
-    EXPECT_EQ(log, (std::vector<std::string>{"B empty", "A empty", "code empty", "B int 4", "A int 4", "code int 4",
-                                             "B s", "A s", "B A", "A A", "code A", "B iv 2,9", "A iv 2,9", "B t B",
-                                             "A t B"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"B empty", "A empty", "code empty", "B int 4", "A int 4", "code int 4", "B s",
+                                        "A s", "B A", "A A", "code A", "B iv 2,9", "A iv 2,9", "B t B", "A t B"}));
 }
 
 TEST_F(Events, RegistrationIsOnceAndNamesStayAfterDisable) {
@@ -228,7 +229,9 @@ TEST_F(Events, ContentBindsRelayEventsToAssetsAndChannels) {
 
     // Scene objects travel through relays bound in content.
     std::vector<engine::GameObject*> relayed;
-    world->assets().Find<GameEvent>("OnRelayed")->OnSomeoneDied.Add([&](engine::GameObject* g) { relayed.push_back(g); });
+    world->assets().Find<GameEvent>("OnRelayed")->OnSomeoneDied.Add([&](engine::GameObject* g) {
+        relayed.push_back(g);
+    });
     engine::GameObject* shelf = world->FindByPath("MoneyRelay");
     world->assets().Find<GameEvent>("OnSpawned")->RaiseSceneObject(shelf);
     EXPECT_EQ(relayed, std::vector<engine::GameObject*>{shelf});

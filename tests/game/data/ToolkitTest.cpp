@@ -33,7 +33,9 @@ protected:
 }  // namespace
 
 TEST(Utility, RemapIsUnclampedAndSafeOnAnEmptyRange) {
-    struct Case { float v, oldFrom, oldTo, newFrom, newTo, want; };
+    struct Case {
+        float v, oldFrom, oldTo, newFrom, newTo, want;
+    };
     for (const Case& c : std::vector<Case>{{5, 0, 10, 100, 200, 150},
                                            {15, 0, 10, 100, 200, 250},
                                            {-5, 0, 10, 100, 200, 50},
@@ -43,9 +45,17 @@ TEST(Utility, RemapIsUnclampedAndSafeOnAnEmptyRange) {
 }
 
 TEST(Utility, IsInMaskAndAngleDir) {
-    struct Mask { int layer; uint32_t mask; bool want; };
-    for (const Mask& m : std::vector<Mask>{{3, 0b1000, true}, {2, 0b1000, false}, {35, 0b1000, true},
-                                           {31, 0x80000000u, true}, {-1, 0x80000000u, true}, {0, 0, false}})
+    struct Mask {
+        int layer;
+        uint32_t mask;
+        bool want;
+    };
+    for (const Mask& m : std::vector<Mask>{{3, 0b1000, true},
+                                           {2, 0b1000, false},
+                                           {35, 0b1000, true},
+                                           {31, 0x80000000u, true},
+                                           {-1, 0x80000000u, true},
+                                           {0, 0, false}})
         EXPECT_EQ(Utility::IsInMask(m.layer, m.mask), m.want) << m.layer;
     EXPECT_FLOAT_EQ(Utility::AngleDir({1, 0}, {0, 1}), -1);
     EXPECT_FLOAT_EQ(Utility::AngleDir({0, 1}, {1, 0}), 1);
@@ -72,7 +82,8 @@ TEST(Utility, ShuffleIsForwardFisherYatesOnTheGivenGenerator) {
     reference = many;
     engine::Random mirror = rng;
     Utility::Shuffle(many, rng);
-    for (int i = 0; i < 19; ++i) std::swap(reference[static_cast<size_t>(i)], reference[static_cast<size_t>(mirror.Range(i, 20))]);
+    for (int i = 0; i < 19; ++i)
+        std::swap(reference[static_cast<size_t>(i)], reference[static_cast<size_t>(mirror.Range(i, 20))]);
     EXPECT_EQ(many, reference);
 }
 
@@ -146,7 +157,10 @@ TEST_F(Toolkit, RestartAssetLoadsScenesAndRefusesOnesThatDoNotExist) {
     EXPECT_EQ(datatest::WarningCount(), 0);
 
     // Past either end, or a name not in the build list: one warning each, nothing loads.
-    struct Bad { const char* what; std::function<void()> call; };
+    struct Bad {
+        const char* what;
+        std::function<void()> call;
+    };
     const std::vector<Bad> bad = {
         {"previous of the first", [&] { restart->LoadPreviousScene(); }},
         {"index out of range", [&] { restart->LoadScene(9); }},

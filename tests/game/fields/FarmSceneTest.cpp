@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "tests/common/TempDir.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
@@ -18,6 +17,7 @@
 #include "engine/services/MeshRenderer.h"
 #include "engine/services/ParticleEffect.h"
 #include "engine/services/UIImage.h"
+#include "tests/common/TempDir.h"
 
 #include "_01_Scripts/Characters/Player.h"
 #include "_01_Scripts/Fields/Field.h"
@@ -53,7 +53,7 @@ using testutil::TempDir;
 const glm::vec3 kAway{0, 0, -30};
 const glm::vec3 kOnTile{-20, 0, -30};
 const glm::vec3 kOnSpot{20, 0, -30};
-const glm::vec3 kOnBed{5, 0, -5};         // North's bed
+const glm::vec3 kOnBed{5, 0, -5};  // North's bed
 const glm::vec3 kNorthOnly{0, 0, 0};
 const glm::vec3 kNorthAndEast{7, 0, -6};  // where the two fields overlap
 const glm::vec3 kEastOnly{14, 0, -6};
@@ -101,7 +101,9 @@ struct Farm {
     bool Spraying() const { return Get<engine::ParticleEffect>("Cart/Spray")->IsPlaying(); }
     bool Sickle() const { return Active("Player/Sickle"); }
     float Speed() const { return Joystick()->maxMovementSpeed; }
-    float Fill(const std::string& field) const { return Get<engine::UIImage>("Fields/" + field + "/Progress/Fill")->FillAmount(); }
+    float Fill(const std::string& field) const {
+        return Get<engine::UIImage>("Fields/" + field + "/Progress/Fill")->FillAmount();
+    }
     int Poisoned() const { return north->IsFieldPoisoned() + east->IsFieldPoisoned() + south->IsFieldPoisoned(); }
 
     /// Puts the player somewhere and lets the physics step notice.

@@ -54,7 +54,8 @@ TEST(Field, PoisonBlocksTheBedsAndShowsThePoisonThenTheCureUndoesItInOrder) {
     EXPECT_NEAR(w.sprayer->leftAt - w.sprayer->enteredAt, 2.0, 1e-3);
 
     // Told it left while the field still counted as poisoned, then the spray was stopped.
-    EXPECT_EQ(w.sprayer->calls, (Calls{"Entered(true) poisoned", "Entered(false) poisoned", "Activate(false) healthy"}));
+    EXPECT_EQ(w.sprayer->calls,
+              (Calls{"Entered(true) poisoned", "Entered(false) poisoned", "Activate(false) healthy"}));
     for (GivingZone* bed : w.a.beds) EXPECT_TRUE(bed->CanGiveItems());
     EXPECT_EQ(w.a.ground->SharedMaterial(), w.grass);
     EXPECT_EQ(w.a.ground->BaseColor(), glm::vec4(0.2f, 0.8f, 0.2f, 1));
@@ -127,9 +128,8 @@ TEST(Field, ACureInterruptedByLeavingGoesOnFromTheRemainingTimeOnReturn) {
     const double took = w.sprayer->leftAt - w.sprayer->enteredAt;
     EXPECT_GE(took, remaining - 1e-3);
     EXPECT_LE(took, remaining + kStep + 1e-3);
-    EXPECT_EQ(w.sprayer->calls,
-              (Calls{"Entered(true) poisoned", "Entered(false) poisoned", "Entered(true) poisoned",
-                     "Entered(false) poisoned", "Activate(false) healthy"}));
+    EXPECT_EQ(w.sprayer->calls, (Calls{"Entered(true) poisoned", "Entered(false) poisoned", "Entered(true) poisoned",
+                                       "Entered(false) poisoned", "Activate(false) healthy"}));
 }
 
 TEST(Field, APoisonedFieldIgnoresHarvestersSprayersWithoutTheSprayerAndASecondSprayer) {

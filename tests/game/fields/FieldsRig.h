@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
-#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
@@ -19,6 +18,7 @@
 #include "engine/services/MeshRenderer.h"
 #include "engine/services/ParticleEffect.h"
 #include "engine/services/UIImage.h"
+#include "tests/common/GameRig.h"
 
 #include "_01_Scripts/Fields/Field.h"
 #include "_01_Scripts/Fields/FieldsManager.h"

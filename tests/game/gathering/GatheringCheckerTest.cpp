@@ -16,7 +16,7 @@ namespace {
 struct Placed {
     glm::vec3 at;
     bool ready = true;
-    bool hasRole = true;      // false: a plain collider on the searched layer
+    bool hasRole = true;  // false: a plain collider on the searched layer
     int layer = kTreeLayer;
 };
 
@@ -29,16 +29,11 @@ TEST(GatheringChecker, PicksTheNearestReadyGatherableInTheSphere) {
         int expected;  // index into placed, -1 for none
     };
     const Case cases[] = {
-        {"nearest is bare, the next ready one is cut",
-         {{{0, 0, 1}, false}, {{0, 0, 2.8f}}, {{0.5f, 0, 2}}}, 2},
-        {"distance counts from the player, not the sphere's centre",
-         {{{0, 0, 1.5f}}, {{0, 0, 0.4f}}}, 1},
-        {"a collider without the role is passed over",
-         {{{0, 0, 1}, true, false}, {{0, 0, 2}}}, 1},
-        {"nothing ready beyond the radius or off the layer",
-         {{{0, 0, 3.8f}}, {{0, 0, 1}, true, true, 3}}, -1},
-        {"nothing ready at all",
-         {{{0, 0, 1}, false}, {{0, 0, 2}, false}}, -1},
+        {"nearest is bare, the next ready one is cut", {{{0, 0, 1}, false}, {{0, 0, 2.8f}}, {{0.5f, 0, 2}}}, 2},
+        {"distance counts from the player, not the sphere's centre", {{{0, 0, 1.5f}}, {{0, 0, 0.4f}}}, 1},
+        {"a collider without the role is passed over", {{{0, 0, 1}, true, false}, {{0, 0, 2}}}, 1},
+        {"nothing ready beyond the radius or off the layer", {{{0, 0, 3.8f}}, {{0, 0, 1}, true, true, 3}}, -1},
+        {"nothing ready at all", {{{0, 0, 1}, false}, {{0, 0, 2}, false}}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,14 +95,18 @@ TEST(GatheringChecker, SearchesOnlyWhenFreeAndAllowed) {
         bool busyAfter;
     };
     const Case cases[] = {
-        {"carrier full", [](GatherWorld& w, FakeGatherable&) { w.carrier->IncreaseAmountOfCarryingItems(10); }, 0, false},
+        {"carrier full", [](GatherWorld& w, FakeGatherable&) { w.carrier->IncreaseAmountOfCarryingItems(10); }, 0,
+         false},
         {"carrier over-full counts as full",
          [](GatherWorld& w, FakeGatherable&) { w.carrier->IncreaseAmountOfCarryingItems(11); }, 0, false},
-        {"sprayer equipped", [](GatherWorld& w, FakeGatherable&) { w.playerRole->SetCanDoInteractions(false); }, 0, false},
-        {"a gather already under way", [](GatherWorld& w, FakeGatherable&) { w.checker->CheckForGathering(); }, 1, true},
+        {"sprayer equipped", [](GatherWorld& w, FakeGatherable&) { w.playerRole->SetCanDoInteractions(false); }, 0,
+         false},
+        {"a gather already under way", [](GatherWorld& w, FakeGatherable&) { w.checker->CheckForGathering(); }, 1,
+         true},
         {"a type no gatherer handles", [](GatherWorld& w, FakeGatherable& f) { f.type = w.apple; }, 0, false},
         {"an untyped gatherable", [](GatherWorld&, FakeGatherable& f) { f.type = nullptr; }, 0, false},
-        {"a plant: its gatherer ends at once", [](GatherWorld& w, FakeGatherable& f) { f.type = w.plantKind; }, 0, false},
+        {"a plant: its gatherer ends at once", [](GatherWorld& w, FakeGatherable& f) { f.type = w.plantKind; }, 0,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
-#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Stats.h"
@@ -22,6 +21,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Input.h"
 #include "engine/services/UIImage.h"
+#include "tests/common/GameRig.h"
 
 #include "_01_Scripts/CallHaptic.h"
 #include "_01_Scripts/Characters/Player.h"
@@ -61,7 +61,7 @@ constexpr float kCutDelay = 0.2f;
 constexpr float kShake = 0.5f;
 constexpr float kCut = kCutDelay + kShake;  // from a cut's start to its end
 constexpr float kJump = 0.4f;
-constexpr float kTake = 0.2f;               // carrier's own flight into the stack
+constexpr float kTake = 0.2f;  // carrier's own flight into the stack
 constexpr float kRegrowDelay = 3.0f;
 constexpr float kRegrowTime = 1.0f;
 constexpr int kTreeLayer = 8;
@@ -221,8 +221,7 @@ struct GatherWorld {
     /// A tree of `pieces` pieces at `at`, throwing `perPiece` items per cut.
     /// `firstPieceScale` is the scale the first piece is placed with.
     CollectableTree* MakeTree(const std::string& name, glm::vec3 at, int pieces = 3, int perPiece = 2,
-                              const engine::ObjectTemplate* spawn = nullptr,
-                              glm::vec3 firstPieceScale = glm::vec3(1)) {
+                              const engine::ObjectTemplate* spawn = nullptr, glm::vec3 firstPieceScale = glm::vec3(1)) {
         engine::GameObject* o = world.CreateObjectQuiet(name);
         o->SetLayer(kTreeLayer);
         o->transform().SetPosition(at);

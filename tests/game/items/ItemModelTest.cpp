@@ -10,9 +10,9 @@
 #include "engine/core/physics/Collider.h"
 
 #include "GameTypes.h"
+#include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
 #include "_01_Scripts/Gameplay/ColliderTriggerEvent.h"
 #include "_01_Scripts/Gameplay/CustomerTask.h"
-#include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
 #include "_01_Scripts/Gameplay/Item.h"
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
 #include "_01_Scripts/Gameplay/ItemType.h"

@@ -54,9 +54,12 @@ TEST(SlotGrid, NumbersDepthFirstThenWidthThenLayerAndFallsBackToSlotZero) {
     ASSERT_EQ(zones[0].size(), 2u);
     ASSERT_EQ(zones[0][0].size(), 3u);
 
-    struct Case { int index; glm::vec3 slot; };
+    struct Case {
+        int index;
+        glm::vec3 slot;
+    };
     const Case cases[] = {
-        {0, {0, 0, 0}}, {1, {0, 0, 1}}, {2, {0, 0, 2}}, {3, {1, 0, 0}}, {4, {1, 0, 1}},
+        {0, {0, 0, 0}}, {1, {0, 0, 1}}, {2, {0, 0, 2}},  {3, {1, 0, 0}},  {4, {1, 0, 1}},
         {5, {1, 0, 2}}, {6, {0, 1, 0}}, {11, {1, 1, 2}}, {-1, {0, 0, 0}}, {12, {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -108,7 +111,8 @@ TEST(SlotGrid, FollowsTheStationsFullTransformAndFreezesIt) {
     ExpectNear(zones[1][0][0].position, {10, 2, 5});
     for (const auto& layer : zones)
         for (const auto& column : layer)
-            for (const SlotPlacement& slot : column) EXPECT_GT(std::abs(glm::dot(slot.rotation, t.rotation())), 0.9999f);
+            for (const SlotPlacement& slot : column)
+                EXPECT_GT(std::abs(glm::dot(slot.rotation, t.rotation())), 0.9999f);
 
     t.SetPosition({0, 0, 0});
     ExpectNear(zones[0][1][0].position, {10, 0, 3});

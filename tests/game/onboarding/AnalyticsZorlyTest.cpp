@@ -10,9 +10,9 @@
 #include "engine/core/World.h"
 #include "engine/services/Analytics.h"
 
+#include "OnboardTestUtil.h"
 #include "_01_Scripts/AnalyticsZorly.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
-#include "OnboardTestUtil.h"
 
 using farm::AnalyticsZorly;
 using farm::_01_Scripts::GameDataSystemScripts::BoolValue;

@@ -51,10 +51,13 @@ TEST(MainTutorial, BuyingTheFirstFieldBringsOneCustomerAndShowsItWithInputLocked
     EXPECT_EQ(s.inputWrites, std::vector<bool>{false});
 
     // The camera leaves the player after initialCamDelay and comes back customerFollowTime later.
-    EXPECT_NEAR(SecondsUntil(s, [&] { return s.Following() == &customer->transform(); }, 5), kInitialCamDelay, 1e-6);
+    EXPECT_NEAR(SecondsUntil(
+                    s, [&] { return s.Following() == &customer->transform(); }, 5),
+                kInitialCamDelay, 1e-6);
     EXPECT_FALSE(s.Shown("Arrow3a"));
-    EXPECT_NEAR(SecondsUntil(s, [&] { return s.Following() == &s.player->transform(); }, 5), kCustomerFollowTime,
-                1e-6);
+    EXPECT_NEAR(SecondsUntil(
+                    s, [&] { return s.Following() == &s.player->transform(); }, 5),
+                kCustomerFollowTime, 1e-6);
     EXPECT_EQ(s.inputWrites, (std::vector<bool>{false, true}));
     EXPECT_EQ(s.ShownMarkers(), (Strings{"Arrow3a", "Arrow3b", "MoveHint"}));
 
@@ -93,8 +96,12 @@ TEST(Tutorials, BothPlayedThroughRaiseEightStepsInOrderAndTheBridgeNumbersThem) 
     EXPECT_EQ(s.ShownMarkers(), (Strings{"Arrow6a", "Arrow6b", "MoveHint"}));
     EXPECT_TRUE(s.shelfTile->gameObject()->activeSelf());
     // The tree is shown for 2 s after the usual delay.
-    EXPECT_NEAR(SecondsUntil(s, [&] { return s.Following() == &s.tree->transform(); }, 5), kInitialCamDelay, 1e-6);
-    EXPECT_NEAR(SecondsUntil(s, [&] { return s.Following() == &s.player->transform(); }, 5), 2.0, 1e-6);
+    EXPECT_NEAR(SecondsUntil(
+                    s, [&] { return s.Following() == &s.tree->transform(); }, 5),
+                kInitialCamDelay, 1e-6);
+    EXPECT_NEAR(SecondsUntil(
+                    s, [&] { return s.Following() == &s.player->transform(); }, 5),
+                2.0, 1e-6);
     EXPECT_TRUE(s.canUseInput->Value);
 
     const int before = s.CustomerCount();
@@ -119,22 +126,32 @@ TEST(Tutorials, BothPlayedThroughRaiseEightStepsInOrderAndTheBridgeNumbersThem) 
     const glm::vec3 arrowAt = s.markers["ArrowPoisoned"]->transform().position();
     EXPECT_EQ(arrowAt, glm::vec3(4, 5, 6));
     EXPECT_FALSE(s.canUseInput->Value);
-    EXPECT_NEAR(SecondsUntil(s, [&] { return s.Following() == &first->transform(); }, 5), kInitialCamDelay, 0.2);
+    EXPECT_NEAR(SecondsUntil(
+                    s, [&] { return s.Following() == &first->transform(); }, 5),
+                kInitialCamDelay, 0.2);
     EXPECT_FALSE(s.Shown("ArrowSprayer"));
-    EXPECT_NEAR(SecondsUntil(s, [&] { return s.Shown("ArrowSprayer"); }, 5), 2.0, 1e-6);
+    EXPECT_NEAR(SecondsUntil(
+                    s, [&] { return s.Shown("ArrowSprayer"); }, 5),
+                2.0, 1e-6);
     EXPECT_EQ(s.Following(), &s.player->transform());
     EXPECT_TRUE(s.canUseInput->Value);
 
     // The player fetches the sprayer and cures the field.
     s.Do("fetch", [&] { s.spot->TriggerEntered(&s.sprayer->transform()); });
     s.Do("cured", [&] { first->TriggerEntered(&s.sprayer->transform()); });
-    EXPECT_NEAR(SecondsUntil(s, [&] { return !first->IsFieldPoisoned(); }, 5), kPoisonDuration, 0.05);
+    EXPECT_NEAR(SecondsUntil(
+                    s, [&] { return !first->IsFieldPoisoned(); }, 5),
+                kPoisonDuration, 0.05);
     EXPECT_EQ(s.steps.size(), 7u);
     EXPECT_FALSE(s.Shown("ArrowPoisoned"));
     EXPECT_TRUE(s.Shown("ArrowSprayer"));  // now it marks where to put it back
     EXPECT_FALSE(s.canUseInput->Value);
-    EXPECT_NEAR(SecondsUntil(s, [&] { return s.Following() == &s.spot->transform(); }, 5), kInitialCamDelay, 1e-6);
-    EXPECT_NEAR(SecondsUntil(s, [&] { return s.Following() == &s.player->transform(); }, 5), 2.0, 1e-6);
+    EXPECT_NEAR(SecondsUntil(
+                    s, [&] { return s.Following() == &s.spot->transform(); }, 5),
+                kInitialCamDelay, 1e-6);
+    EXPECT_NEAR(SecondsUntil(
+                    s, [&] { return s.Following() == &s.player->transform(); }, 5),
+                2.0, 1e-6);
     EXPECT_TRUE(s.canUseInput->Value);
 
     s.Do("stored", [&] { s.spot->TriggerEntered(&s.sprayer->transform()); });
@@ -142,13 +159,12 @@ TEST(Tutorials, BothPlayedThroughRaiseEightStepsInOrderAndTheBridgeNumbersThem) 
 
     EXPECT_EQ(s.steps, (Strings{"field", "carry", "task done", "leaves", "shelf", "sprayer", "cured", "stored"}));
     // Every tile counts as a level, every step event as a tutorial step.
-    EXPECT_EQ(Reports(s.analytics()),
-              (Strings{"gameplay", "level+ 1", "step+ 1",
-                       "level- 1", "level+ 2", "step- 1", "step+ 2",  // field tile, then step 1
-                       "step- 2", "step+ 3", "step- 3", "step+ 4", "step- 4", "step+ 5",
-                       "level- 2", "level+ 3", "step- 5", "step+ 6",  // shelf tile
-                       "level- 3", "level+ 4", "step- 6", "step+ 7",  // sprayer tile
-                       "step- 7", "step+ 8", "step- 8", "step+ 9"}));
+    EXPECT_EQ(Reports(s.analytics()), (Strings{"gameplay", "level+ 1", "step+ 1",  "level- 1", "level+ 2",
+                                               "step- 1",  "step+ 2",  // field tile, then step 1
+                                               "step- 2",  "step+ 3",  "step- 3",  "step+ 4",  "step- 4",
+                                               "step+ 5",  "level- 2", "level+ 3", "step- 5",  "step+ 6",  // shelf tile
+                                               "level- 3", "level+ 4", "step- 6",  "step+ 7",  // sprayer tile
+                                               "step- 7",  "step+ 8",  "step- 8",  "step+ 9"}));
 
     // Nothing more: a second cure or another trip to the spot is no step.
     s.spot->TriggerEntered(&s.sprayer->transform());

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "GameTypes.h"
 #include "engine/base/Log.h"
@@ -18,6 +18,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/PlayCamera.h"
 
+#include "OnboardTestUtil.h"
 #include "_01_Scripts/AnalyticsZorly.h"
 #include "_01_Scripts/Characters/Customer.h"
 #include "_01_Scripts/Characters/Player.h"
@@ -33,12 +34,10 @@
 #include "_01_Scripts/Interfaces/IFieldSprayer.h"
 #include "_01_Scripts/Managers/CustomerSpawner.h"
 #include "_01_Scripts/Onboard/OnboardManager.h"
-#include "OnboardTestUtil.h"
 
 namespace onboardtest {
 
 using farm::AnalyticsZorly;
-using farm::DataSystem::GameEvent;
 using farm::_01_Scripts::Characters::Customer;
 using farm::_01_Scripts::Characters::Player;
 using farm::_01_Scripts::Fields::Field;
@@ -51,6 +50,7 @@ using farm::_01_Scripts::Gameplay::SprayerSpot;
 using farm::_01_Scripts::Gameplay::Unlocker;
 using farm::_01_Scripts::Managers::CustomerSpawner;
 using farm::_01_Scripts::Onboard::OnboardManager;
+using farm::DataSystem::GameEvent;
 
 constexpr float kInitialCamDelay = 0.5f;
 constexpr float kCustomerFollowTime = 3.0f;
@@ -278,7 +278,8 @@ struct Store {
     }
     int CustomerCount() {
         int n = 0;
-        world->ForEachObject([&](engine::GameObject& o) { n += (o.GetComponent<Customer>() && !o.IsDestroying()) ? 1 : 0; });
+        world->ForEachObject(
+            [&](engine::GameObject& o) { n += (o.GetComponent<Customer>() && !o.IsDestroying()) ? 1 : 0; });
         return n;
     }
     engine::Transform* Following() { return cam->FollowTarget(); }

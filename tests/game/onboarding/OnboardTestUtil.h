@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/TempDir.h"
 #include "engine/core/World.h"
 #include "engine/services/Analytics.h"
+#include "tests/common/TempDir.h"
 
 namespace onboardtest {
 
@@ -23,12 +23,18 @@ inline std::vector<std::string> Reports(engine::Analytics& analytics) {
     for (const auto& r : analytics.Reports()) {
         const std::string e = r.at("event").get<std::string>();
         auto num = [&](const char* key) { return r.contains(key) ? " " + std::to_string(r.at(key).get<int>()) : ""; };
-        if (e == "gameplay_started") out.push_back("gameplay");
-        else if (e == "level_started") out.push_back("level+" + num("level"));
-        else if (e == "level_completed") out.push_back("level-" + num("level"));
-        else if (e == "tutorial_step_started") out.push_back("step+" + num("step"));
-        else if (e == "tutorial_step_completed") out.push_back("step-" + num("step"));
-        else out.push_back(e);
+        if (e == "gameplay_started")
+            out.push_back("gameplay");
+        else if (e == "level_started")
+            out.push_back("level+" + num("level"));
+        else if (e == "level_completed")
+            out.push_back("level-" + num("level"));
+        else if (e == "tutorial_step_started")
+            out.push_back("step+" + num("step"));
+        else if (e == "tutorial_step_completed")
+            out.push_back("step-" + num("step"));
+        else
+            out.push_back(e);
     }
     return out;
 }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
@@ -21,12 +20,13 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/Input.h"
 #include "engine/services/PlayCamera.h"
+#include "tests/common/GameRig.h"
 
+#include "OnboardTestUtil.h"
 #include "_01_Scripts/Characters/Customer.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 #include "_01_Scripts/Gameplay/GroundUnlockerMoney.h"
 #include "_01_Scripts/Managers/CustomerSpawner.h"
-#include "OnboardTestUtil.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ using farm::_01_Scripts::Gameplay::GroundUnlockerMoney;
 using farm::_01_Scripts::Managers::CustomerSpawner;
 using Strings = std::vector<std::string>;
 
-const char* const kMarkers[] = {"UI/MoveHint",    "Markers/Arrow1",       "Markers/Arrow3",       "Markers/Arrow4",
-                                "Markers/Arrow5", "Markers/Arrow6",       "Markers/ArrowSprayer", "Markers/ArrowPoisoned"};
+const char* const kMarkers[] = {"UI/MoveHint",    "Markers/Arrow1", "Markers/Arrow3",       "Markers/Arrow4",
+                                "Markers/Arrow5", "Markers/Arrow6", "Markers/ArrowSprayer", "Markers/ArrowPoisoned"};
 
 // One launch of the game on a save folder, set up as the program sets itself up.
 struct Launch {
@@ -68,9 +68,7 @@ struct Launch {
         return n;
     }
     Strings Reports() { return onboardtest::Reports(world->Service<engine::Analytics>()); }
-    engine::Transform* Following() {
-        return Find("PlayCam")->GetComponent<engine::PlayCamera>()->FollowTarget();
-    }
+    engine::Transform* Following() { return Find("PlayCam")->GetComponent<engine::PlayCamera>()->FollowTarget(); }
 };
 
 }  // namespace
@@ -89,8 +87,7 @@ TEST(TutorialScene, TheFirstTouchAndTheFirstTileDriveTheTutorialAndARestartDoesN
 
         game.input().PointerMove(540, 600);  // straight up the screen: north, onto the tile
         engine::GameObject* player = game.Find("Player");
-        for (int i = 0; i < 600 && player->transform().position().z < 5.0f; ++i)
-            game.world->Frame(onboardtest::kFrame);
+        for (int i = 0; i < 600 && player->transform().position().z < 5.0f; ++i) game.world->Frame(onboardtest::kFrame);
         game.input().PointerUp();
         auto* tile = game.Find("Tiles/FieldTile")->GetComponent<GroundUnlockerMoney>();
         for (int i = 0; i < 5 * 60 && !tile->IsUnlocked(); ++i) game.world->Frame(onboardtest::kFrame);

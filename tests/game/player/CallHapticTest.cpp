@@ -90,10 +90,8 @@ TEST(CallHaptic, MediumTimesPlaysASpacedSeries) {
         int expected;
     };
     const Case cases[] = {
-        {"60 fps", 1.0 / 60, 3, true, 3},
-        {"frames longer than the spacing", 0.05, 3, true, 3},
-        {"none asked", 1.0 / 60, 0, true, 0},
-        {"negative", 1.0 / 60, -2, true, 0},
+        {"60 fps", 1.0 / 60, 3, true, 3},        {"frames longer than the spacing", 0.05, 3, true, 3},
+        {"none asked", 1.0 / 60, 0, true, 0},    {"negative", 1.0 / 60, -2, true, 0},
         {"switched off", 1.0 / 60, 3, false, 0},
     };
     for (const Case& c : cases) {

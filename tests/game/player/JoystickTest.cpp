@@ -20,10 +20,10 @@ float StepAdvance(float speed) { return 0.01f * speed * 0.02f; }
 
 struct DragCase {
     const char* name;
-    glm::vec2 offset;         // finger offset from where it touched (pixels)
-    glm::vec2 handleOffset;   // expected knob offset from its rest position
-    float speed;              // expected movement speed
-    glm::vec3 direction;      // expected world direction
+    glm::vec2 offset;        // finger offset from where it touched (pixels)
+    glm::vec2 handleOffset;  // expected knob offset from its rest position
+    float speed;             // expected movement speed
+    glm::vec3 direction;     // expected world direction
 };
 
 }  // namespace
@@ -56,8 +56,8 @@ TEST(Joystick, DragSetsKnobSpeedDirectionAndAnimation) {
         // 360°/s turns any direction within the second.
         ExpectNear(rig.player->transform().forward(), c.direction);
         const float t = c.speed / JoystickRig::kMax;
-        EXPECT_NEAR(rig.animator->GetFloat("Speed"), JoystickRig::kMinAnim + (JoystickRig::kMaxAnim - JoystickRig::kMinAnim) * t,
-                    1e-4f);
+        EXPECT_NEAR(rig.animator->GetFloat("Speed"),
+                    JoystickRig::kMinAnim + (JoystickRig::kMaxAnim - JoystickRig::kMinAnim) * t, 1e-4f);
         EXPECT_TRUE(rig.animator->GetBool("IsMoving"));
         EXPECT_TRUE(rig.joystick->IsPlayerMoving());
     }

@@ -7,7 +7,6 @@
 
 #include <glm/glm.hpp>
 
-#include "tests/common/GameRig.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Animator.h"
@@ -15,6 +14,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Input.h"
 #include "engine/services/UIImage.h"
+#include "tests/common/GameRig.h"
 
 #include "_01_Scripts/CallHaptic.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"

@@ -21,13 +21,13 @@
 
 using namespace player_test;
 using namespace farm::_01_Scripts::Interfaces;
+using engine::HapticPreset;
 using farm::_01_Scripts::Characters::Player;
 using farm::_01_Scripts::GameDataSystemScripts::IntValue;
 using farm::_01_Scripts::GameDataSystemScripts::TweenSettingsValue;
 using farm::_01_Scripts::Gameplay::Item;
 using farm::_01_Scripts::Gameplay::ItemCarrier;
 using farm::_01_Scripts::Gameplay::ItemType;
-using engine::HapticPreset;
 
 namespace {
 

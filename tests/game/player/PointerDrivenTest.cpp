@@ -63,7 +63,7 @@ TEST(PointerDriven, DragMovesThePlayerAndReleaseLetsItPay) {
     world.Service<engine::NavService>();  // builds the ground's mesh when the scene loads
     std::string error;
     ASSERT_TRUE(world.Service<engine::Content>().LoadJson({{"assets/a.json", J(kAssets)}}, {},
-                                                           {{"scenes/Main.json", J(kScene)}}, {"Main"}, &error))
+                                                          {{"scenes/Main.json", J(kScene)}}, {"Main"}, &error))
         << error;
     ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
     ASSERT_TRUE(world.Service<engine::NavService>().HasMesh());

@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/common/GameRig.h"
-#include "tests/common/TempDir.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
@@ -17,6 +15,8 @@
 #include "engine/core/nav/NavAgent.h"
 #include "engine/core/physics/Collider.h"
 #include "engine/services/Input.h"
+#include "tests/common/GameRig.h"
+#include "tests/common/TempDir.h"
 
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 

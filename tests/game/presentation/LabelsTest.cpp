@@ -107,8 +107,8 @@ TEST(WriteUISimple, FollowsItsValueAndReadsItAgainOnEachChange) {
 }
 
 TEST(WriteUISimple, ReadOnlyOrUnfollowedLabelsOnlyChangeWhenEnabledAgain) {
-    for (const LabelScene::Config& config : {LabelScene::Config{.readOnlyOnStart = true},
-                                            LabelScene::Config{.useScriptableValue = false}}) {
+    for (const LabelScene::Config& config :
+         {LabelScene::Config{.readOnlyOnStart = true}, LabelScene::Config{.useScriptableValue = false}}) {
         LabelScene s;
         s.money->Value = 3;
         WriteUISimple* label = s.Label(config);

@@ -298,7 +298,8 @@ TEST(ScaleEvent, AMarkerWithoutARendererIsOnlyScaled) {
     world.Advance(0.6);
     EXPECT_FLOAT_EQ(marker->transform().localScale().x, 3.0f);
     bool warned = false;
-    for (const auto& e : engine::Log::Get().Entries()) warned |= e.message.find("has no MeshRenderer") != std::string::npos;
+    for (const auto& e : engine::Log::Get().Entries())
+        warned |= e.message.find("has no MeshRenderer") != std::string::npos;
     EXPECT_TRUE(warned);
 }
 
@@ -445,8 +446,8 @@ TEST(ObjectWobble, JittersAroundItsStartRotationFromPerlinNoiseForever) {
         const glm::quat r = o->transform().rotation();
         float best = frame == 0 ? Off(r, engine::EulerToQuat(start)) : 1e9f;
         for (int x = 0; x <= 1; ++x) {
-            const float n = engine::PerlinNoise(wobble->frequency * static_cast<float>(x),
-                                                static_cast<float>(world.time()));
+            const float n =
+                engine::PerlinNoise(wobble->frequency * static_cast<float>(x), static_cast<float>(world.time()));
             const float offset = -10.0f + 20.0f * std::clamp(n, 0.0f, 1.0f);
             best = std::min(best, Off(r, engine::EulerToQuat(start + glm::vec3(offset))));
         }
@@ -537,13 +538,14 @@ TEST(CartMovement, TiltSpeedFollowsTheCharactersSpeedUpToOneMetrePerSecond) {
             ASSERT_TRUE(s.movement->isPlayerMoving);
             EXPECT_NEAR(s.movement->rotationSpeed, c.tiltSpeed, 1e-3f) << c.metresPerSecond << " m/s";
             const float moved = std::fabs(s.movement->currentRotationAngle - before);
-            const float wanted = std::min(c.tiltSpeed * static_cast<float>(kStep), std::fabs(s.movement->targetRotationAngle - before));
+            const float wanted =
+                std::min(c.tiltSpeed * static_cast<float>(kStep), std::fabs(s.movement->targetRotationAngle - before));
             if (target == s.movement->targetRotationAngle) {
                 EXPECT_NEAR(moved, wanted, 1e-3f);
             }
-            EXPECT_LT(Off(s.body->transform().localRotation(),
-                          engine::EulerToQuat({0, 0, s.movement->currentRotationAngle})),
-                      1e-3f);
+            EXPECT_LT(
+                Off(s.body->transform().localRotation(), engine::EulerToQuat({0, 0, s.movement->currentRotationAngle})),
+                1e-3f);
         }
         // Wheels: 30 degrees per metre, each about its own axis.
         const float rolled = 20 * glm::length(move) * 30;

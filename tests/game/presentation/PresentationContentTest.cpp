@@ -67,8 +67,8 @@ TEST(PresentationContent, EveryLabelAndEffectLoadsAndRunsFromContent) {
     engine::World world;
     std::string error;
     ASSERT_TRUE(world.Service<engine::Content>().LoadJson({{"assets/a.json", engine::Json::parse(kAssets)}}, {},
-                                                          {{"scenes/Main.json", engine::Json::parse(kScene)}},
-                                                          {"Main"}, &error))
+                                                          {{"scenes/Main.json", engine::Json::parse(kScene)}}, {"Main"},
+                                                          &error))
         << error;
     ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
 

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "tests/common/TempDir.h"
 #include "engine/core/Persistence.h"
 #include "engine/core/content/Content.h"
 #include "engine/core/content/StateDump.h"
 #include "engine/core/content/TypeRegistry.h"
+#include "tests/common/TempDir.h"
 
-#include "_01_Scripts/Gameplay/ColliderTriggerEvent.h"
 #include "ShipRig.h"
+#include "_01_Scripts/Gameplay/ColliderTriggerEvent.h"
 
 using farm::_01_Scripts::Gameplay::ColliderTriggerEvent;
 using namespace shiptest;

@@ -131,10 +131,12 @@ TEST(MerchantShip, CountdownRunsOutAndTheShipLeavesWithoutReward) {
     ASSERT_NE(delivered, nullptr) << "the apple lies on the zone";
     engine::Ref<Item> deliveredRef = delivered;
 
-    ASSERT_TRUE(d.RunUntil([&] {
-        timer.Sample(d);
-        return !d.ship->IsShipDocked();
-    }, 31));
+    ASSERT_TRUE(d.RunUntil(
+        [&] {
+            timer.Sample(d);
+            return !d.ship->IsShipDocked();
+        },
+        31));
     EXPECT_NEAR(d.world.time() - docked, 30, kTol);
 
     // "30" through the arrival, then one second less each second after docking, down to 0.

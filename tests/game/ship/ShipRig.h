@@ -8,10 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
-#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Stats.h"
@@ -20,6 +19,7 @@
 #include "engine/services/PlayCamera.h"
 #include "engine/services/TextLabel.h"
 #include "engine/services/UIImage.h"
+#include "tests/common/GameRig.h"
 
 #include "_01_Scripts/Deck/DeckDelivery.h"
 #include "_01_Scripts/Deck/DeckPlacingZone.h"

@@ -25,8 +25,8 @@ struct BedWorld : StationWorld {
     engine::GameObject* plant;
     engine::ParticleEffect* particle;
 
-    explicit BedWorld(bool useGrowing = false, float spawn = 0.5f, float grow = 0.4f,
-                      glm::vec3 at = {10, 0, 0}, const std::string& name = "Bed") {
+    explicit BedWorld(bool useGrowing = false, float spawn = 0.5f, float grow = 0.4f, glm::vec3 at = {10, 0, 0},
+                      const std::string& name = "Bed") {
         engine::GameObject* o = world.CreateObjectQuiet(name);
         o->transform().SetPosition(at);
         bed = o->AddComponent<GivingZone>();
@@ -65,7 +65,10 @@ struct BedWorld : StationWorld {
 }  // namespace
 
 TEST(GivingZone, FirstItemIsReadyAfterTheSpawnTimeAndTheGrowTime) {
-    struct Case { bool useGrowing; float spawn, grow; };
+    struct Case {
+        bool useGrowing;
+        float spawn, grow;
+    };
     for (const Case c : {Case{true, 0.5f, 0.4f}, Case{false, 0.5f, 0.4f}, Case{true, 1.0f, 0.0f}}) {
         SCOPED_TRACE("useGrowing " + std::to_string(c.useGrowing) + " grow " + std::to_string(c.grow));
         BedWorld b(c.useGrowing, c.spawn, c.grow);
@@ -127,8 +130,8 @@ TEST(GivingZone, ATakerWithTwoFreeSlotsGetsExactlyTwoItemsThroughAJump) {
     EXPECT_NEAR(landed.y, 0.0f, 1e-3f);
 
     b.Advance(3);
-    EXPECT_EQ(player->calls, (Calls{"Increase", "PlayForItemTake", "StopForTake", "Add", "Increase",
-                                    "PlayForItemTake", "StopForTake", "Add"}));
+    EXPECT_EQ(player->calls, (Calls{"Increase", "PlayForItemTake", "StopForTake", "Add", "Increase", "PlayForItemTake",
+                                    "StopForTake", "Add"}));
     EXPECT_EQ(player->Carrier()->FreeCarryingSlots(), 0);
     EXPECT_EQ(Carried(player).size(), 2u);
     // Full: the bed let it go and is idle.

@@ -92,7 +92,7 @@ TEST(PlacingZone, TakesItsKindTopFirstOneItemAfterAnother) {
     EXPECT_EQ(player->calls, (Calls{"Reorder", "FinishedGiving"}));
     s.Advance(0.2);
     ExpectNear(items[1]->transform().localPosition(), {0, 1, 1});  // the pear closed up to the bottom slot
-    EXPECT_TRUE(s.shelf->_isGiverInRange);  // still served until it leaves
+    EXPECT_TRUE(s.shelf->_isGiverInRange);                         // still served until it leaves
     EXPECT_EQ(s.shelf->_currentItemGiver.Get(), player);
 }
 
@@ -136,7 +136,10 @@ TEST(PlacingZone, GiversAreListedOnceAndServedInArrivalOrder) {
 }
 
 TEST(PlacingZone, RebuildsItsDisplayFromTheRestoredCount) {
-    struct Case { int restored, shown; bool warns; };
+    struct Case {
+        int restored, shown;
+        bool warns;
+    };
     for (const Case c : {Case{4, 4, false}, Case{0, 0, false}, Case{9, 6, true}, Case{-2, 0, true}}) {
         SCOPED_TRACE("restored " + std::to_string(c.restored));
         ShelfWorld s(c.restored);

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/TempDir.h"
 #include "engine/core/Persistence.h"
 #include "engine/core/Stats.h"
 #include "engine/core/content/Content.h"
 #include "engine/core/content/StateDump.h"
 #include "engine/core/content/TypeRegistry.h"
+#include "tests/common/TempDir.h"
 
 #include "StationTestUtil.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
@@ -63,7 +63,9 @@ struct Store {
         return o ? o->GetComponent<T>() : nullptr;
     }
     template <class T>
-    T* Asset(const std::string& name) const { return world->assets().Find<T>(name); }
+    T* Asset(const std::string& name) const {
+        return world->assets().Find<T>(name);
+    }
     void WalkTo(glm::vec3 p) { player->transform().SetPosition(p); }
     void Advance(double s) { world->Advance(s); }
 };
@@ -133,8 +135,7 @@ TEST(StationScene, HarvestStockTrashAndComeBackAfterARestart) {
         Item* item = again.shelf->_placedItems[static_cast<size_t>(i)].Get();
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->myItemType, again.Asset<ItemType>("AppleType"));
-        ExpectNear(item->transform().position(),
-                   SlotGrid::GetPlacingZoneValue(again.shelf->_placingZones, i).position);
+        ExpectNear(item->transform().position(), SlotGrid::GetPlacingZoneValue(again.shelf->_placingZones, i).position);
     }
     // Restored stock sells like any other.
     EXPECT_EQ(again.shelf->GetAcceptableItemType(), again.Asset<ItemType>("AppleType"));

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
-#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
+#include "tests/common/GameRig.h"
 
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
@@ -35,11 +35,11 @@ using testutil::ItemTemplate;
 using testutil::WarningCount;
 
 // Motion timings of the test tuning, seconds.
-constexpr float kJump = 0.3f;     // itemJumpDuration
-constexpr float kTake = 0.2f;     // itemTakingPositionDuration
-constexpr float kPlace = 0.25f;   // itemPlacingPositionDuration (and rotation)
-constexpr float kWait = 0.5f;     // customerWaitTimeBeforeTake
-constexpr float kReach = 1.0f;    // customerDistanceToTaking, metres
+constexpr float kJump = 0.3f;    // itemJumpDuration
+constexpr float kTake = 0.2f;    // itemTakingPositionDuration
+constexpr float kPlace = 0.25f;  // itemPlacingPositionDuration (and rotation)
+constexpr float kWait = 0.5f;    // customerWaitTimeBeforeTake
+constexpr float kReach = 1.0f;   // customerDistanceToTaking, metres
 constexpr double kFrame = engine::World::kHeadlessFrame;
 
 /// A character whose carrier plays the harvesting and giving roles, as the player and the
@@ -49,7 +49,7 @@ struct TestCharacter : engine::Component,
                        farm::_01_Scripts::Interfaces::IItemGiver {
     ItemType* wants = nullptr;  // the only kind it wants; null: every kind
     bool canTakeItems = true;
-    IntValue* money = nullptr;  // the wallet, in content
+    IntValue* money = nullptr;       // the wallet, in content
     std::vector<std::string> calls;  // role calls in order
     int bedsAnnounced = 0;
     std::vector<glm::vec3> arrivals;  // where each item was when handed over

@@ -102,8 +102,9 @@ TEST(StockerContent, AWorkerHiredLaterKeepsTheShelfFilled) {
     farm::RegisterGameTypes();
     world.Service<engine::NavService>();
     std::string error;
-    ASSERT_TRUE(world.Service<engine::Content>().LoadJson({{"assets/a.json", J(kAssets)}}, {{"templates/t.json", J(kTemplates)}},
-                                                           {{"scenes/Main.json", J(kScene)}}, {"Main"}, &error))
+    ASSERT_TRUE(world.Service<engine::Content>().LoadJson({{"assets/a.json", J(kAssets)}},
+                                                          {{"templates/t.json", J(kTemplates)}},
+                                                          {{"scenes/Main.json", J(kScene)}}, {"Main"}, &error))
         << error;
     ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
     world.Advance(2);

@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
-#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
@@ -20,6 +19,7 @@
 #include "engine/core/nav/NavAgent.h"
 #include "engine/core/physics/Collider.h"
 #include "engine/services/Animator.h"
+#include "tests/common/GameRig.h"
 
 #include "_01_Scripts/Characters/CustomerWalk.h"
 #include "_01_Scripts/Characters/Stocker.h"
@@ -42,7 +42,6 @@
 
 namespace stockertest {
 
-using farm::DataSystem::GameEvent;
 using farm::_01_Scripts::Characters::CustomerWalk;
 using farm::_01_Scripts::Characters::Stocker;
 using farm::_01_Scripts::Fields::Field;
@@ -58,11 +57,12 @@ using farm::_01_Scripts::Gameplay::ItemType;
 using farm::_01_Scripts::Gameplay::PlacingZone;
 using farm::_01_Scripts::Gameplay::Trashcan;
 using farm::_01_Scripts::Managers::StockerJobManager;
+using farm::DataSystem::GameEvent;
 
 constexpr double kFrame = engine::World::kHeadlessFrame;
-constexpr float kJump = 0.3f;   // itemJumpDuration, seconds
-constexpr float kTake = 0.2f;   // itemTakingPositionDuration
-constexpr float kPlace = 0.25f; // itemPlacingPositionDuration (and rotation)
+constexpr float kJump = 0.3f;    // itemJumpDuration, seconds
+constexpr float kTake = 0.2f;    // itemTakingPositionDuration
+constexpr float kPlace = 0.25f;  // itemPlacingPositionDuration (and rotation)
 
 using testutil::ItemTemplate;
 
@@ -291,7 +291,8 @@ struct Store {
         o->transform().SetPosition(shelf->GetTriggerSpotPos());
         auto* giver = o->AddComponent<TestGiver>();
         for (int i = 0; i < n; ++i) {
-            engine::GameObject* item = world.Instantiate(ItemOf(kind), o->transform().position(), glm::quat(1, 0, 0, 0));
+            engine::GameObject* item =
+                world.Instantiate(ItemOf(kind), o->transform().position(), glm::quat(1, 0, 0, 0));
             giver->items.emplace_back(item->GetComponent<Item>());
         }
         shelf->TriggerEntered(&o->transform());
@@ -338,7 +339,8 @@ inline bool Idle(const Stocker* s) {
 }
 inline int WarningsSaying(const std::string& text) {
     int n = 0;
-    for (const auto& e : engine::Log::Get().Entries()) n += e.level == engine::LogEntry::Level::Warning && e.message == text;
+    for (const auto& e : engine::Log::Get().Entries())
+        n += e.level == engine::LogEntry::Level::Warning && e.message == text;
     return n;
 }
 

@@ -83,7 +83,8 @@ TEST(Stocker, ChoosesTheShelfWithTheMostRoomTheEarlierOnATie) {
         {2, 2, 1, 1, -1},  // both full: no trip
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "A " << c.slotsA - c.stockA << " free, B " << c.slotsB - c.stockB << " free");
+        SCOPED_TRACE(testing::Message() << "A " << c.slotsA - c.stockA << " free, B " << c.slotsB - c.stockB
+                                        << " free");
         Store s;
         // No bed of the kind: the check records its choice but cannot set off.
         PlacingZone* a = s.MakeShelf("ShelfA", s.apple, {-5, 0, 0}, c.slotsA, c.stockA, false);
@@ -132,10 +133,13 @@ TEST(Stocker, LeavesTheBedWhenAnItemLandsAfterTheTimeLimit) {
 
     st->AddPlacingZoneToWork(shelf);
     std::vector<double> arrivals;
-    ASSERT_TRUE(s.RunUntil([&] {
-        if (st->AmountOfItemsTakenInThisRound() > static_cast<int>(arrivals.size())) arrivals.push_back(s.world.time());
-        return st->IsGoingToPlaceItems();
-    }, 20.0));
+    ASSERT_TRUE(s.RunUntil(
+        [&] {
+            if (st->AmountOfItemsTakenInThisRound() > static_cast<int>(arrivals.size()))
+                arrivals.push_back(s.world.time());
+            return st->IsGoingToPlaceItems();
+        },
+        20.0));
     // First item starts the clock; the second (1.5 s) stays; the third (3 s) leaves.
     ASSERT_EQ(arrivals.size(), 3u);
     EXPECT_NEAR(arrivals[1] - arrivals[0], 1.5, 0.15);

@@ -15,13 +15,13 @@
 
 #include <glm/glm.hpp>
 
-#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Stats.h"
 #include "engine/core/World.h"
 #include "engine/core/content/Content.h"
 #include "engine/core/nav/NavAgent.h"
+#include "tests/common/GameRig.h"
 
 #include "_01_Scripts/Characters/Customer.h"
 #include "_01_Scripts/Characters/Stocker.h"
@@ -52,10 +52,10 @@ using farm::_01_Scripts::Managers::CustomerGroceryFinder;
 using farm::_01_Scripts::Managers::RegistersManager;
 
 constexpr double kFrame = engine::World::kHeadlessFrame;
-constexpr double kStoreOpen = 300;       // game seconds of spawning
-constexpr double kMaxStill = 60;         // longest a customer may stay in one step of its visit
-constexpr double kCollectEvery = 20;     // the player visits the pile this often...
-constexpr double kCollectFor = 5;        // ...and stands on it this long
+constexpr double kStoreOpen = 300;    // game seconds of spawning
+constexpr double kMaxStill = 60;      // longest a customer may stay in one step of its visit
+constexpr double kCollectEvery = 20;  // the player visits the pile this often...
+constexpr double kCollectFor = 5;     // ...and stands on it this long
 
 template <class T>
 int IndexOf(const std::vector<engine::Ref<T>>& list, const T* x) {
@@ -147,8 +147,10 @@ TEST(StoreLife, MinutesOfShoppingLoseNoCustomerMoneyOrItem) {
             Customer* c = v.customer.Get();
             if (!c) {
                 v.over = true;
-                if (v.leaving) sold += v.carried;  // its items left the store with it
-                else ++vanished;
+                if (v.leaving)
+                    sold += v.carried;  // its items left the store with it
+                else
+                    ++vanished;
                 continue;
             }
             std::vector<int> step = stepOf(c);
@@ -197,7 +199,8 @@ TEST(StoreLife, MinutesOfShoppingLoseNoCustomerMoneyOrItem) {
 
     // Closing: nobody new comes in; those inside finish their visit, then the player empties the pile.
     const long long spawnedWhileOpen = stats.Get("customersSpawned");
-    const long long collectedWhileOpen = stats.Get("moneyCollectedByPlayer"), paidWhileOpen = stats.Get("moneyPaidByCustomers");
+    const long long collectedWhileOpen = stats.Get("moneyCollectedByPlayer"),
+                    paidWhileOpen = stats.Get("moneyPaidByCustomers");
     world.Destroy(spawner);
     player.SetPosition(away);
     const double closing = world.time();
@@ -260,9 +263,10 @@ TEST(StoreLife, MinutesOfShoppingLoseNoCustomerMoneyOrItem) {
     for (const auto& e : engine::Log::Get().Entries())
         if (e.level != engine::LogEntry::Level::Info) ADD_FAILURE() << "logged: " << e.message;
 
-    std::printf("[ storelife ] %.0f s: spawned %lld (%lld while open), exited %lld; paid %lld, collected %lld; "
-                "items produced %lld = bed %lld + shelf %d + carried %d + sold %d + trashed %lld; longest still %.1f s\n",
-                world.time() - start, spawned, spawnedWhileOpen, stats.Get("customersExited"), paid,
-                stats.Get("moneyCollectedByPlayer"), produced, onBed, shelf->OccupiedSlots(), carried, sold, trashed,
-                longestStill);
+    std::printf(
+        "[ storelife ] %.0f s: spawned %lld (%lld while open), exited %lld; paid %lld, collected %lld; "
+        "items produced %lld = bed %lld + shelf %d + carried %d + sold %d + trashed %lld; longest still %.1f s\n",
+        world.time() - start, spawned, spawnedWhileOpen, stats.Get("customersExited"), paid,
+        stats.Get("moneyCollectedByPlayer"), produced, onBed, shelf->OccupiedSlots(), carried, sold, trashed,
+        longestStill);
 }

@@ -8,12 +8,12 @@
 
 #include "engine/services/UIImage.h"
 
+#include "UnlockTestUtil.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 #include "_01_Scripts/Gameplay/GroundUnlockerItem.h"
 #include "_01_Scripts/Gameplay/Item.h"
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
 #include "_01_Scripts/Gameplay/ItemType.h"
-#include "UnlockTestUtil.h"
 
 using farm::_01_Scripts::GameDataSystemScripts::IntValue;
 using farm::_01_Scripts::Gameplay::GroundUnlockerItem;
@@ -103,7 +103,8 @@ struct ItemScene {
         const auto frames = static_cast<long>(seconds * 60.0 + 0.5);
         for (long i = 0; i < frames; ++i) {
             f.world.Frame(kFrame);
-            if (texts.empty() || texts.back().second != price->Text()) texts.emplace_back(f.world.time(), price->Text());
+            if (texts.empty() || texts.back().second != price->Text())
+                texts.emplace_back(f.world.time(), price->Text());
         }
     }
     std::vector<double> LandingsSince(double t0) const {

@@ -6,8 +6,8 @@
 
 #include "engine/services/ObjectPool.h"
 
-#include "_01_Scripts/Gameplay/GroundUnlockerMoney.h"
 #include "UnlockTestUtil.h"
+#include "_01_Scripts/Gameplay/GroundUnlockerMoney.h"
 
 using farm::_01_Scripts::Gameplay::GroundUnlockerMoney;
 using namespace unlocktest;
@@ -64,11 +64,11 @@ struct MoneyTile {
         const auto frames = static_cast<long>(seconds * 60.0 + 0.5);
         for (long i = 0; i < frames; ++i) {
             f.world.Frame(kFrame);
-            if (texts.empty() || texts.back().second != price->Text()) texts.emplace_back(f.world.time(), price->Text());
+            if (texts.empty() || texts.back().second != price->Text())
+                texts.emplace_back(f.world.time(), price->Text());
         }
     }
 };
-
 
 void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& expected, double t0) {
     ASSERT_EQ(actual.size(), expected.size());
@@ -211,8 +211,8 @@ TEST(MoneyUnlocker, EachLandingShortensThePauseByTheTuningsPercent) {
         int landings;
         float delay;
     };
-    for (const Case c : {Case{0, 3, 0.2f}, Case{10, 3, 0.2f * 0.9f * 0.9f * 0.9f}, Case{100, 1, 0.0f},
-                         Case{100, 4, 0.0f}}) {
+    for (const Case c :
+         {Case{0, 3, 0.2f}, Case{10, 3, 0.2f * 0.9f * 0.9f * 0.9f}, Case{100, 1, 0.0f}, Case{100, 4, 0.0f}}) {
         Fixture f(0.5f, c.percent);
         MoneyTile t(f, 10, 0.2f);
         Payer* p = f.MakePayer(100);

@@ -9,13 +9,13 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/PlayCamera.h"
 
+#include "UnlockTestUtil.h"
 #include "_01_Scripts/CallHaptic.h"
 #include "_01_Scripts/Characters/Player.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 #include "_01_Scripts/Gameplay/SpawnOnce.h"
 #include "_01_Scripts/Gameplay/Unlocker.h"
 #include "_01_Scripts/Managers/ProgressionUnlockerManager.h"
-#include "UnlockTestUtil.h"
 
 using farm::SpawnOnce;
 using farm::_01_Scripts::GameDataSystemScripts::BoolValue;

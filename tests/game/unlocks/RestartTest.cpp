@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "tests/common/GameRig.h"
-#include "tests/common/TempDir.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
@@ -14,6 +12,8 @@
 #include "engine/core/content/Content.h"
 #include "engine/core/content/TypeRegistry.h"
 #include "engine/services/TextLabel.h"
+#include "tests/common/GameRig.h"
+#include "tests/common/TempDir.h"
 
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 #include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
@@ -62,7 +62,9 @@ struct Launch {
         return o;
     }
     bool Active(const std::string& path) const { return Find(path)->activeSelf(); }
-    std::string PriceText() const { return Find("Tiles/FieldTile/Locked/Price")->GetComponent<engine::TextLabel>()->Text(); }
+    std::string PriceText() const {
+        return Find("Tiles/FieldTile/Locked/Price")->GetComponent<engine::TextLabel>()->Text();
+    }
     /// Puts the payer onto the tile (or back off it) and lets the game run.
     void Stand(bool onTile, double seconds) {
         Find("Payer")->transform().SetPosition(onTile ? glm::vec3(0, 0, 0) : glm::vec3(0, 0, -6));

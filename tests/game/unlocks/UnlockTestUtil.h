@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/GameRig.h"
 #include "GameTypes.h"
 #include "engine/base/Log.h"
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
 #include "engine/services/TextLabel.h"
+#include "tests/common/GameRig.h"
 
 #include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"

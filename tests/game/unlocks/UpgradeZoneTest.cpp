@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "UnlockTestUtil.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 #include "_01_Scripts/Gameplay/UpgradeZone.h"
-#include "UnlockTestUtil.h"
 
 using farm::_01_Scripts::GameDataSystemScripts::IntValue;
 using farm::_01_Scripts::Gameplay::UpgradeZone;

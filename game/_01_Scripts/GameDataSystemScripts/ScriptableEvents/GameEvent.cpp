@@ -23,8 +23,8 @@ void GameEvent::ForwardToDefault() {
     GameEvent* next = DefaultGameEventTOCall;
     if (!next) return;
     if (next->forwarding_ || next == this) {
-        engine::Log::Get().Warning("GameEvent \"" + assetName() + "\": DefaultGameEventTOCall \"" +
-                                   next->assetName() + "\" leads back into its own chain; not forwarded");
+        engine::Log::Get().Warning("GameEvent \"" + assetName() + "\": DefaultGameEventTOCall \"" + next->assetName() +
+                                   "\" leads back into its own chain; not forwarded");
         return;
     }
     const bool outer = forwarding_;

@@ -36,12 +36,12 @@ public:
     engine::Event<std::string, glm::vec3> OnRaiseStringVector3;
     engine::Event<engine::Transform*> OnRaiseTransform;
     engine::Event<engine::Object*, std::any> OnRequestedComponent;  // authoring aid, never raised
-    bool methodSet = false;                                        // authoring aid
-    int lockedMethod = 0;                                          // authoring aid
+    bool methodSet = false;                                         // authoring aid
+    int lockedMethod = 0;                                           // authoring aid
     /// Names of the scene objects that have registered (inspection); absent when null.
     std::optional<std::vector<std::string>> registeredListeners{std::vector<std::string>{}};
     GameEvent* DefaultGameEventTOCall = nullptr;
-    std::vector<std::string> references;                           // authoring aid
+    std::vector<std::string> references;  // authoring aid
 
     void RaiseEmpty();
     void RaiseVector3(glm::vec3 position);

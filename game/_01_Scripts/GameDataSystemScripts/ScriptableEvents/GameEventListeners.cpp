@@ -19,14 +19,18 @@ void GameEventListeners::StartDelayed(OnDelay delivery) {
 }
 
 void GameEventListeners::RaiseEmpty() {
-    if (delay > 0) StartDelayed([this] { OnRaiseEmpty.Invoke(); });
-    else OnRaiseEmpty.Invoke();
+    if (delay > 0)
+        StartDelayed([this] { OnRaiseEmpty.Invoke(); });
+    else
+        OnRaiseEmpty.Invoke();
 }
 
 void GameEventListeners::RaiseInt(int value) {
     // Each raise keeps its own value: a later raise must not overwrite a pending one.
-    if (delay > 0) StartDelayed([this, value] { OnRaiseInt.Invoke(value); });
-    else OnRaiseInt.Invoke(value);
+    if (delay > 0)
+        StartDelayed([this, value] { OnRaiseInt.Invoke(value); });
+    else
+        OnRaiseInt.Invoke(value);
 }
 
 void GameEventListeners::RaiseVector3(glm::vec3 position) { OnRaiseVector3.Invoke(position); }
