@@ -3,8 +3,45 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace app {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits only (no sign, no spaces, no hex), no more than max.
+bool ParseWhole(const char* v, uint64_t max, uint64_t& out) {
+    if (!*v) return false;
+    uint64_t n = 0;
+    for (const char* c = v; *c; ++c) {
+        if (!IsDigit(*c)) return false;
+        const uint64_t d = uint64_t(*c - '0');
+        if (n > (max - d) / 10) return false;
+        n = n * 10 + d;
+    }
+    out = n;
+    return true;
+}
+
+// Plain decimal seconds ("90", "2.5"): no exponent, hex, inf or nan, at most kMaxSeconds.
+bool ParseSeconds(const char* v, double& out) {
+    const char* c = v;
+    int digits = 0;
+    while (IsDigit(*c)) ++c, ++digits;
+    if (*c == '.') {
+        ++c;
+        while (IsDigit(*c)) ++c, ++digits;
+    }
+    if (*c || digits == 0 || digits > 16) return false;
+    const double s = std::strtod(v, nullptr);
+    if (!std::isfinite(s) || s > kMaxSeconds) return false;
+    out = s;
+    return true;
+}
+
+}  // namespace
 
 const char* Usage() {
     return "usage: farmstore [options]\n"
@@ -57,29 +94,25 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string* er
                 o.contentDir = v;
         } else if (a == "--seconds") {
             if (!value(&v)) return fail("--seconds needs a value");
-            char* end = nullptr;
-            errno = 0;
-            const double s = std::strtod(v, &end);
-            if (errno || end == v || *end || !std::isfinite(s) || s < 0)
-                return fail(std::string("--seconds: \"") + v + "\" is not a number of seconds >= 0");
-            o.seconds = s;
+            if (!ParseSeconds(v, o.seconds))
+                return fail(std::string("--seconds: \"") + v + "\" is not a number of seconds from 0 to " +
+                            std::to_string(int64_t(kMaxSeconds)));
         } else if (a == "--seed") {
             if (!value(&v)) return fail("--seed needs a value");
-            char* end = nullptr;
-            errno = 0;
-            const unsigned long long s = std::strtoull(v, &end, 10);
-            if (errno || end == v || *end || v[0] == '-')
-                return fail(std::string("--seed: \"") + v + "\" is not a whole number >= 0");
-            o.seed = s;
+            if (!ParseWhole(v, std::numeric_limits<uint64_t>::max(), o.seed))
+                return fail(std::string("--seed: \"") + v + "\" is not a whole number from 0 to " +
+                            std::to_string(std::numeric_limits<uint64_t>::max()));
         } else if (a == "--screen") {
             if (!value(&v)) return fail("--screen needs a value");
-            int w = 0, h = 0;
-            char x = 0, rest = 0;
-            if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
-                w > 16384 || h > 16384)
-                return fail(std::string("--screen: \"") + v + "\" is not WxH (each 64-16384)");
-            o.screenW = w;
-            o.screenH = h;
+            const std::string text = v;
+            const size_t x = text.find_first_of("xX");
+            uint64_t w = 0, h = 0;
+            if (x == std::string::npos || !ParseWhole(text.substr(0, x).c_str(), kMaxScreen, w) ||
+                !ParseWhole(text.substr(x + 1).c_str(), kMaxScreen, h) || w < kMinScreen || h < kMinScreen)
+                return fail(std::string("--screen: \"") + v + "\" is not WxH (each " + std::to_string(kMinScreen) +
+                            "-" + std::to_string(kMaxScreen) + ")");
+            o.screenW = int(w);
+            o.screenH = int(h);
         } else {
             return fail("unknown option \"" + a + "\" (see --help)");
         }

@@ -6,6 +6,11 @@
 
 namespace app {
 
+/// Longest run --seconds accepts: a week of game time.
+inline constexpr double kMaxSeconds = 7 * 24 * 3600;
+/// Screen sizes --screen accepts, in pixels per side.
+inline constexpr int kMinScreen = 64, kMaxScreen = 16384;
+
 /// Everything the command line can say.
 struct Options {
     bool headless = false;

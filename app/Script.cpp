@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/content/Content.h"
 #include "engine/services/Input.h"
@@ -28,8 +29,9 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::st
         const Json& a = list[i];
         if (!a.is_object()) return fail(i, "not an object");
         if (!a.contains("at") || !a["at"].is_number() || !std::isfinite(a["at"].get<double>()) ||
-            a["at"].get<double>() < 0)
-            return fail(i, "\"at\" must be a number of game seconds >= 0");
+            a["at"].get<double>() < 0 || a["at"].get<double>() > kMaxScriptSeconds)
+            return fail(
+                i, "\"at\" must be a number of game seconds from 0 to " + std::to_string(int64_t(kMaxScriptSeconds)));
         if (!a.contains("do") || !a["do"].is_string()) return fail(i, "\"do\" must name an action");
         ScriptAction s;
         s.at = a["at"].get<double>();
@@ -39,7 +41,9 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::st
         const std::string what = a["do"].get<std::string>();
         std::vector<std::string> keys = {"at", "do"};
         auto number = [&](const char* k, float& v) {
-            if (!a.contains(k) || !a[k].is_number() || !std::isfinite(a[k].get<double>())) return false;
+            if (!a.contains(k) || !a[k].is_number() || !std::isfinite(a[k].get<double>()) ||
+                std::fabs(a[k].get<double>()) > kMaxScriptPixels)
+                return false;
             v = a[k].get<float>();
             keys.push_back(k);
             return true;
@@ -53,7 +57,8 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::st
         if (what == "pointerDown" || what == "pointerMove") {
             s.kind = what == "pointerDown" ? ScriptAction::Kind::PointerDown : ScriptAction::Kind::PointerMove;
             if (!number("x", s.x) || !number("y", s.y))
-                return fail(i, what + " needs numbers \"x\" and \"y\" (pixels)");
+                return fail(i, what + " needs numbers \"x\" and \"y\" (pixels, within " +
+                                   std::to_string(int(kMaxScriptPixels)) + ")");
         } else if (what == "pointerUp") {
             s.kind = ScriptAction::Kind::PointerUp;
         } else if (what == "teleport" || what == "walkTo") {
@@ -72,6 +77,29 @@ bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::st
             if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
                 return fail(i, "unknown key \"" + it.key() + "\" for " + what);
         out.push_back(std::move(s));
+    }
+    return true;
+}
+
+bool CheckScriptAgainstScene(const std::string& path, const std::vector<ScriptAction>& actions,
+                             const engine::World& world, std::string* error) {
+    namespace fs = std::filesystem;
+    auto fail = [&](const ScriptAction& a, const std::string& what) {
+        if (error) *error = path + ": action " + std::to_string(a.index) + ": " + what;
+        return false;
+    };
+    for (const ScriptAction& a : actions) {
+        if ((a.kind == ScriptAction::Kind::Teleport || a.kind == ScriptAction::Kind::WalkTo) &&
+            !world.FindByPath(a.object))
+            return fail(a, "no object at \"" + a.object + "\" in the scene");
+        if (a.kind == ScriptAction::Kind::DumpState) {
+            std::error_code ec;
+            const fs::path file(a.file);
+            if (fs::is_directory(file, ec)) return fail(a, "dumpState file \"" + a.file + "\" is a folder");
+            const fs::path parent = file.has_parent_path() ? file.parent_path() : fs::path(".");
+            if (!fs::is_directory(parent, ec))
+                return fail(a, "dumpState file \"" + a.file + "\": no folder \"" + parent.string() + "\"");
+        }
     }
     return true;
 }

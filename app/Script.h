@@ -22,8 +22,17 @@ struct ScriptAction {
     size_t index = 0;    // position in the file, for messages
 };
 
+/// Limits of a script: times in game seconds, pointer positions in pixels.
+inline constexpr double kMaxScriptSeconds = 7 * 24 * 3600;
+inline constexpr double kMaxScriptPixels = 1e6;
+
 /// Reads and checks a script; false with one line ("FILE: action N: what") on error.
 bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::string* error);
+
+/// Checks what a script names against the loaded scene and the file system (objects to
+/// teleport or walk to, folders to dump into), so a bad script fails before it runs.
+bool CheckScriptAgainstScene(const std::string& path, const std::vector<ScriptAction>& actions,
+                             const engine::World& world, std::string* error);
 
 /// Plays a script against a world, one call before each frame.
 class ScriptRunner {

@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage(), stdout);
         return 0;
     }
+    // Past a file-size limit a write must fail (and be reported), not kill the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     engine::Log::Get().SetEcho(true);
     farm::RegisterGameTypes();
 
@@ -100,6 +102,11 @@ int main(int argc, char** argv) {
 
     const std::string contentDir = FindContent(o, argv[0]);
     if (!world.Service<engine::Content>().LoadFolder(contentDir, &error) || !world.LoadSceneNow(0, &error)) {
+        std::fprintf(stderr, "farmstore: %s\n", error.c_str());
+        return 2;
+    }
+
+    if (!app::CheckScriptAgainstScene(o.script, script, world, &error)) {
         std::fprintf(stderr, "farmstore: %s\n", error.c_str());
         return 2;
     }

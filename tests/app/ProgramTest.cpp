@@ -55,6 +55,13 @@ TEST(Program, BadInputGivesExitTwoAndOneClearLine) {
     const std::string unknown =
         t.File("unknown.json", R"({"actions": [{"at": 0, "do": "quit"}, {"at": 1, "do": "dance"}]})");
     const std::string notJson = t.File("notjson.json", "{actions: [");
+    const std::string lateScript = t.File("late.json", R"({"actions": [{"at": 1e9, "do": "quit"}]})");
+    const std::string farPointer =
+        t.File("far.json", R"({"actions": [{"at": 1, "do": "pointerDown", "x": 1e39, "y": 5}]})");
+    const std::string noTarget = t.File("target.json", R"({"actions": [{"at": 0, "do": "pointerUp"},
+        {"at": 0.5, "do": "teleport", "object": "Store/Nowhere"}]})");
+    const std::string dumpIntoFolder =
+        t.File("dir.json", R"({"actions": [{"at": 0.5, "do": "dumpState", "file": ")" + t.path + R"("}]})");
     // A content folder with one broken field.
     t.File("content/scenes/index.json", R"({"scenes": ["S"]})");
     t.File("content/scenes/S.json",
@@ -69,6 +76,19 @@ TEST(Program, BadInputGivesExitTwoAndOneClearLine) {
         {"--seed x", "is not a whole number"},
         {"--screen 10x10", "is not WxH"},
         {"--frobnicate", "unknown option \"--frobnicate\""},
+        {"--seed \" -1\"", "--seed: \" -1\" is not a whole number"},
+        {"--seed 18446744073709551616", "is not a whole number from 0 to 18446744073709551615"},
+        {"--screen 4294967360x100", "is not WxH"},
+        {"--screen 100x", "is not WxH"},
+        {"--seconds 0x10", "--seconds: \"0x10\" is not a number of seconds"},
+        {"--seconds 1e308", "is not a number of seconds from 0 to 604800"},
+        {"--seconds inf", "is not a number of seconds"},
+        {"--headless --script " + lateScript, "action 0: \"at\" must be a number of game seconds from 0 to"},
+        {"--headless --script " + farPointer, "action 0: pointerDown needs numbers"},
+        {"--headless --seconds 1 --save-dir " + (t / "save") + " --script " + noTarget,
+         "action 1: no object at \"Store/Nowhere\" in the scene"},
+        {"--headless --seconds 1 --save-dir " + (t / "save") + " --script " + dumpIntoFolder,
+         "action 0: dumpState file \"" + t.path + "\" is a folder"},
         {"--headless --script " + badScript, "action 0: pointerDown needs numbers \"x\" and \"y\""},
         {"--headless --script " + unknown, "action 1: unknown action \"dance\""},
         {"--headless --script " + notJson, "not valid JSON"},

@@ -251,18 +251,34 @@ void PersistMarks::Prune() {
 // ---- files ------------------------------------------------------------------------------
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = path + ": " + what;
+        return false;
+    };
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
-        return false;
+    if (!in) return fail("cannot be read");
+    std::string text;
+    char buf[1 << 16];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, size_t(in.gcount()));
+        if (text.size() > kMaxJsonBytes) return fail("larger than " + std::to_string(kMaxJsonBytes >> 20) + " MB");
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // The depth is checked while parsing: everything that walks the tree afterwards recurses.
+    int deepest = 0;
+    const auto depthCheck = [&deepest](int depth, Json::parse_event_t, Json&) {
+        deepest = std::max(deepest, depth);
+        if (depth > kMaxJsonDepth) throw std::length_error("nested too deep");
+        return true;
+    };
     try {
-        out = Json::parse(ss.str(), nullptr, true, /*ignore_comments*/ true);
+        out = Json::parse(text, depthCheck, true, /*ignore_comments*/ true);
     } catch (const Json::parse_error& e) {
-        if (error) *error = path + ": not valid JSON (" + e.what() + ")";
-        return false;
+        return fail(std::string("not valid JSON (") + e.what() + ")");
+    } catch (const Json::exception& e) {
+        // Numbers beyond a double (1e999) and the like.
+        return fail(std::string("not usable JSON (") + e.what() + ")");
+    } catch (const std::length_error&) {
+        return fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     }
     return true;
 }

@@ -103,6 +103,10 @@ private:
     std::map<std::string, std::unique_ptr<JsonTemplate>> templates_;
 };
 
+/// Limits of a JSON file: deeper nesting or a larger file is refused, not parsed.
+inline constexpr int kMaxJsonDepth = 128;
+inline constexpr size_t kMaxJsonBytes = size_t(64) << 20;
+
 /// Reads a JSON file (comments allowed); false with a message on failure.
 bool ReadJsonFile(const std::string& path, Json& out, std::string* error);
 

@@ -5,6 +5,7 @@
 #include "engine/core/content/Content.h"
 #include "engine/core/content/SceneEvent.h"
 #include "engine/core/content/StateDump.h"
+#include "tests/common/TempDir.h"
 
 using namespace engine;
 
@@ -282,4 +283,33 @@ TEST(Content, LoadFolderReportsMissingAndMalformedFiles) {
     std::string error;
     EXPECT_FALSE(w.Service<Content>().LoadFolder("/nonexistent/content", &error));
     EXPECT_EQ(error, "/nonexistent/content: no such content folder");
+}
+
+TEST(Content, JsonFilesThatCannotBeUsedAreRefusedWithOneLine) {
+    testutil::TempDir t;
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string justDeepEnough =
+        std::string(size_t(kMaxJsonDepth), '[') + std::string(size_t(kMaxJsonDepth), ']');
+    struct Case {
+        std::string text;
+        std::string expected;  // empty: reads fine
+    } cases[] = {
+        {R"({"height": 1e999})", "not usable JSON"},
+        {R"([1, 2, -1e400])", "not usable JSON"},
+        {"{\"a\": [1, 2", "not valid JSON"},
+        {deep, "nested deeper than 128 levels"},
+        {justDeepEnough, ""},
+        {"// a comment\n{\"a\": 1}", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = t.File("f.json", c.text);
+        Json j;
+        std::string error;
+        const bool ok = ReadJsonFile(path, j, &error);
+        EXPECT_EQ(ok, c.expected.empty()) << c.text.substr(0, 40) << ": " << error;
+        if (!c.expected.empty()) {
+            EXPECT_NE(error.find(path + ": " + c.expected), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
 }
