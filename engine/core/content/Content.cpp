@@ -362,7 +362,7 @@ GameObject* Content::BuildObject(const Json& j, GameObject* parent, LoadContext&
         o->SetTag(j["tag"].get<std::string>());
     }
     if (j.contains("layer")) {
-        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31) {
+        if (!j["layer"].is_number_integer() || j["layer"].get<int64_t>() < 0 || j["layer"].get<int64_t>() > 31) {
             ctx.field = "layer";
             return fail("\"layer\" must be a whole number 0-31");
         }

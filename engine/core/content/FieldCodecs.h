@@ -2,6 +2,9 @@
 // Included by TypeRegistry.h; add a specialisation of FieldCodec for a new kind.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -9,6 +12,10 @@
 #include "engine/core/content/TypeRegistry.h"
 
 namespace engine {
+
+/// Largest magnitude of a vector component in content (positions, sizes, colours): a
+/// kilometre-scale world, far below where float maths breaks down.
+inline constexpr double kMaxVectorComponent = 1e5;
 
 namespace detail {
 std::string KindOf(const Json& v);
@@ -28,13 +35,26 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Load(const Json& v, T& out, LoadContext& ctx) {
+        using Limits = std::numeric_limits<T>;
+        const std::string range =
+            "a whole number from " + std::to_string(Limits::min()) + " to " + std::to_string(Limits::max());
+        if (v.is_number_unsigned()) {
+            if (v.get<uint64_t>() > uint64_t(Limits::max())) return ctx.Fail("expected " + range);
+            out = static_cast<T>(v.get<uint64_t>());
+            return true;
+        }
         if (v.is_number_integer()) {
-            out = v.get<T>();
+            const int64_t i = v.get<int64_t>();
+            if (i < int64_t(Limits::min()) || (i > 0 && uint64_t(i) > uint64_t(Limits::max())))
+                return ctx.Fail("expected " + range);
+            out = static_cast<T>(i);
             return true;
         }
         if (v.is_number_float()) {
+            // Range first: converting a double outside T is undefined.
             const double d = v.get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d))) {
+            if (!(d >= double(Limits::min()) && d <= double(Limits::max()))) return ctx.Fail("expected " + range);
+            if (d == std::trunc(d)) {
                 out = static_cast<T>(d);
                 return true;
             }
@@ -48,7 +68,10 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Load(const Json& v, T& out, LoadContext& ctx) {
         if (!v.is_number()) return detail::WrongKind(ctx, "a number", v);
-        out = v.get<T>();
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<T>::max()))
+            return ctx.Fail("expected a finite number");
+        out = static_cast<T>(d);
         return true;
     }
     static Json Dump(const T& v) { return v; }
@@ -71,8 +94,12 @@ struct VecCodec {
         if (!v.is_array() || v.size() != N)
             return detail::WrongKind(ctx, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[r, g, b, a]", v);
         for (int i = 0; i < N; ++i) {
-            if (!v[static_cast<size_t>(i)].is_number()) return detail::WrongKind(ctx, "a list of numbers", v);
-            out[i] = v[static_cast<size_t>(i)].get<float>();
+            const Json& e = v[static_cast<size_t>(i)];
+            if (!e.is_number()) return detail::WrongKind(ctx, "a list of numbers", v);
+            const double d = e.get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > kMaxVectorComponent)
+                return ctx.Fail("expected numbers within +-" + std::to_string(int64_t(kMaxVectorComponent)));
+            out[i] = static_cast<float>(d);
         }
         return true;
     }
@@ -116,8 +143,17 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             return ctx.Fail("unknown value \"" + v.get<std::string>() + "\" (one of: " + names + ")");
         }
         if (v.is_number_integer()) {
-            out = static_cast<E>(v.get<int>());
-            return true;
+            // A number must be one of the named values (when the enum lists its names).
+            for (const auto& [name, value] : table)
+                if (v.get<int64_t>() == static_cast<int64_t>(value)) {
+                    out = value;
+                    return true;
+                }
+            if (table.empty() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 255) {
+                out = static_cast<E>(v.get<int>());
+                return true;
+            }
+            return ctx.Fail("unknown value " + v.dump() + " (a name or the number of one)");
         }
         return detail::WrongKind(ctx, "a name", v);
     }
