@@ -27,6 +27,7 @@ Json BuildStateDump(engine::World& world, uint64_t seed) {
     const Json services = engine::DumpServices(world);
     dump["analytics"] = services.contains("analytics") ? services["analytics"] : Json::array();
     dump["haptics"] = services.contains("haptics") ? services["haptics"] : Json::object();
+    dump["sounds"] = services.contains("sounds") ? services["sounds"] : Json::object();
     Json log = Json::array();
     for (const auto& e : engine::Log::Get().Entries())
         log.push_back(

@@ -24,6 +24,7 @@
 #include "engine/core/nav/NavAgent.h"
 #include "engine/core/physics/Collider.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/Audio.h"
 #include "engine/services/Input.h"
 #include "render/Window.h"
 
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     world.Service<engine::PhysicsService>();
     world.Service<engine::TweenService>();
     world.Service<engine::Analytics>().SetOutputDir(saveDir);
+    world.Service<engine::Audio>().UseSettings(&world.Service<engine::Persistence>().db());
     world.Service<engine::Input>().SetScreenSize(o.screenW, o.screenH);
 
     const std::string contentDir = FindContent(o, argv[0]);

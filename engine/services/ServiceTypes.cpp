@@ -2,6 +2,7 @@
 
 #include "engine/services/Analytics.h"
 #include "engine/services/Animator.h"
+#include "engine/services/Audio.h"
 #include "engine/services/Camera.h"
 #include "engine/services/Canvas.h"
 #include "engine/services/Haptics.h"
@@ -41,6 +42,7 @@ void RegisterServiceTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterAudioTypes();
 
     RegisterEnum<PrimitiveShape>({{"Box", PrimitiveShape::Box},
                                   {"Cylinder", PrimitiveShape::Cylinder},
@@ -138,6 +140,8 @@ Json DumpServices(World& world) {
     // Looked up, not created: a dump must not start services (analytics would initialise).
     const Haptics* haptics = world.FindService<Haptics>();
     out["haptics"] = haptics ? haptics->Counts() : Haptics(world).Counts();
+    const Audio* audio = world.FindService<Audio>();
+    out["sounds"] = audio ? audio->Counts() : Audio(world).Counts();
     const Analytics* analytics = world.FindService<Analytics>();
     out["analytics"] = analytics ? Json(analytics->Reports()) : Json::array();
     return out;

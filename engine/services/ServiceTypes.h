@@ -12,6 +12,8 @@
 //   Canvas          renderMode (WorldSpace, ScreenSpace), anchor, position, sortOrder
 //   Camera          fieldOfView, nearClipPlane, farClipPlane, backgroundColor
 //   PlayCamera      follow, offset, blendTime, fieldOfView, camera, isBlending*
+//   Sound           file, volume, minInterval, loop, ducksMusic, runPitchStep, runMaxSteps,
+//                   runGap (see Audio.h)
 #pragma once
 
 #include "engine/core/World.h"
@@ -22,7 +24,8 @@ namespace engine {
 /// Registers every type above (and the HapticPreset names); safe to call again.
 void RegisterServiceTypes();
 
-/// {"haptics": {preset: count}, "analytics": [report, ...]} for the state dump.
+/// {"haptics": {preset: count}, "sounds": {name: starts}, "analytics": [report, ...]} for
+/// the state dump.
 Json DumpServices(World& world);
 
 }  // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/services/Audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/core/World.h"
+#include "engine/core/content/Content.h"
+#include "engine/core/content/TypeRegistry.h"
+#include "engine/persist/SaveDatabase.h"
+
+namespace engine {
+
+namespace {
+// Game times are sums of frame lengths; a start "exactly" minInterval later must not slip
+// through, nor be refused, on a rounding error.
+constexpr double kTimeTolerance = 1e-9;
+}  // namespace
+
+void Sound::Play() { world().Service<Audio>().Play(*this); }
+
+bool Audio::Play(Sound& sound) {
+    if (sound.loop) {
+        if (music_ == &sound && musicPlaying_) return false;
+        music_ = &sound;
+        musicPlaying_ = false;
+        if (settings_.musicOn) StartMusic();
+        return musicPlaying_;
+    }
+    if (!settings_.effectsOn) return false;
+    const double now = world_.time();
+    if (now <= sound.lastStart + sound.minInterval + kTimeTolerance) return false;  // dropped, never queued
+    // Starts that keep coming close together climb in pitch (coins through a collection run).
+    sound.runStep =
+        now - sound.lastStart <= sound.runGap + kTimeTolerance ? std::min(sound.runStep + 1, sound.runMaxSteps) : 0;
+    sound.lastStart = now;
+    ++sound.plays;
+    if (sink_ && sound.clip) {
+        VoiceStart v;
+        v.clip = sound.clip;
+        v.gain = std::clamp(sound.volume, 0.0f, 1.0f);
+        v.pitch = std::pow(2.0f, sound.runPitchStep * static_cast<float>(sound.runStep) / 12.0f);
+        v.ducksMusic = sound.ducksMusic;
+        sink_->Play(v);
+    }
+    return true;
+}
+
+bool Audio::Play(const std::string& name) {
+    if (auto* s = world_.assets().Find<Sound>(name)) return Play(*s);
+    if (!warned_[name]) {
+        warned_[name] = true;
+        Log::Get().Warning("no sound named \"" + name + "\"");
+    }
+    return false;
+}
+
+void Audio::StartMusic() {
+    if (!music_) return;
+    musicPlaying_ = true;
+    ++music_->plays;
+    if (sink_) sink_->PlayMusic(music_->clip, std::clamp(music_->volume, 0.0f, 1.0f));
+}
+
+void Audio::UseSettings(SaveDatabase* store) {
+    store_ = store;
+    if (!store_) return;
+    AudioSettings s;
+    s.effectsOn = store_->GetInt(kEffectsOn, s.effectsOn ? 1 : 0) != 0;
+    s.effectsVolume = std::clamp(store_->GetFloat(kEffectsVolume, s.effectsVolume), 0.0f, 1.0f);
+    s.musicOn = store_->GetInt(kMusicOn, s.musicOn ? 1 : 0) != 0;
+    s.musicVolume = std::clamp(store_->GetFloat(kMusicVolume, s.musicVolume), 0.0f, 1.0f);
+    const bool musicWasOn = settings_.musicOn;
+    settings_ = s;
+    if (!s.effectsOn && sink_) sink_->StopEffects();
+    if (musicWasOn != s.musicOn) {
+        settings_.musicOn = musicWasOn;
+        SetMusicOn(s.musicOn);
+    }
+    PushVolumes();
+}
+
+void Audio::SetEffectsOn(bool on) {
+    settings_.effectsOn = on;
+    if (store_) store_->SetInt(kEffectsOn, on ? 1 : 0);
+    if (!on && sink_) sink_->StopEffects();
+}
+
+void Audio::SetEffectsVolume(float volume) {
+    settings_.effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (store_) store_->SetFloat(kEffectsVolume, settings_.effectsVolume);
+    PushVolumes();
+}
+
+void Audio::SetMusicOn(bool on) {
+    const bool was = settings_.musicOn;
+    settings_.musicOn = on;
+    if (store_) store_->SetInt(kMusicOn, on ? 1 : 0);
+    if (was == on) return;
+    if (!on) {
+        musicPlaying_ = false;
+        if (sink_) sink_->StopMusic();
+    } else if (music_ && !musicPlaying_) {
+        StartMusic();
+    }
+}
+
+void Audio::SetMusicVolume(float volume) {
+    settings_.musicVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (store_) store_->SetFloat(kMusicVolume, settings_.musicVolume);
+    PushVolumes();
+}
+
+void Audio::PushVolumes() {
+    if (sink_) sink_->SetVolumes(settings_.effectsVolume, settings_.musicVolume);
+}
+
+void Audio::SetSink(std::shared_ptr<AudioSink> sink) {
+    if (sink == sink_) return;
+    sink_ = std::move(sink);
+    if (!sink_) return;
+    PushVolumes();
+    if (music_ && musicPlaying_) sink_->PlayMusic(music_->clip, std::clamp(music_->volume, 0.0f, 1.0f));
+}
+
+int Audio::Count(const std::string& name) const {
+    const auto* s = world_.assets().Find<Sound>(name);
+    return s ? s->plays : 0;
+}
+
+nlohmann::json Audio::Counts() const {
+    nlohmann::json out = nlohmann::json::object();
+    for (DataAsset* a : world_.assets().All())
+        if (const auto* s = dynamic_cast<const Sound*>(a)) out[s->assetName()] = s->plays;
+    return out;
+}
+
+// ---- content ---------------------------------------------------------------------------
+
+namespace {
+
+// A sound's file: relative to the content folder and inside it, read and checked at load.
+bool LoadSoundFile(void* self, const Json& v, LoadContext& ctx) {
+    auto& sound = *static_cast<Sound*>(self);
+    if (!v.is_string() || v.get<std::string>().empty()) return ctx.Fail("expected the path of a WAV file");
+    const std::filesystem::path rel(v.get<std::string>());
+    if (rel.is_absolute()) return ctx.Fail("\"" + rel.string() + "\": give a path inside the content folder");
+    for (const auto& part : rel)
+        if (part == "..") return ctx.Fail("\"" + rel.string() + "\": give a path inside the content folder");
+    std::string folder;
+    if (ctx.world)
+        if (const auto* content = ctx.world->FindService<Content>()) folder = content->Folder();
+    const std::filesystem::path path = folder.empty() ? rel : std::filesystem::path(folder) / rel;
+    auto clip = std::make_shared<AudioClip>();
+    std::string why;
+    if (!LoadWavFile(path.string(), *clip, &why)) return ctx.Fail(why);
+    sound.file = rel.generic_string();
+    sound.clip = std::move(clip);
+    return true;
+}
+
+}  // namespace
+
+void RegisterAudioTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Register<Sound>("Sound")
+        .Field("volume", &Sound::volume)
+        .Field("minInterval", &Sound::minInterval)
+        .Field("loop", &Sound::loop)
+        .Field("ducksMusic", &Sound::ducksMusic)
+        .Field("runPitchStep", &Sound::runPitchStep)
+        .Field("runMaxSteps", &Sound::runMaxSteps)
+        .Field("runGap", &Sound::runGap)
+        .Method("Play", &Sound::Play);
+    auto* info = const_cast<TypeInfo*>(TypeRegistry::Get().Find("Sound"));
+    FieldInfo file;
+    file.name = "file";
+    file.load = LoadSoundFile;
+    file.dump = [](const void* self) { return Json(static_cast<const Sound*>(self)->file); };
+    info->fields.push_back(std::move(file));
+}
+
+}  // namespace engine

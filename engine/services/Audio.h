@@ -1,0 +1,129 @@
+// Audio: the game asks for a sound by name (a Sound asset); the service decides whether it
+// plays and counts it (the state dump shows the counts), and hands it to a sink — the
+// window's sound device — when there is one. Headless runs have no sink: they only count.
+//
+// A Sound asset in content:
+//   {"name": "CoinCollect", "type": "Sound", "file": "audio/coin_collect.wav", "volume": 0.7,
+//    "minInterval": 0.06, "runPitchStep": 1, "runMaxSteps": 12, "runGap": 0.5}
+//   file          WAV under the content folder, read (and checked) when the content loads
+//   volume        0..1, this sound's own gain
+//   minInterval   game seconds: a start within this time after the last one is dropped
+//   loop          the music: loops, one at a time, under the music switch and volume
+//   ducksMusic    a big effect: the music dips while it plays
+//   runPitchStep  semitones each start rises while starts keep coming within runGap
+//   runMaxSteps   the highest step of such a run
+// Scene events may bind a sound's Play directly: {"asset": "TileUnlocked", "method": "Play"}.
+//
+// Settings (settings store): effects and music each on/off and volume. Sound never
+// changes game state: a muted sound is simply not played (nor counted).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Asset.h"
+#include "engine/services/AudioMixer.h"
+
+namespace engine {
+
+class World;
+class SaveDatabase;
+
+/// A sound the game can play, loaded from content.
+class Sound final : public DataAsset {
+public:
+    std::string file;
+    float volume = 1;
+    double minInterval = 0.05;
+    bool loop = false;
+    bool ducksMusic = false;
+    float runPitchStep = 0;
+    int runMaxSteps = 0;
+    double runGap = 0.5;
+    /// The decoded samples (null until a file is read).
+    std::shared_ptr<const AudioClip> clip;
+
+    /// Asks the world's audio service to play this sound.
+    void Play();
+
+    // Runtime, kept by the audio service.
+    double lastStart = -1e9;
+    int runStep = 0;
+    int plays = 0;
+};
+
+/// The sound device's side: what the service hands on (called on the main thread).
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+    virtual void Play(const VoiceStart& voice) = 0;
+    virtual void PlayMusic(std::shared_ptr<const AudioClip> clip, float gain) = 0;
+    virtual void StopMusic() = 0;
+    virtual void StopEffects() = 0;
+    virtual void SetVolumes(float effects, float music) = 0;
+};
+
+struct AudioSettings {
+    bool effectsOn = true;
+    float effectsVolume = 1.0f;
+    bool musicOn = true;
+    float musicVolume = 0.7f;
+};
+
+/// Plays and counts sounds. A world service.
+class Audio {
+public:
+    explicit Audio(World& world) : world_(world) {}
+
+    /// Settings-store keys.
+    static constexpr const char* kEffectsOn = "audio.effectsOn";
+    static constexpr const char* kEffectsVolume = "audio.effectsVolume";
+    static constexpr const char* kMusicOn = "audio.musicOn";
+    static constexpr const char* kMusicVolume = "audio.musicVolume";
+
+    /// Plays a sound unless it is switched off or starts again too soon (in game time).
+    /// A looping sound becomes the music (starting it again while it plays does nothing).
+    /// True when it started; that start is counted.
+    bool Play(Sound& sound);
+    /// Plays the Sound asset of that name; an unknown name is a warning, once per name.
+    bool Play(const std::string& name);
+
+    /// Reads the settings from the store now and writes every change back to it.
+    void UseSettings(SaveDatabase* store);
+    const AudioSettings& settings() const { return settings_; }
+    void SetEffectsOn(bool on);
+    void SetEffectsVolume(float volume);
+    void SetMusicOn(bool on);
+    void SetMusicVolume(float volume);
+
+    /// The device's side; null for none (headless). Gets the volumes and the music at once.
+    void SetSink(std::shared_ptr<AudioSink> sink);
+    const std::shared_ptr<AudioSink>& sink() const { return sink_; }
+    /// The music asked for last (it plays while music is on), or null.
+    const Sound* music() const { return music_; }
+
+    /// Starts counted so far, by sound name.
+    int Count(const std::string& name) const;
+    /// {name: starts} for every Sound asset of the world.
+    nlohmann::json Counts() const;
+
+private:
+    void PushVolumes();
+    void StartMusic();
+
+    World& world_;
+    AudioSettings settings_;
+    SaveDatabase* store_ = nullptr;
+    std::shared_ptr<AudioSink> sink_;
+    Sound* music_ = nullptr;
+    bool musicPlaying_ = false;
+    std::map<std::string, bool> warned_;
+};
+
+/// Registers the Sound asset type; safe to call again.
+void RegisterAudioTypes();
+
+}  // namespace engine

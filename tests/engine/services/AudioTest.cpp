@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "engine/core/World.h"
+#include "engine/core/content/Content.h"
+#include "engine/persist/SaveDatabase.h"
+#include "engine/services/Audio.h"
+#include "engine/services/ServiceTypes.h"
+
+using namespace engine;
+
+namespace {
+
+// A WAV file in memory: the fields a test may break, and the bytes they make.
+struct WavSpec {
+    uint16_t format = 1, channels = 1, bits = 16;
+    uint32_t rate = 22050;
+    std::vector<uint8_t> data;
+    bool withFmt = true, withData = true;
+    int dataSizeExtra = 0;  // claims more data than follows (a truncated file)
+
+    std::vector<uint8_t> Bytes() const {
+        std::vector<uint8_t> b;
+        auto put = [&](const void* p, size_t n) {
+            const auto* c = static_cast<const uint8_t*>(p);
+            b.insert(b.end(), c, c + n);
+        };
+        auto u32 = [&](uint32_t v) { put(&v, 4); };
+        auto u16 = [&](uint16_t v) { put(&v, 2); };
+        put("RIFF", 4);
+        u32(0);
+        put("WAVE", 4);
+        if (withFmt) {
+            put("fmt ", 4);
+            u32(16);
+            u16(format);
+            u16(channels);
+            u32(rate);
+            u32(rate * channels * bits / 8);
+            u16(static_cast<uint16_t>(channels * bits / 8));
+            u16(bits);
+        }
+        if (withData) {
+            put("data", 4);
+            u32(static_cast<uint32_t>(static_cast<int>(data.size()) + dataSizeExtra));
+            put(data.data(), data.size());
+        }
+        return b;
+    }
+};
+
+std::vector<uint8_t> Pcm16(std::initializer_list<int16_t> s) {
+    std::vector<uint8_t> out(s.size() * 2);
+    std::memcpy(out.data(), s.begin(), out.size());
+    return out;
+}
+
+std::shared_ptr<AudioClip> Constant(float value, size_t n, int rate = 100) {
+    auto c = std::make_shared<AudioClip>();
+    c->rate = rate;
+    c->samples.assign(n, value);
+    return c;
+}
+
+// Records what the service hands to the device.
+struct RecordingSink : AudioSink {
+    std::vector<VoiceStart> played;
+    std::vector<std::shared_ptr<const AudioClip>> music;
+    int musicStops = 0, effectStops = 0;
+    float effects = -1, musicVolume = -1;
+    void Play(const VoiceStart& v) override { played.push_back(v); }
+    void PlayMusic(std::shared_ptr<const AudioClip> c, float) override { music.push_back(std::move(c)); }
+    void StopMusic() override { ++musicStops; }
+    void StopEffects() override { ++effectStops; }
+    void SetVolumes(float e, float m) override {
+        effects = e;
+        musicVolume = m;
+    }
+};
+
+}  // namespace
+
+TEST(Wav, DecodesTheSampleFormatsAndNamesWhatIsWrong) {
+    WavSpec mono;
+    mono.data = Pcm16({0, 16384, -32768});
+    AudioClip clip;
+    std::string error;
+    ASSERT_TRUE(DecodeWav(mono.Bytes().data(), mono.Bytes().size(), clip, &error)) << error;
+    EXPECT_EQ(clip.rate, 22050);
+    ASSERT_EQ(clip.samples.size(), 3u);
+    EXPECT_FLOAT_EQ(clip.samples[1], 0.5f);
+    EXPECT_FLOAT_EQ(clip.samples[2], -1.0f);
+
+    WavSpec stereo8;  // stereo is mixed down to mono
+    stereo8.channels = 2;
+    stereo8.bits = 8;
+    stereo8.data = {255, 1, 128, 128};
+    const auto b = stereo8.Bytes();
+    ASSERT_TRUE(DecodeWav(b.data(), b.size(), clip, &error)) << error;
+    ASSERT_EQ(clip.samples.size(), 2u);
+    EXPECT_NEAR(clip.samples[0], 0.0f, 1e-6);
+    EXPECT_NEAR(clip.samples[1], 0.0f, 1e-6);
+
+    struct Case {
+        const char* what;
+        WavSpec spec;
+        const char* error;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* what, auto change, const char* err) {
+        WavSpec s;
+        s.data = Pcm16({1, 2, 3, 4});
+        change(s);
+        cases.push_back({what, s, err});
+    };
+    add(
+        "truncated data", [](WavSpec& s) { s.dataSizeExtra = 1000; }, "runs past the end");
+    add(
+        "no fmt", [](WavSpec& s) { s.withFmt = false; }, "no fmt chunk");
+    add(
+        "no data", [](WavSpec& s) { s.withData = false; }, "no data chunk");
+    add(
+        "compressed", [](WavSpec& s) { s.format = 2; }, "unsupported WAV encoding 2");
+    add(
+        "six channels", [](WavSpec& s) { s.channels = 6; }, "6 channels");
+    add(
+        "12-bit", [](WavSpec& s) { s.bits = 12; }, "12-bit");
+    add(
+        "rate 0", [](WavSpec& s) { s.rate = 0; }, "sample rate 0");
+    add(
+        "empty", [](WavSpec& s) { s.data.clear(); }, "no samples");
+    for (const Case& c : cases) {
+        const auto bytes = c.spec.Bytes();
+        error.clear();
+        EXPECT_FALSE(DecodeWav(bytes.data(), bytes.size(), clip, &error)) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    }
+    const char text[] = "hello, not a sound";
+    EXPECT_FALSE(DecodeWav(reinterpret_cast<const uint8_t*>(text), sizeof text, clip, &error));
+    EXPECT_NE(error.find("not a WAV file"), std::string::npos);
+}
+
+TEST(Audio, ContentLoadReadsEachSoundAndNamesABadFile) {
+    RegisterServiceTypes();
+    testutil::TempDir dir("audio");
+    WavSpec good;
+    good.data = Pcm16({100, 200, 300});
+    const auto bytes = good.Bytes();
+    dir.File("audio/pop.wav", std::string(bytes.begin(), bytes.end()));
+    dir.File("audio/broken.wav", std::string(bytes.begin(), bytes.begin() + 30));
+    dir.File("scenes/index.json", R"({"scenes": ["Main"]})");
+    dir.File("scenes/Main.json", R"({"objects": []})");
+
+    auto load = [&](const std::string& sound, std::string* error) {
+        dir.File("assets/a.json", R"({"assets": [{"name": "Pop", "type": "Sound", "file": )" + sound + "}]}");
+        World w;
+        const bool ok = w.Service<Content>().LoadFolder(dir.path, error);
+        if (ok) {
+            auto* s = w.assets().Find<Sound>("Pop");
+            EXPECT_TRUE(s && s->clip && s->clip->samples.size() == 3);
+        }
+        return ok;
+    };
+    std::string error;
+    EXPECT_TRUE(load(R"("audio/pop.wav")", &error)) << error;
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {R"("audio/missing.wav")", "audio/missing.wav: cannot open the sound file"},
+        {R"("audio/broken.wav")", "audio/broken.wav: "},
+        {R"("../outside.wav")", "inside the content folder"},
+        {R"("/etc/passwd")", "inside the content folder"},
+        {"3", "expected the path of a WAV file"},
+    };
+    for (const auto& [value, expect] : bad) {
+        error.clear();
+        EXPECT_FALSE(load(value, &error)) << value;
+        EXPECT_NE(error.find(expect), std::string::npos) << value << " -> " << error;
+        EXPECT_NE(error.find("a.json"), std::string::npos) << "names the content file: " << error;
+        EXPECT_NE(error.find("Pop"), std::string::npos) << "names the asset: " << error;
+    }
+}
+
+TEST(Audio, RateLimitInGameTimeAndPitchRisingThroughARun) {
+    RegisterServiceTypes();
+    World w;
+    Audio& audio = w.Service<Audio>();
+    auto sink = std::make_shared<RecordingSink>();
+    audio.SetSink(sink);
+    Sound* coin = w.assets().Create<Sound>("Coin");
+    coin->clip = Constant(0.1f, 10);
+    coin->minInterval = 0.05;
+    coin->runPitchStep = 2;
+    coin->runMaxSteps = 3;
+    coin->runGap = 0.5;
+
+    // Twenty requests in one frame: one plays.
+    for (int i = 0; i < 20; ++i) audio.Play(*coin);
+    EXPECT_EQ(coin->plays, 1);
+    // 3 frames = 0.05 s later is "too soon" (strict, like every rate limit of the game); 4 is not.
+    w.Advance(3.0 / 60);
+    EXPECT_FALSE(audio.Play(*coin));
+    w.Advance(1.0 / 60);
+    EXPECT_TRUE(audio.Play(*coin));
+    for (int i = 0; i < 4; ++i) {
+        w.Advance(0.1);
+        EXPECT_TRUE(audio.Play(*coin));
+    }
+    w.Advance(1.0);  // the run ends: back to the base pitch
+    EXPECT_TRUE(audio.Play(*coin));
+    ASSERT_EQ(sink->played.size(), 7u);
+    std::vector<float> semitones;
+    for (const VoiceStart& v : sink->played) semitones.push_back(std::round(12 * std::log2(v.pitch)));
+    EXPECT_EQ(semitones, (std::vector<float>{0, 2, 4, 6, 6, 6, 0})) << "rises per start, capped, reset by a pause";
+    EXPECT_EQ(audio.Count("Coin"), 7);
+    EXPECT_EQ(audio.Counts()["Coin"], 7);
+    EXPECT_FALSE(audio.Play("Nope")) << "an unknown name plays nothing";
+}
+
+TEST(Audio, SettingsMuteAndPersistAcrossARestart) {
+    RegisterServiceTypes();
+    testutil::TempDir dir("audio");
+    {
+        World w;
+        auto db = SaveDatabase::Open(dir.path, {}, nullptr);
+        Audio& audio = w.Service<Audio>();
+        audio.UseSettings(db.get());
+        auto sink = std::make_shared<RecordingSink>();
+        audio.SetSink(sink);
+        Sound* pop = w.assets().Create<Sound>("Pop");
+        Sound* tune = w.assets().Create<Sound>("Tune");
+        pop->clip = tune->clip = Constant(0.1f, 10);
+        tune->loop = true;
+
+        EXPECT_TRUE(audio.Play(*tune));
+        EXPECT_FALSE(audio.Play(*tune)) << "the music is already playing";
+        EXPECT_EQ(sink->music.size(), 1u);
+
+        audio.SetEffectsOn(false);
+        audio.SetMusicOn(false);
+        audio.SetEffectsVolume(0.25f);
+        audio.SetMusicVolume(2.0f);  // clamped
+        EXPECT_EQ(sink->effectStops, 1);
+        EXPECT_EQ(sink->musicStops, 1);
+        EXPECT_FLOAT_EQ(sink->effects, 0.25f);
+        EXPECT_FLOAT_EQ(sink->musicVolume, 1.0f);
+        EXPECT_FALSE(audio.Play(*pop));
+        EXPECT_EQ(pop->plays, 0) << "a muted sound is not counted";
+        EXPECT_TRUE(sink->played.empty());
+        ASSERT_TRUE(db->EndFrame());
+    }
+    World w;
+    auto db = SaveDatabase::Open(dir.path, {}, nullptr);
+    Audio& audio = w.Service<Audio>();
+    audio.UseSettings(db.get());
+    EXPECT_FALSE(audio.settings().effectsOn);
+    EXPECT_FALSE(audio.settings().musicOn);
+    EXPECT_FLOAT_EQ(audio.settings().effectsVolume, 0.25f);
+    EXPECT_FLOAT_EQ(audio.settings().musicVolume, 1.0f);
+
+    // Music asked for while it is off starts when it is switched on.
+    auto sink = std::make_shared<RecordingSink>();
+    audio.SetSink(sink);
+    Sound* tune = w.assets().Create<Sound>("Tune");
+    tune->clip = Constant(0.1f, 10);
+    tune->loop = true;
+    EXPECT_FALSE(audio.Play(*tune));
+    EXPECT_TRUE(sink->music.empty());
+    audio.SetMusicOn(true);
+    EXPECT_EQ(sink->music.size(), 1u);
+    EXPECT_EQ(audio.Count("Tune"), 1);
+}
+
+TEST(AudioMixer, SumsAKnownPairClampsAndResamples) {
+    AudioMixer mixer(100);
+    mixer.Start({Constant(0.25f, 4), 1.0f, 1.0f, false});
+    mixer.Start({Constant(0.5f, 2), 0.5f, 1.0f, false});
+    std::vector<float> out(2 * 6);
+    mixer.Mix(out.data(), 6);
+    // Frame by frame (left = right): both voices, then the longer one alone, then silence.
+    const std::vector<float> expect = {0.5f, 0.5f, 0.25f, 0.25f, 0.0f, 0.0f};
+    for (size_t i = 0; i < expect.size(); ++i) {
+        EXPECT_FLOAT_EQ(out[2 * i], out[2 * i + 1]);
+        EXPECT_NEAR(out[2 * i], expect[i], 1e-6) << "frame " << i;
+    }
+    EXPECT_EQ(mixer.ActiveVoices(), 0);
+
+    // Loud voices together clip at full scale instead of wrapping around.
+    mixer.Start({Constant(0.8f, 4), 1, 1, false});
+    mixer.Start({Constant(0.8f, 4), 1, 1, false});
+    mixer.Start({Constant(-0.3f, 4), 1, 1, false});
+    std::vector<int16_t> s16(2 * 2);
+    mixer.MixS16(s16.data(), 2);
+    EXPECT_EQ(s16[0], 32767);
+    EXPECT_EQ(s16[3], 32767);
+
+    // An octave up plays a clip in half the time; a clip at half the output rate in twice.
+    AudioMixer fresh(100);
+    fresh.Start({Constant(0.5f, 8), 1, 2.0f, false});
+    fresh.Start({Constant(0.25f, 4, 50), 1, 1.0f, false});
+    std::vector<float> o(2 * 8);
+    fresh.Mix(o.data(), 8);
+    EXPECT_NEAR(o[2 * 3], 0.75f, 1e-6);
+    EXPECT_NEAR(o[2 * 4], 0.25f, 1e-6) << "the octave-up voice is done after 4 frames";
+    EXPECT_NEAR(o[2 * 6], 0.25f, 1e-6) << "the half-rate voice lasts 8 frames";
+}
+
+TEST(AudioMixer, MusicLoopsDucksUnderBigEffectsAndVolumesApply) {
+    AudioMixer mixer(1000);
+    auto ramp = std::make_shared<AudioClip>();
+    ramp->rate = 1000;
+    ramp->samples = {0.1f, 0.2f, 0.3f, 0.4f};
+    mixer.PlayMusic(ramp, 1.0f);
+    std::vector<float> out(2 * 9);
+    mixer.Mix(out.data(), 9);
+    for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(out[2 * i], ramp->samples[i % 4], 1e-6) << "loops without a gap";
+
+    // A big effect ducks the music; a small one does not; the duck lets go after it ends.
+    mixer.Start({Constant(0.0f, 1000, 1000), 1, 1, true});
+    std::vector<float> second(2 * 1000);
+    mixer.Mix(second.data(), 1000);
+    EXPECT_NEAR(mixer.duck(), AudioMixer::kDuckGain, 1e-6);
+    mixer.Mix(second.data(), 1000);
+    EXPECT_NEAR(mixer.duck(), 1.0f, 1e-6);
+    mixer.Start({Constant(0.0f, 500, 1000), 1, 1, false});
+    mixer.Mix(second.data(), 200);
+    EXPECT_NEAR(mixer.duck(), 1.0f, 1e-6);
+
+    mixer.SetVolumes(1.0f, 0.5f);
+    mixer.StopEffects();
+    mixer.Mix(out.data(), 1);
+    EXPECT_NEAR(out[0], 0.5f * ramp->samples[(9 + 2000 + 200) % 4], 1e-6);
+    mixer.StopMusic();
+    mixer.Mix(out.data(), 1);
+    EXPECT_EQ(out[0], 0.0f);
+}
+
+TEST(AudioMixer, AFullMixerTakesTheOldestChannel) {
+    AudioMixer mixer(100);
+    std::vector<int> channels;
+    for (int i = 0; i < AudioMixer::kChannels + 2; ++i)
+        channels.push_back(mixer.Start({Constant(0.01f, 50), 1, 1, false}));
+    EXPECT_EQ(mixer.ActiveVoices(), AudioMixer::kChannels);
+    EXPECT_EQ(channels[AudioMixer::kChannels], 0);
+    EXPECT_EQ(channels[AudioMixer::kChannels + 1], 1);
+    EXPECT_EQ(mixer.Start({nullptr, 1, 1, false}), -1);
+}
