@@ -71,6 +71,8 @@ DOCK_ITEM = "Tomato"      # the dock tile is paid with this many items of this k
 # ---- layout ---------------------------------------------------------------------------------
 
 PLAYER_START = [-12, 0, 7]
+CAMERA_OFFSET = [0, 35.36, -35.36]   # metres from the player: 50 m away, 45 degrees down
+CAMERA_VIEW_WIDTH = 18               # metres across at the player in portrait
 SPAWN_POINT = [-3, 0, -24]
 EXIT_POINT = [4, 0, -25]
 ROAMING_CENTRE = [0, 0, -5]
@@ -385,9 +387,13 @@ def ui():
             "rotationSpeed": 900, "minAnimationSpeed": 0.6, "maxAnimationSpeed": 1.4,
             "playerAnimator": ref("Player"),
             "OnPlayerStartMoving": asset("OnPlayerStartMoving"), "OnPlayerStoppedMoving": asset("OnPlayerStoppedMoving")}]),
+        # A long lens from 50 m at 45 degrees: about 18 m across at the player in portrait, and
+        # tall things stand straight at the screen's edges.
         obj("PlayCam", [0, 14, -24], [
-            {"type": "Camera", "fieldOfView": 55, "backgroundColor": [0.55, 0.75, 0.95, 1]},
-            {"type": "PlayCamera", "follow": ref("Player"), "offset": [0, 15, -10], "blendTime": 0.8}], tag="MainCamera"),
+            {"type": "Camera", "fieldOfView": 30, "nearClipPlane": 5, "farClipPlane": 400,
+             "backgroundColor": [0.55, 0.75, 0.95, 1]},
+            {"type": "PlayCamera", "follow": ref("Player"), "offset": CAMERA_OFFSET, "viewWidth": CAMERA_VIEW_WIDTH,
+             "blendTime": 0.8}], tag="MainCamera"),
     ]
 
 

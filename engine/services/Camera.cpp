@@ -1,5 +1,6 @@
 #include "engine/services/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -123,7 +124,20 @@ Camera* PlayCamera::DrivenCamera() const {
     return mainCamera_.Get();
 }
 
+float PlayCamera::FittedFieldOfView(glm::vec2 screenSize) const {
+    const float distance = glm::length(offset);
+    if (!(viewWidth > 0) || distance < 1e-3f || screenSize.x <= 0 || screenSize.y <= 0) return fieldOfView;
+    const float aspect = screenSize.x / screenSize.y;
+    // Height of the view at the target: the width fits in portrait; never less than 9:16 shows.
+    const float height = std::max(viewWidth / aspect, viewWidth * 16.0f / 9.0f);
+    return glm::degrees(2.0f * std::atan(0.5f * height / distance));
+}
+
 float PlayCamera::FieldOfView() const {
+    if (viewWidth > 0 && gameObject()) {
+        const float fitted = FittedFieldOfView(world().Service<Input>().ScreenSize());
+        if (fitted > 0) return fitted;
+    }
     if (fieldOfView > 0) return fieldOfView;
     const Camera* cam = DrivenCamera();
     return cam ? cam->fieldOfView : 60.0f;
@@ -132,7 +146,7 @@ float PlayCamera::FieldOfView() const {
 void PlayCamera::Drive() {
     Camera* cam = DrivenCamera();
     if (!cam) return;
-    if (fieldOfView > 0) cam->fieldOfView = fieldOfView;
+    if (const float fov = viewWidth > 0 ? FieldOfView() : fieldOfView; fov > 0) cam->fieldOfView = fov;
     if (cam->gameObject() != gameObject())
         cam->transform().SetPositionAndRotation(transform().position(), transform().rotation());
 }

@@ -5,6 +5,10 @@
 // smooth blend of blendTime seconds (game time) from wherever the camera is; the very
 // first target is a cut. It drives `camera` (default: the Camera on its own object, else
 // the main camera), copying its pose, and its field of view when one is set here.
+//
+// With a viewWidth the field of view is fitted to the screen instead: a portrait screen shows
+// viewWidth metres across at the target, whatever its shape; wider screens keep at least the
+// view height of a 9:16 portrait, so turning a phone on its side does not crop the store.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -21,6 +25,7 @@ public:
     glm::vec3 offset{0, 14, -9};  // metres from the target
     float blendTime = 1.0f;       // seconds
     float fieldOfView = 0;        // vertical, degrees; 0 keeps the camera's own
+    float viewWidth = 0;          // metres across at the target in portrait; 0 = no fitting
     Ref<Camera> camera;
 
     void SetFollowTarget(Transform* target);
@@ -29,8 +34,12 @@ public:
 
     /// The camera it drives, or null when there is none.
     Camera* DrivenCamera() const;
-    /// Its field of view, or the driven camera's when it sets none (degrees).
+    /// Its field of view, or the driven camera's when it sets none (degrees), for the input
+    /// service's screen.
     float FieldOfView() const;
+    /// The vertical field of view (degrees) that shows viewWidth across at the target on a
+    /// screen of this size (width / height).
+    float FittedFieldOfView(glm::vec2 screenSize) const;
     /// Where the camera is now.
     ViewPose Pose() const;
     glm::vec2 WorldToScreen(const glm::vec3& world, glm::vec2 screenSize) const;

@@ -131,6 +131,7 @@ void RegisterServiceTypes() {
         .Field("offset", &PlayCamera::offset)
         .Field("blendTime", &PlayCamera::blendTime)
         .Field("fieldOfView", &PlayCamera::fieldOfView)
+        .Field("viewWidth", &PlayCamera::viewWidth)
         .Field("camera", &PlayCamera::camera);
     AddDumpOnly<PlayCamera>("PlayCamera", "isBlending", [](const PlayCamera& c) { return Json(c.IsBlending()); });
 }

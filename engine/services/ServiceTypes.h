@@ -11,7 +11,7 @@
 //   UIImage         sprite, fillAmount, color, size
 //   Canvas          renderMode (WorldSpace, ScreenSpace), anchor, position, sortOrder
 //   Camera          fieldOfView, nearClipPlane, farClipPlane, backgroundColor
-//   PlayCamera      follow, offset, blendTime, fieldOfView, camera, isBlending*
+//   PlayCamera      follow, offset, blendTime, fieldOfView, viewWidth, camera, isBlending*
 //   Sound           file, volume, minInterval, loop, ducksMusic, runPitchStep, runMaxSteps,
 //                   runGap (see Audio.h)
 #pragma once

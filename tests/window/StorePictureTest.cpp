@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -101,17 +102,19 @@ double Share(const Picture& p, double x0, double y0, double x1, double y1, Match
     return all ? static_cast<double>(hit) / static_cast<double>(all) : 0;
 }
 
-glm::vec3 PlayerPosition(const std::string& dumpFile) {
+glm::vec3 ObjectPosition(const std::string& dumpFile, const std::string& path) {
     const nlohmann::json dump = nlohmann::json::parse(Slurp(dumpFile), nullptr, false);
     if (dump.is_object())
         for (const nlohmann::json& o : dump.at("objects"))
-            if (o.value("path", "") == "Player") {
+            if (o.value("path", "") == path) {
                 const std::vector<float> p = o.at("position").get<std::vector<float>>();
                 return {p.at(0), p.at(1), p.at(2)};
             }
-    ADD_FAILURE() << "no player in the state dump " << dumpFile;
+    ADD_FAILURE() << "no " << path << " in the state dump " << dumpFile;
     return glm::vec3(0);
 }
+
+glm::vec3 PlayerPosition(const std::string& dumpFile) { return ObjectPosition(dumpFile, "Player"); }
 
 class StorePicture : public ::testing::Test {
 protected:
@@ -138,12 +141,30 @@ protected:
     const glm::vec3 floor = SunlitColour("Ground/ShopFloor");
 };
 
-TEST_F(StorePicture, FreshStoreIsGroundAroundThePlayerInManyColours) {
+TEST_F(StorePicture, FreshStoreIsGroundAroundThePlayerInManyColoursAbout18MetresAcross) {
     const Picture p = Shoot("fresh", 2);
     ASSERT_FALSE(p.rgb.empty());
     const auto ground = [&](glm::vec3 c) { return Near(c, grass) || Near(c, floor); };
     EXPECT_GT(Share(p, 0.25, 0.25, 0.75, 0.75, ground), 0.6);
     EXPECT_GE(testutil::DistinctColours(p), 5);
+
+    // The view's width at the player, measured on the picture: the first tile's pad is
+    // 2.2 m wide; its widest row of pixels, scaled from the pad's depth to the player's.
+    const glm::vec3 padColour = SunlitColour("Tiles/TomatoFieldTile/Locked/Pad");
+    int widest = 0;
+    for (int y = 0; y < p.h; ++y) {
+        int n = 0;
+        for (int x = 0; x < p.w; ++x) n += Near(glm::vec3(p.At(x, y)), padColour);
+        widest = std::max(widest, n);
+    }
+    ASSERT_GT(widest, 10) << "the first tile's pad is not in the picture";
+    const glm::vec3 eye = ObjectPosition(dir / "fresh.json", "PlayCam");
+    const glm::vec3 player = PlayerPosition(dir / "fresh.json");
+    const glm::vec3 pad = ObjectPosition(dir / "fresh.json", "Tiles/TomatoFieldTile/Locked/Pad");
+    const glm::vec3 forward = glm::normalize(player - eye);  // the player is at the centre
+    const double across = p.w * 2.2 / widest * glm::dot(player - eye, forward) / glm::dot(pad - eye, forward);
+    EXPECT_GE(across, 16) << widest << " px";
+    EXPECT_LE(across, 20) << widest << " px";
 }
 
 TEST_F(StorePicture, DragWalksThePlayerTowardTheFirstTileAndTheViewFollows) {
@@ -164,7 +185,7 @@ TEST_F(StorePicture, DragWalksThePlayerTowardTheFirstTileAndTheViewFollows) {
     // The player's body is the one strong blue in the middle (lit all round, it has no
     // single colour); the tile's pad is the one large patch of its yellow.
     const auto player = [](glm::vec3 c) { return c.b > 120 && c.b > c.g + 50 && c.b > c.r + 80; };
-    for (const Picture* p : {&before, &after}) EXPECT_GT(Share(*p, 0.4, 0.38, 0.6, 0.56, player), 0.04);
+    for (const Picture* p : {&before, &after}) EXPECT_GT(Share(*p, 0.45, 0.43, 0.55, 0.53, player), 0.08);
     const glm::vec3 pad = SunlitColour("Tiles/TomatoFieldTile/Locked/Pad");
     const auto padRow = [&](const Picture& p) {
         double rows = 0, n = 0;
@@ -174,7 +195,7 @@ TEST_F(StorePicture, DragWalksThePlayerTowardTheFirstTileAndTheViewFollows) {
         EXPECT_GT(n, 500) << "the first tile is not in the picture";
         return n > 0 ? rows / n : 0.0;
     };
-    EXPECT_GT(padRow(after) - padRow(before), 40);  // pixels down the picture
+    EXPECT_GT(padRow(after) - padRow(before), 20);  // pixels down the picture
     long changed = 0;
     for (size_t i = 0; i + 2 < before.rgb.size(); i += 3)
         changed += glm::length(glm::vec3(before.rgb[i], before.rgb[i + 1], before.rgb[i + 2]) -

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/World.h"
 #include "engine/services/Camera.h"
 #include "engine/services/Input.h"
@@ -111,6 +113,41 @@ TEST(PlayCamera, DrivesTheMainCameraOnAnotherObject) {
     EXPECT_EQ(main->transform().position(), play->transform().position());
     EXPECT_FLOAT_EQ(main->fieldOfView, 35.0f);
     ExpectNear(main->WorldToScreen(target->transform().position(), {800, 600}), {400, 300}, 0.5f, "main");
+}
+
+TEST(PlayCamera, FitsItsViewWidthToEveryScreen) {
+    // Metres seen at the target, measured by projecting points beside it: portrait screens
+    // of any shape show the view width across; landscape keeps a 9:16 portrait's height.
+    struct Case {
+        int w, h;
+        float across, tall;  // expected, metres at the target
+    };
+    const Case cases[] = {
+        {1080, 1920, 18, 32},     // the default phone
+        {1080, 2400, 18, 40},     // a taller phone
+        {540, 960, 18, 32},       // the same shape, fewer pixels
+        {1536, 2048, 24, 32},     // a tablet: never less tall than a phone
+        {1920, 1080, 56.9f, 32},  // landscape: the phone's height, more at the sides
+        {1000, 1000, 32, 32},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.play->viewWidth = 18;
+        r.play->offset = {0, 35.36f, -35.36f};
+        r.w.Service<Input>().SetScreenSize(c.w, c.h);
+        r.w.Frame(World::kHeadlessFrame);
+        EXPECT_FLOAT_EQ(r.cam->fieldOfView, r.play->FieldOfView()) << "the driven camera follows";
+        const glm::vec2 screen(static_cast<float>(c.w), static_cast<float>(c.h));
+        const ViewPose pose = r.cam->Pose();
+        const glm::vec3 at = r.player->transform().position();
+        // A metre to the side, and a metre up the view (across the line of sight).
+        const glm::vec3 up = pose.rotation * glm::vec3(0, 1, 0);
+        const float pxPerMetreX = pose.WorldToScreenPoint(at + glm::vec3(1, 0, 0), screen).x - screen.x / 2;
+        const float pxPerMetreY = pose.WorldToScreenPoint(at + up, screen).y - screen.y / 2;
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
+        EXPECT_NEAR(screen.x / pxPerMetreX, c.across, 0.2f) << what;
+        EXPECT_NEAR(screen.y / pxPerMetreY, c.tall, 0.2f) << what;
+    }
 }
 
 TEST(Camera, MatricesAgreeWithWorldToScreen) {
