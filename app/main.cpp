@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
                 return 2;
             }
     render::Window window;
-    if (!o.headless && !window.Open(render::WindowOptions{}, &error)) {
+    render::WindowOptions play;
+    play.audio = true;
+    if (!o.headless && !window.Open(play, &error)) {
         o.headless = true;
         if (script.empty()) o.autoplay = true;
         std::fprintf(stderr, "farmstore: %s; running %s\n", error.c_str(),
@@ -130,6 +132,14 @@ int main(int argc, char** argv) {
             if (relay && relay->hapticOn) relay->hapticOn->SetMyValue(!relay->hapticOn->Value);
         };
         window.onRestart = [&world] { world.LoadScene(world.activeSceneIndex()); };
+        window.onSoundSettings = [&world](const engine::AudioSettings& s) {
+            engine::Audio& audio = world.Service<engine::Audio>();
+            audio.SetEffectsOn(s.effectsOn);
+            audio.SetEffectsVolume(s.effectsVolume);
+            audio.SetMusicOn(s.musicOn);
+            audio.SetMusicVolume(s.musicVolume);
+        };
+        window.onButton = [&world] { world.Service<engine::Audio>().Play("UiButton"); };
     }
     int exitCode = 0;
     double nextProgress = 30;

@@ -487,7 +487,7 @@ void UiRenderer::DrawParticles(ImDrawList* dl, const UiFrame& frame) {
 
 UiActions UiRenderer::DrawControls(const UiFrame& frame, const UiControls& controls) {
     UiActions actions;
-    if (!controls.hasHaptics && !controls.hasRestart) return actions;
+    if (!controls.hasHaptics && !controls.hasRestart && !controls.hasSound) return actions;
     const float button = std::clamp(frame.box.size.x * 0.075f, 28.0f, 56.0f);
     ImGui::SetNextWindowPos(ImVec2(frame.box.origin.x + frame.box.size.x - 8, frame.box.origin.y + 8), ImGuiCond_Always,
                             ImVec2(1, 0));
@@ -514,6 +514,7 @@ UiActions UiRenderer::DrawControls(const UiFrame& frame, const UiControls& contr
         dl->AddCircleFilled(V(c), r * 0.45f, gear, 24);
         dl->AddCircleFilled(V(c), r * 0.2f, Col({0.96f, 0.96f, 0.94f, 1}), 16);
         if (clicked) {
+            actions.clicked = true;
             ImGui::OpenPopup("settings");
             confirmRestart_ = false;
         }
@@ -522,20 +523,40 @@ UiActions UiRenderer::DrawControls(const UiFrame& frame, const UiControls& contr
         if (ImGui::BeginPopup("settings")) {
             if (controls.hasHaptics) {
                 bool on = controls.hapticsOn;
-                if (ImGui::Checkbox("Vibration", &on)) actions.toggleHaptics = true;
+                if (ImGui::Checkbox("Vibration", &on)) actions.toggleHaptics = actions.clicked = true;
+            }
+            if (controls.hasSound) {
+                engine::AudioSettings s = controls.sound;
+                // Each switch with its volume beside it, in percent.
+                auto line = [&](const char* label, const char* id, bool& on, float& volume) {
+                    if (ImGui::Checkbox(label, &on)) actions.soundChanged = actions.clicked = true;
+                    ImGui::SameLine();
+                    ImGui::SetNextItemWidth(std::max(80.0f, frame.box.size.x * 0.22f));
+                    int percent = static_cast<int>(std::lround(volume * 100));
+                    if (ImGui::SliderInt(id, &percent, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp)) {
+                        volume = static_cast<float>(percent) / 100.0f;
+                        actions.soundChanged = true;
+                    }
+                };
+                line("Sound", "##effectsVolume", s.effectsOn, s.effectsVolume);
+                line("Music", "##musicVolume", s.musicOn, s.musicVolume);
+                if (actions.soundChanged) actions.sound = s;
             }
             if (controls.hasRestart) {
                 if (!confirmRestart_) {
-                    if (ImGui::Button("Restart")) confirmRestart_ = true;
+                    if (ImGui::Button("Restart")) confirmRestart_ = actions.clicked = true;
                 } else {
                     ImGui::TextUnformatted("Restart the game?");
                     if (ImGui::Button("Yes")) {
-                        actions.restart = true;
+                        actions.restart = actions.clicked = true;
                         confirmRestart_ = false;
                         ImGui::CloseCurrentPopup();
                     }
                     ImGui::SameLine();
-                    if (ImGui::Button("No")) confirmRestart_ = false;
+                    if (ImGui::Button("No")) {
+                        confirmRestart_ = false;
+                        actions.clicked = true;
+                    }
                 }
             }
             ImGui::EndPopup();

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/base/Object.h"
+#include "engine/services/Audio.h"
 #include "render/PointerMapping.h"
 #include "render/SceneSnapshot.h"
 
@@ -38,6 +39,11 @@ struct UiFrame {
 struct UiActions {
     bool toggleHaptics = false;
     bool restart = false;
+    /// The sound settings changed to `sound`.
+    bool soundChanged = false;
+    engine::AudioSettings sound;
+    /// A button was pressed (its click sound).
+    bool clicked = false;
 };
 
 /// The game's controls the app wired up (a control without a hook is not shown).
@@ -45,6 +51,8 @@ struct UiControls {
     bool hasHaptics = false;
     bool hapticsOn = false;
     bool hasRestart = false;
+    bool hasSound = false;
+    engine::AudioSettings sound;
 };
 
 /// Draws the UI with ImGui; needs a current ImGui context.

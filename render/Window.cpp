@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/services/Audio.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Input.h"
+#include "render/AudioOut.h"
 #include "render/PointerMapping.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneSnapshot.h"
@@ -126,6 +128,8 @@ struct Window::Impl {
     std::vector<std::function<void()>> pending;  // hooks clicked in the last Draw
 
     std::shared_ptr<Rumble> rumble = std::make_shared<Rumble>();
+    // Shared with the world's audio service, which may outlive the window.
+    std::shared_ptr<AudioOut> audio = std::make_shared<AudioOut>();
     std::string rendererName;
 
     glm::vec2 WindowPoints() const {
@@ -252,6 +256,21 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     if ((driver == "offscreen" || driver == "dummy") && !options.allowOffscreen && !askedFor)
         return fail("no display to open a window on (set DISPLAY, or run under xvfb-run)");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) d.sdlSystems |= SDL_INIT_GAMECONTROLLER;
+    if (options.audio) {
+        std::string why;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            d.sdlSystems |= SDL_INIT_AUDIO;
+            d.audio->Open(&why);
+        } else {
+            why = SdlError();
+        }
+        // Once per run: a player without speakers needs telling only once.
+        static bool told = false;
+        if (!d.audio->IsOpen() && !told) {
+            told = true;
+            std::fprintf(stderr, "farmstore: no audio device (%s); playing without sound\n", why.c_str());
+        }
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -344,6 +363,7 @@ void Window::Close() {
         d.gl = nullptr;
     }
     d.sceneUp = false;
+    d.audio->Close();
     d.CloseController();
     if (d.window) SDL_DestroyWindow(d.window);
     d.window = nullptr;
@@ -374,6 +394,7 @@ bool Window::PumpEvents(engine::World& world) {
     const auto toScreen = [&](float x, float y) { return WindowToScreen({x, y}, box, screen); };
     std::shared_ptr<Rumble> rumble = d.rumble;
     world.Service<engine::Haptics>().SetSink([rumble](engine::HapticPreset p) { rumble->Play(p); });
+    if (d.audio->IsOpen()) world.Service<engine::Audio>().SetSink(d.audio);
 
     // Whether ImGui's own windows were under the pointer at the last frame.
     const bool uiHasMouse = ImGui::GetIO().WantCaptureMouse;
@@ -389,6 +410,9 @@ bool Window::PumpEvents(engine::World& world) {
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
                 // A key or button released while away would never arrive.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !d.simulatedHeld) d.ReleasePointer(input);
+                // Sound stops while the player is elsewhere and comes back with them.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) d.audio->SetPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) d.audio->SetPaused(false);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
@@ -556,6 +580,8 @@ void Window::Draw(engine::World& world) {
     controls.hasHaptics = static_cast<bool>(onToggleHaptics);
     controls.hapticsOn = isHapticsOn ? isHapticsOn() : true;
     controls.hasRestart = static_cast<bool>(onRestart);
+    controls.hasSound = static_cast<bool>(onSoundSettings);
+    if (controls.hasSound) controls.sound = world.Service<engine::Audio>().settings();
     const UiActions actions = d.ui.DrawControls(frame, controls);
     if (d.inspector) d.ui.DrawInspector(world, &d.inspector);
     ImGui::Render();
@@ -563,6 +589,9 @@ void Window::Draw(engine::World& world) {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (actions.toggleHaptics && onToggleHaptics) d.pending.push_back(onToggleHaptics);
     if (actions.restart && onRestart) d.pending.push_back(onRestart);
+    if (actions.soundChanged && onSoundSettings)
+        d.pending.push_back([hook = onSoundSettings, s = actions.sound] { hook(s); });
+    if (actions.clicked && onButton) d.pending.push_back(onButton);
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -613,6 +642,20 @@ bool Window::Screenshot(const std::string& pngPath, std::string* error) {
         return fail("cannot write the screenshot to " + pngPath + " (" + ec.message() + ")");
     }
     return true;
+}
+
+std::string Window::AudioDriver() const { return impl_->audio->IsOpen() ? impl_->audio->driver() : ""; }
+bool Window::AudioPaused() const { return impl_->audio->paused(); }
+
+void Window::SimulateFocus(bool gained) {
+    Impl& d = *impl_;
+    if (!d.window) return;
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(d.window);
+    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
 }
 
 glm::ivec2 Window::DrawableSize() const { return impl_->window ? impl_->Drawable() : glm::ivec2(0); }

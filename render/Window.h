@@ -16,6 +16,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/services/Audio.h"
+
 namespace engine {
 class World;
 }
@@ -38,6 +40,9 @@ struct WindowOptions {
     /// Accept SDL's offscreen driver when there is no display (screenshots, benchmarks).
     /// Off by default: a player without a display wants the headless fallback instead.
     bool allowOffscreen = false;
+    /// Opens the sound device and plays the world's sounds (the game's own window; pictures
+    /// and tests leave it off). Without a device the window plays silently, saying so once.
+    bool audio = false;
 };
 
 /// Pointer actions a test can push through the window's own event queue.
@@ -91,6 +96,13 @@ public:
     /// PumpEvents then handles it exactly like a real one.
     void SimulateMouse(MouseAction action, float x, float y);
     void SimulateKey(Key key, bool down);
+    /// Pushes a focus change of the window (sound pauses while it is away).
+    void SimulateFocus(bool gained);
+
+    /// The sound driver playing the world's sounds ("pulseaudio", "disk", ...), or "" when
+    /// the window plays none.
+    std::string AudioDriver() const;
+    bool AudioPaused() const;
 
     // ---- hooks into the game (set by the app; a null hook hides its control) -----------
     /// Reads whether haptics are on, for the toggle's state.
@@ -99,6 +111,10 @@ public:
     std::function<void()> onToggleHaptics;
     /// Called when the player confirms a restart.
     std::function<void()> onRestart;
+    /// Called with the sound settings the player chose in the panel.
+    std::function<void(const engine::AudioSettings&)> onSoundSettings;
+    /// Called when the player presses one of the window's buttons (its click sound).
+    std::function<void()> onButton;
 
 private:
     struct Impl;

@@ -68,6 +68,45 @@ TILES = [
 # again, so each unlock is a chance for one more level.
 DOCK_ITEM = "Tomato"      # the dock tile is paid with this many items of this kind (its price)
 
+# Sounds (content/audio, made by content/audio/src/make_sounds.py): asset name -> file, volume,
+# start limit (game seconds) and extras. Coins rise a semitone a start through a run; the big
+# moments dip the music.
+SOUNDS = {
+    "ItemPickup":      ("item_pickup",      0.55, 0.06, {}),
+    "ItemPlaced":      ("item_placed",      0.50, 0.06, {}),
+    "ItemTrashed":     ("item_trashed",     0.55, 0.12, {}),
+    "CoinDrop":        ("coin_drop",        0.30, 0.07, {}),
+    "CoinCollect":     ("coin_collect",     0.45, 0.05, {"runPitchStep": 1, "runMaxSteps": 12, "runGap": 0.4}),
+    "CoinPay":         ("coin_pay",         0.35, 0.05, {"runPitchStep": 0.5, "runMaxSteps": 12, "runGap": 0.4}),
+    "TileUnlocked":    ("tile_unlocked",    0.80, 0.50, {"ducksMusic": True}),
+    "UpgradeBought":   ("upgrade_bought",   0.75, 0.30, {"ducksMusic": True}),
+    "RegisterServed":  ("register_served",  0.60, 0.25, {"ducksMusic": True}),
+    "CustomerHappy":   ("customer_happy",   0.45, 0.20, {}),
+    "TreeChop":        ("tree_chop",        0.65, 0.15, {}),
+    "PlantHarvested":  ("plant_harvested",  0.40, 0.10, {}),
+    "SprayerSpraying": ("sprayer_spraying", 0.45, 0.40, {}),
+    "FieldPoisoned":   ("field_poisoned",   0.70, 0.50, {"ducksMusic": True}),
+    "FieldCured":      ("field_cured",      0.70, 0.50, {"ducksMusic": True}),
+    "ShipArriving":    ("ship_arriving",    0.75, 1.00, {"ducksMusic": True}),
+    "ShipReward":      ("ship_reward",      0.75, 0.50, {"ducksMusic": True}),
+    "TutorialStep":    ("tutorial_step",    0.60, 0.30, {}),
+    "UiButton":        ("ui_button",        0.50, 0.05, {}),
+}
+MUSIC = ("StoreTune", "store_tune", 0.55)
+# The relay's cues (game code plays these) -> sound.
+SOUND_CUES = {
+    "itemPickup": "ItemPickup", "itemPlaced": "ItemPlaced", "itemTrashed": "ItemTrashed", "coinDrop": "CoinDrop",
+    "coinCollect": "CoinCollect", "coinPay": "CoinPay", "customerHappy": "CustomerHappy", "treeChop": "TreeChop",
+    "plantHarvested": "PlantHarvested", "sprayerSpraying": "SprayerSpraying", "fieldPoisoned": "FieldPoisoned",
+    "fieldCured": "FieldCured", "shipArriving": "ShipArriving", "shipReward": "ShipReward", "music": MUSIC[0],
+}
+
+
+def play(sound):
+    """A scene-event binding that plays a sound."""
+    return {"asset": sound, "method": "Play"}
+
+
 # ---- layout ---------------------------------------------------------------------------------
 
 PLAYER_START = [-12, 0, 7]
@@ -267,6 +306,11 @@ def build_assets():
          "treeShakeEase": "Linear", "treeRegrowDelay": 8, "treeRegrowTime": 1.5, "treeRegrowEase": "OutBack",
          "treeResultJumpStrength": 1.0, "treeResultJumpDuration": 0.4, "treeResultJumpEase": "Linear"},
     ]
+    for name, (file, volume, gap, extra) in SOUNDS.items():
+        a.append({"name": name, "type": "Sound", "file": "audio/" + file + ".wav", "volume": volume,
+                  "minInterval": gap, **extra})
+    a.append({"name": MUSIC[0], "type": "Sound", "file": "audio/" + MUSIC[1] + ".wav", "volume": MUSIC[2],
+              "loop": True})
     return {"assets": a}
 
 
@@ -338,12 +382,13 @@ def managers():
         obj("FrameRate", None, [{"type": "TargetFrameRATE"}]),
         obj("Haptics", None, [{"type": "CallHaptic", "hapticOn": asset("HapticOn")}],
             [obj("Indicator", [0, 0, 0])]),
+        obj("Sounds", None, [{"type": "CallSound", **{cue: asset(s) for cue, s in SOUND_CUES.items()}}]),
         obj("Analytics", None, [
             {"type": "AnalyticsZorly", "onboardDone": asset("OnboardDone")},
             {"type": "GameEventListeners", "Event": asset("OnUnlockerUnlocked"),
-             "OnRaiseSceneObject": [bind("Analytics", "AnalyticsZorly", "UnlockerUnlocked")]},
+             "OnRaiseSceneObject": [bind("Analytics", "AnalyticsZorly", "UnlockerUnlocked"), play("TileUnlocked")]},
             {"type": "GameEventListeners", "Event": asset("OnTutorialStepCompleted"),
-             "OnRaiseEmpty": [bind("Analytics", "AnalyticsZorly", "OnTutorialStepCompleted")]},
+             "OnRaiseEmpty": [bind("Analytics", "AnalyticsZorly", "OnTutorialStepCompleted"), play("TutorialStep")]},
         ]),
         obj("Relays", None, [
             {"type": "GameEventListeners", "Event": asset("OnGroceryPlaceSpawned"), "OnRaiseSceneObject": [
@@ -500,7 +545,8 @@ def register(name, active):
             [look("Pad", "Box", [1.2, 0.03, 1.2], PAD, (0, 0.02, 0))]),
         # The register's money pile, beside the cashier's side of the counter.
         money_pile("Money", [1.6, 0.03, -1.2], money,
-                   [bind(path, "Register", "RemoveFirstCustomer"), bind(path, "Register", "UpdateWaitingQueue")]),
+                   [bind(path, "Register", "RemoveFirstCustomer"), bind(path, "Register", "UpdateWaitingQueue"),
+                    play("RegisterServed")]),
     ])
     if not active:
         reg["active"] = False
@@ -636,7 +682,7 @@ def upgrade(name, pos, level, capacity, step, prices, text):
     for i, p in enumerate(prices):
         entries.append({"forLevel": i + 1, "priceForLevel": p, "onUpgrade": [
             {"asset": level, "method": "AutoIncreaseByOne"},
-            {"asset": capacity, "method": "AddAmount", "arg": step}]})
+            {"asset": capacity, "method": "AddAmount", "arg": step}, play("UpgradeBought")]})
     # The top level: its forLevel is what the zone compares with; its price is never charged.
     entries.append({"forLevel": len(prices) + 1, "priceForLevel": 0, "onUpgrade": []})
     return obj(name, pos, [

@@ -4,6 +4,7 @@
 
 #include "_01_Scripts/AnalyticsZorly.h"
 #include "_01_Scripts/CallHaptic.h"
+#include "_01_Scripts/CallSound.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 
 namespace farm {
@@ -18,6 +19,23 @@ void RegisterScriptsTypes() {
         .Method("HapticHeavy", &CallHaptic::HapticHeavy)
         .Method("HapticMediumTimes", &CallHaptic::HapticMediumTimes)
         .Method("ManualHaptic", &CallHaptic::ManualHaptic);
+
+    engine::Register<CallSound>("CallSound")
+        .Field("itemPickup", &CallSound::itemPickup)
+        .Field("itemPlaced", &CallSound::itemPlaced)
+        .Field("itemTrashed", &CallSound::itemTrashed)
+        .Field("coinDrop", &CallSound::coinDrop)
+        .Field("coinCollect", &CallSound::coinCollect)
+        .Field("coinPay", &CallSound::coinPay)
+        .Field("customerHappy", &CallSound::customerHappy)
+        .Field("treeChop", &CallSound::treeChop)
+        .Field("plantHarvested", &CallSound::plantHarvested)
+        .Field("sprayerSpraying", &CallSound::sprayerSpraying)
+        .Field("fieldPoisoned", &CallSound::fieldPoisoned)
+        .Field("fieldCured", &CallSound::fieldCured)
+        .Field("shipArriving", &CallSound::shipArriving)
+        .Field("shipReward", &CallSound::shipReward)
+        .Field("music", &CallSound::music);
 
     engine::Register<AnalyticsZorly>("AnalyticsZorly")
         .Field("onboardDone", &AnalyticsZorly::onboardDone)

@@ -1,12 +1,13 @@
 // An hour of the shipped store played by the bot from a fresh save: every tile is bought,
 // both tutorials are done, the ship is loaded, a poisoned field is cured, every upgrade
 // reaches its top level, well over a hundred customers are served, the money and the items
-// add up, and the log stays empty.
+// add up, every game event plays its sound, and the log stays empty.
 #include <gtest/gtest.h>
 
 #include "app/Bot.h"
 #include "app/Progress.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/Audio.h"
 
 #include "_01_Scripts/Gameplay/UpgradeZone.h"
 
@@ -43,6 +44,50 @@ TEST(BotHour, FromAFreshSaveTheBotFinishesTheStoreWithinAnHour) {
         }
     });
     EXPECT_EQ(zones, 2);
+
+    // Each game event and the sound it plays. Rare events play once each; bursts (coins
+    // landing note by note, items in a row) are thinned by each sound's start limit.
+    const engine::Audio& audio = world.Service<engine::Audio>();
+    const long long served = store.Stat("customersExited");
+    struct Once {
+        const char* sound;
+        long long times;
+    };
+    for (const Once& e : std::initializer_list<Once>{
+             {"TileUnlocked", p.tilesUnlocked},
+             {"TutorialStep", completedSteps},
+             {"UpgradeBought", 4 + 3},  // both zones from level 1 to the top
+             {"FieldPoisoned", store.Stat("fieldsPoisoned")},
+             {"FieldCured", store.Stat("fieldsCured")},
+             {"SprayerSpraying", store.Stat("fieldsCured")},  // the bot sprays each field in one go
+             {"ShipArriving", store.Stat("shipVisitsRewarded")},
+             {"ShipReward", store.Stat("shipVisitsRewarded")},
+             {"ItemTrashed", store.Stat("itemsTrashed")},
+             {"StoreTune", 1},
+         })
+        EXPECT_EQ(audio.Count(e.sound), e.times) << e.sound;
+    // A customer pays at a register and is happy with the list: one of each per customer,
+    // but two in the same instant at two registers play as one.
+    for (const char* sound : {"RegisterServed", "CustomerHappy"}) {
+        EXPECT_GE(audio.Count(sound), served * 9 / 10) << sound;
+        EXPECT_LE(audio.Count(sound), store.Stat("customersSpawned")) << sound;
+    }
+    struct Burst {
+        const char* sound;
+        long long events;
+    };
+    for (const Burst& e : std::initializer_list<Burst>{
+             {"ItemPickup", store.Stat("itemsProduced")},
+             {"ItemPlaced", store.Stat("itemsProduced")},
+             {"PlantHarvested", store.Stat("itemsProduced")},
+             {"TreeChop", store.Stat("itemsProduced")},
+             {"CoinDrop", store.Stat("moneyPaidByCustomers") + store.Stat("shipRewardsPaid")},
+             {"CoinCollect", store.Stat("moneyCollectedByPlayer")},
+             {"CoinPay", store.Stat("moneyCollectedByPlayer")},
+         }) {
+        EXPECT_GT(audio.Count(e.sound), 0) << e.sound;
+        EXPECT_LE(audio.Count(e.sound), e.events) << e.sound;
+    }
 
     store.Settle();
     const auto [paidIn, moneyAccounted] = store.MoneyAccount();

@@ -1,4 +1,4 @@
-// The shipped store as the program draws it, under a virtual display: a fresh store is a
+// The shipped store as the program draws and plays it, under a virtual display: a fresh store is a
 // real picture, and a drag of the joystick walks the player somewhere else in it.
 // Each run of farmstore gets its own xvfb-run; without xvfb-run the tests skip, saying so.
 #include <gtest/gtest.h>
@@ -204,3 +204,33 @@ TEST_F(StorePicture, DragWalksThePlayerTowardTheFirstTileAndTheViewFollows) {
 }
 
 }  // namespace
+
+// The game's window plays the store's sounds: SDL's disk driver stands in for speakers
+// and keeps what was played; the music starts at once and the dump counts what played.
+TEST_F(StorePicture, TheWindowPlaysTheStoresSounds) {
+    const std::string raw = dir / "played.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    const RunResult r = Farmstore("--autoplay --fresh --seconds 3 --save-dir " + (dir / "save") + " --state-out " +
+                                  (dir / "dump.json"));
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("no audio device"), std::string::npos) << r.output;
+    const nlohmann::json dump = nlohmann::json::parse(Slurp(dir / "dump.json"), nullptr, false);
+    ASSERT_TRUE(dump.is_object()) << r.output;
+    EXPECT_EQ(dump["sounds"]["StoreTune"], 1);
+
+    const std::string bytes = Slurp(raw);
+    ASSERT_GT(bytes.size(), 44100u * 4) << "under a second of sound was written";
+    int peak = 0;
+    double energy = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto s = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+        energy += static_cast<double>(s) * s;
+    }
+    const double rms = std::sqrt(energy / static_cast<double>(bytes.size() / 2)) / 32768;
+    EXPECT_GT(rms, 0.01) << "the window played silence";
+    EXPECT_LT(peak, 32767) << "the mix clipped";
+}

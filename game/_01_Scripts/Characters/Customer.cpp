@@ -9,6 +9,7 @@
 #include "engine/services/TextLabel.h"
 #include "engine/services/UIImage.h"
 
+#include "_01_Scripts/CallSound.h"
 #include "_01_Scripts/Characters/CustomerWalk.h"
 #include "_01_Scripts/Gameplay/CustomerTask.h"
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
@@ -90,6 +91,7 @@ void Customer::CheckTask() {
         engine::Log::Get().Warning(gameObject()->Path() + ": Customer finds no RegistersManager in the scene");
     if (engine::UIImage* image = taskImage.Get(); image && registers) image->SetSprite(registers->registerSprite);
     if (const engine::TextLabel* label = taskAmountTxt.Get()) label->gameObject()->SetActive(false);
+    CallSound::Play(&CallSound::customerHappy);
     OnTaskCompleted.Invoke();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/services/Animator.h"
 
 #include "_01_Scripts/CallHaptic.h"
+#include "_01_Scripts/CallSound.h"
 #include "_01_Scripts/Fields/Field.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 #include "_01_Scripts/Gameplay/Cart.h"
@@ -54,6 +55,7 @@ void Player::GiveMoney(int amount) {
     playerMoney->AddAmount(amount);
     world().Service<engine::Stats>().Add("moneyCollectedByPlayer", amount);
     PulseLight();
+    CallSound::Play(&CallSound::coinCollect);
 }
 
 // ---- giving -------------------------------------------------------------------------------
@@ -97,12 +99,17 @@ void Player::IncreaseAmountOfCarriedItems(int amount) {
 }
 
 void Player::AddItemToCarry(Gameplay::Item* item) {
-    if (Gameplay::ItemCarrier* carrier = myItemCarrier.Get()) carrier->AddItemToCarry(item, [] { PulseLight(); });
+    if (Gameplay::ItemCarrier* carrier = myItemCarrier.Get())
+        carrier->AddItemToCarry(item, [] {
+            PulseLight();
+            CallSound::Play(&CallSound::itemPickup);
+        });
 }
 
 void Player::PlayForItemTake() {
     if (engine::Animator* a = animator.Get()) a->SetBool(ShouldCut, true);
     PulseMedium();
+    CallSound::Play(&CallSound::plantHarvested);
 }
 
 void Player::StopForTake() {
@@ -117,6 +124,7 @@ void Player::TakeMoney(int amount) {
     if (!playerMoney) return;
     playerMoney->SubtractAmount(amount);
     PulseLight();
+    CallSound::Play(&CallSound::coinPay);
 }
 
 bool Player::CanUnlock() { return !IsMoving(); }
@@ -138,6 +146,7 @@ void Player::EquipSprayer(bool value) {
 
 void Player::ActivateSprayer(bool value) {
     if (Gameplay::Cart* cart = myCart.Get()) cart->ActivateSprayer(value);
+    if (value) CallSound::Play(&CallSound::sprayerSpraying);
 }
 
 bool Player::CanSpray() {

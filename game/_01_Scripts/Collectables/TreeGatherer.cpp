@@ -4,6 +4,7 @@
 #include "engine/services/Animator.h"
 
 #include "_01_Scripts/CallHaptic.h"
+#include "_01_Scripts/CallSound.h"
 #include "_01_Scripts/Interfaces/IGatherable.h"
 #include "_01_Scripts/Interfaces/IRawItemTaker.h"
 
@@ -21,6 +22,7 @@ void TreeGatherer::GatherGatherable(Interfaces::IGatherable* toGather, std::func
     if (engine::GameObject* axe = axeObj.Get()) axe->SetActive(true);
     if (engine::Animator* a = animator.Get()) a->Play(TreeCut);
     if (CallHaptic* haptic = CallHaptic::_aInstance()) haptic->HapticHeavy();
+    CallSound::Play(&CallSound::treeChop);
     toGather->Gather(itemTaker.Get(), [axe = axeObj, done = std::move(callback)] {
         if (engine::GameObject* model = axe.Get()) model->SetActive(false);
         if (done) done();

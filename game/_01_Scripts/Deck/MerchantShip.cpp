@@ -9,6 +9,7 @@
 #include "engine/services/PlayCamera.h"
 #include "engine/services/TextLabel.h"
 
+#include "_01_Scripts/CallSound.h"
 #include "_01_Scripts/Deck/DeckPlacingZone.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 #include "_01_Scripts/Gameplay/CustomerTask.h"
@@ -87,6 +88,7 @@ void MerchantShip::SendShipToDock() {
     if (engine::GameObject* canvas = timeCanvas.Get()) canvas->SetActive(true);
     if (engine::TextLabel* label = timerTxt.Get()) label->SetText(std::to_string(waitingTime));
     CreateTask();
+    CallSound::Play(&CallSound::shipArriving);
     StartRoutine(CameraShowCase(&transform(), camArrivalFollowTime));
     engine::Tweens(world())
         .Path(transform(), _pathPointsArrival, arrivalDuration, engine::PathType::CatmullRom, kPathResolution)
@@ -174,6 +176,7 @@ void MerchantShip::OnZoneTaskCompleted() {
     int reward = 0;
     for (const auto& ref : placingZones)
         if (const DeckPlacingZone* zone = ref.Get()) reward += zone->OccupiedSlots();
+    CallSound::Play(&CallSound::shipReward);
     if (OnTaskCompletedRewardAmount.HasHandlers()) OnTaskCompletedRewardAmount.Invoke(reward);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/services/ParticleEffect.h"
 #include "engine/services/UIImage.h"
 
+#include "_01_Scripts/CallSound.h"
 #include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
 #include "_01_Scripts/Gameplay/GivingZone.h"
 #include "_01_Scripts/Interfaces/IFieldSprayer.h"
@@ -51,6 +52,7 @@ void Field::PoisonField() {
     if (engine::ParticleEffect* particle = poisonParticle.Get()) particle->Play();
     _isFieldPoisoned = true;
     world().Service<engine::Stats>().Add("fieldsPoisoned");
+    CallSound::Play(&CallSound::fieldPoisoned);
     _currentPoisonDuration = poisonDuration;
     if (engine::UIImage* slider = poisonUpdateSliderImage.Get()) slider->SetFillAmount(1);
     if (engine::GameObject* canvas = poisonProgressCanvas.Get()) canvas->SetActive(true);
@@ -97,6 +99,7 @@ void Field::CureField() {
     if (engine::ParticleEffect* particle = poisonParticle.Get()) particle->Stop();
     _isFieldPoisoned = false;
     world().Service<engine::Stats>().Add("fieldsCured");
+    CallSound::Play(&CallSound::fieldCured);
     if (engine::GameObject* canvas = poisonProgressCanvas.Get()) canvas->SetActive(false);
     _poisonTimeTween.Kill();
     if (IFieldSprayer* sprayer = _currentFieldSprayer.Get()) sprayer->ActivateSprayer(false);

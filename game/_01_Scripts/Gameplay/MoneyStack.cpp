@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/services/ObjectPool.h"
 
+#include "_01_Scripts/CallSound.h"
 #include "_01_Scripts/Characters/Customer.h"
 #include "_01_Scripts/Characters/Player.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
@@ -226,6 +227,7 @@ void MoneyStack::NoteLanded(const std::shared_ptr<Note>& note) {
     if (!note->flyingIn) return;
     note->flyingIn = false;
     ChangeMoneyInFlight(-1);
+    CallSound::Play(&CallSound::coinDrop);
 }
 
 // ---- emptying -----------------------------------------------------------------------

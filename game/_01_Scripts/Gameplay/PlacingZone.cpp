@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 
+#include "_01_Scripts/CallSound.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
 #include "_01_Scripts/Gameplay/Item.h"
 #include "_01_Scripts/Interfaces/IGroceryItemTaker.h"
@@ -141,6 +142,7 @@ void PlacingZone::ItemLanded(Item* item) {
     if (item->transform().position() != slot.position) item->transform().SetPosition(slot.position);
     item->gameObject()->SetParent(gameObject(), true);
     _placedItems.emplace_back(item);
+    CallSound::Play(&CallSound::itemPlaced);
     _freeSlots -= 1;
     _occupiedSlots += 1;
     _nextPlacingIndex += 1;

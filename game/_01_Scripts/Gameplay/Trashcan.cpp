@@ -7,6 +7,7 @@
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
 
+#include "_01_Scripts/CallSound.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
 #include "_01_Scripts/Gameplay/Item.h"
@@ -87,6 +88,7 @@ void Trashcan::ItemLanded(Item* item) {
     if (item) {
         world().Destroy(item->gameObject());
         world().Service<engine::Stats>().Add("itemsTrashed");
+        CallSound::Play(&CallSound::itemTrashed);
     }
     TakeGiverItemsAndDiscardThem();
 }

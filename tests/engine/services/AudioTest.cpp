@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/TempDir.h"
@@ -346,4 +347,36 @@ TEST(AudioMixer, AFullMixerTakesTheOldestChannel) {
     EXPECT_EQ(channels[AudioMixer::kChannels], 0);
     EXPECT_EQ(channels[AudioMixer::kChannels + 1], 1);
     EXPECT_EQ(mixer.Start({nullptr, 1, 1, false}), -1);
+}
+
+TEST(Wav, DamagedFilesAreRefusedOrReadNeverOverrun) {
+    // Every byte of a small valid file flipped, and every length cut short: each decodes or
+    // fails with a reason, and never reads past the bytes given (the sanitizers watch).
+    WavSpec spec;
+    spec.channels = 2;
+    spec.data = Pcm16({1, -2, 300, -400, 5000, -6000});
+    const std::vector<uint8_t> good = spec.Bytes();
+    AudioClip clip;
+    std::string error;
+    for (size_t i = 0; i < good.size(); ++i)
+        for (uint8_t flip : {0x01, 0x80, 0xFF}) {
+            std::vector<uint8_t> bad = good;
+            bad[i] ^= flip;
+            auto copy = std::make_unique<uint8_t[]>(bad.size());  // exact size: an overrun is caught
+            std::memcpy(copy.get(), bad.data(), bad.size());
+            error.clear();
+            if (!DecodeWav(copy.get(), bad.size(), clip, &error)) {
+                EXPECT_FALSE(error.empty()) << "byte " << i;
+            }
+        }
+    for (size_t n = 0; n < good.size(); ++n) {
+        auto copy = std::make_unique<uint8_t[]>(n + 1);
+        std::memcpy(copy.get(), good.data(), n);
+        error.clear();
+        if (!DecodeWav(copy.get(), n, clip, &error)) {
+            EXPECT_FALSE(error.empty()) << "cut at " << n;
+        } else {
+            ADD_FAILURE() << "a file cut at " << n << " of " << good.size() << " bytes was read";
+        }
+    }
 }
