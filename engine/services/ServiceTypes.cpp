@@ -74,8 +74,8 @@ void RegisterServiceTypes() {
 
     Register<MeshRenderer>("MeshRenderer")
         .Field("shape", &MeshRenderer::shape)
-        .Field("size", &MeshRenderer::size)
-        .Field("color", &MeshRenderer::color)
+        .Field("size", &MeshRenderer::size, FieldRange::AtLeast(0))
+        .Field("color", &MeshRenderer::color, FieldRange::Between(0, 1))
         .Field("material", &MeshRenderer::material)
         .Field("visible", &MeshRenderer::visible)
         .Method("SetVisible", &MeshRenderer::SetVisible)
@@ -83,7 +83,7 @@ void RegisterServiceTypes() {
     AddDumpOnly<MeshRenderer>("MeshRenderer", "baseColor", [](const MeshRenderer& r) { return Vec(r.BaseColor()); });
 
     Register<ParticleEffect>("ParticleEffect")
-        .Field("duration", &ParticleEffect::duration)
+        .Field("duration", &ParticleEffect::duration, FieldRange::AtLeast(0))
         .Field("loop", &ParticleEffect::loop)
         .Field("playOnAwake", &ParticleEffect::playOnAwake)
         .Field("color", &ParticleEffect::color)
@@ -103,14 +103,14 @@ void RegisterServiceTypes() {
     Register<TextLabel>("TextLabel")
         .Field("text", &TextLabel::text)
         .Field("color", &TextLabel::color)
-        .Field("fontSize", &TextLabel::fontSize)
+        .Field("fontSize", &TextLabel::fontSize, FieldRange::Positive())
         .Method("SetText", &TextLabel::SetText);
 
     Register<UIImage>("UIImage")
         .Field("sprite", &UIImage::sprite)
-        .Field("fillAmount", &UIImage::fillAmount)
+        .Field("fillAmount", &UIImage::fillAmount, FieldRange::Between(0, 1))
         .Field("color", &UIImage::color)
-        .Field("size", &UIImage::size)
+        .Field("size", &UIImage::size, FieldRange::AtLeast(0))
         .Method("SetFillAmount", &UIImage::SetFillAmount)
         .Method("SetSprite", &UIImage::SetSprite);
 
@@ -121,17 +121,17 @@ void RegisterServiceTypes() {
         .Field("sortOrder", &Canvas::sortOrder);
 
     Register<Camera>("Camera")
-        .Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("fieldOfView", &Camera::fieldOfView, FieldRange::Between(1, 179))
+        .Field("nearClipPlane", &Camera::nearClipPlane, FieldRange::Positive())
+        .Field("farClipPlane", &Camera::farClipPlane, FieldRange::Positive())
         .Field("backgroundColor", &Camera::backgroundColor);
 
     Register<PlayCamera>("PlayCamera")
         .Field("follow", &PlayCamera::follow)
         .Field("offset", &PlayCamera::offset)
-        .Field("blendTime", &PlayCamera::blendTime)
-        .Field("fieldOfView", &PlayCamera::fieldOfView)
-        .Field("viewWidth", &PlayCamera::viewWidth)
+        .Field("blendTime", &PlayCamera::blendTime, FieldRange::AtLeast(0))
+        .Field("fieldOfView", &PlayCamera::fieldOfView, FieldRange::Between(1, 179).Or(0))
+        .Field("viewWidth", &PlayCamera::viewWidth, FieldRange::AtLeast(0))
         .Field("camera", &PlayCamera::camera);
     AddDumpOnly<PlayCamera>("PlayCamera", "isBlending", [](const PlayCamera& c) { return Json(c.IsBlending()); });
 }

@@ -1,6 +1,8 @@
 #include "engine/core/content/Content.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -15,6 +17,33 @@ namespace engine {
 namespace fs = std::filesystem;
 
 // ---- registry -------------------------------------------------------------------------
+
+bool FieldRange::Contains(double v) const {
+    for (double a : also)
+        if (v == a) return true;
+    return (minExclusive ? v > min : v >= min) && v <= max;
+}
+
+std::string FieldRange::Describe() const {
+    auto num = [](double d) {
+        std::string t = std::to_string(d);
+        t.erase(t.find_last_not_of('0') + 1);
+        if (!t.empty() && t.back() == '.') t.pop_back();
+        return t;
+    };
+    std::string r;
+    const bool low = std::isfinite(min), high = std::isfinite(max);
+    if (low && high)
+        r = (minExclusive ? "above " + num(min) + " up to " : "from " + num(min) + " to ") + num(max);
+    else if (low)
+        r = (minExclusive ? "> " : ">= ") + num(min);
+    else if (high)
+        r = "<= " + num(max);
+    else
+        r = "of any size";
+    for (double a : also) r = num(a) + " or " + r;
+    return r;
+}
 
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;
@@ -249,6 +278,14 @@ void PersistMarks::Prune() {
 }
 
 // ---- files ------------------------------------------------------------------------------
+
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name == "." || name == ".." || name.front() == '.') return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ' '))
+            return false;
+    return true;
+}
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string* error) {
     auto fail = [&](const std::string& what) {
@@ -622,6 +659,12 @@ bool Content::LoadFolder(const std::string& dir, std::string* error) {
     for (const Json& n : index["scenes"]) {
         if (!n.is_string()) {
             if (error) *error = indexPath.string() + ": scene names must be strings";
+            return false;
+        }
+        if (!IsPlainName(n.get<std::string>())) {
+            if (error)
+                *error = indexPath.string() + ": scene \"" + n.get<std::string>() +
+                         "\" is not a plain name (letters, digits, '_', '-', '.', ' '; no path)";
             return false;
         }
         order.push_back(n.get<std::string>());

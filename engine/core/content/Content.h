@@ -103,6 +103,10 @@ private:
     std::map<std::string, std::unique_ptr<JsonTemplate>> templates_;
 };
 
+/// A name that content may give a scene or an asset file: never a path, so files are only
+/// looked up inside the content folder.
+bool IsPlainName(const std::string& name);
+
 /// Limits of a JSON file: deeper nesting or a larger file is refused, not parsed.
 inline constexpr int kMaxJsonDepth = 128;
 inline constexpr size_t kMaxJsonBytes = size_t(64) << 20;

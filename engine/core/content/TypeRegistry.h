@@ -13,8 +13,10 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <typeindex>
@@ -94,9 +96,60 @@ void RegisterEnum(std::vector<std::pair<std::string, E>> names) {
 
 // ---- types --------------------------------------------------------------------------
 
+/// The numbers a field accepts (each component of a vector, each element of a list),
+/// checked at load. Special values the game gives meaning to (-1: "none") are kept apart.
+struct FieldRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minExclusive = false;
+    std::vector<double> also;  // accepted besides [min, max]
+
+    static FieldRange AtLeast(double m) { return Make(m, std::numeric_limits<double>::infinity(), false); }
+    static FieldRange Positive() { return Make(0, std::numeric_limits<double>::infinity(), true); }
+    static FieldRange Between(double lo, double hi) { return Make(lo, hi, false); }
+    FieldRange Or(double special) const {
+        FieldRange r = *this;
+        r.also.push_back(special);
+        return r;
+    }
+    bool Contains(double v) const;
+    static FieldRange Make(double lo, double hi, bool exclusive) {
+        FieldRange r;
+        r.min = lo;
+        r.max = hi;
+        r.minExclusive = exclusive;
+        return r;
+    }
+    /// "> 0", ">= 0", "from 0 to 1", "-1 or >= 1", for messages.
+    std::string Describe() const;
+};
+
+namespace detail {
+// Whether every number of a field's value lies in range.
+template <class F>
+bool InRange(const F& v, const FieldRange& r) {
+    if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
+        return r.Contains(double(v));
+    } else if constexpr (std::is_same_v<F, glm::vec2> || std::is_same_v<F, glm::vec3> || std::is_same_v<F, glm::vec4>) {
+        for (int i = 0; i < F::length(); ++i)
+            if (!r.Contains(double(v[i]))) return false;
+        return true;
+    } else if constexpr (std::is_same_v<F, std::vector<int>> || std::is_same_v<F, std::vector<float>>) {
+        for (const auto& e : v)
+            if (!r.Contains(double(e))) return false;
+        return true;
+    } else {
+        static_assert(sizeof(F) == 0, "a range applies to numbers, vectors and lists of numbers");
+        return false;
+    }
+}
+}  // namespace detail
+
 /// One field of a registered type.
 struct FieldInfo {
     std::string name;
+    /// Set when the field declared one; checked at load and when a saved value comes back.
+    std::optional<FieldRange> range;
     std::function<bool(void* self, const Json& value, LoadContext&)> load;
     std::function<Json(const void* self)> dump;  // null Json: not shown in the state dump
     /// Plain int or bool fields can be persisted by content.
@@ -171,13 +224,37 @@ public:
         f.load = [member](void* self, const Json& v, LoadContext& ctx) {
             return FieldCodec<F>::Load(v, static_cast<T*>(self)->*member, ctx);
         };
+        AddField(std::move(f), member);
+        return *this;
+    }
+
+    /// A number field (or vector, or list of numbers) that accepts only values in range.
+    template <class F>
+    TypeBuilder& Field(const std::string& name, F T::*member, FieldRange range) {
+        FieldInfo f;
+        f.name = name;
+        f.range = range;
+        f.load = [member, range](void* self, const Json& v, LoadContext& ctx) {
+            F& out = static_cast<T*>(self)->*member;
+            if (!FieldCodec<F>::Load(v, out, ctx)) return false;
+            if (!detail::InRange(out, range))
+                return ctx.Fail("expected a value " + range.Describe() + ", got " + v.dump());
+            return true;
+        };
+        AddField(std::move(f), member);
+        return *this;
+    }
+
+private:
+    template <class F>
+    void AddField(FieldInfo f, F T::*member) {
         f.dump = [member](const void* self) { return FieldCodec<F>::Dump(static_cast<const T*>(self)->*member); };
         if constexpr (std::is_same_v<F, int>) f.persist = FieldInfo::Persist::Int;
         if constexpr (std::is_same_v<F, bool>) f.persist = FieldInfo::Persist::Bool;
         info_.fields.push_back(std::move(f));
-        return *this;
     }
 
+public:
     /// A base type registered earlier: its fields and methods belong to T too.
     template <class B>
     TypeBuilder& Base();

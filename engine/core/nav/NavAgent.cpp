@@ -185,14 +185,18 @@ glm::vec3 NavService::MoveAlongSurface(const glm::vec3& from, const glm::vec3& t
 }
 
 void RegisterNavTypes() {
-    Register<NavSurface>("NavSurface").Field("size", &NavSurface::size).Field("center", &NavSurface::center);
-    Register<NavObstacle>("NavObstacle").Field("size", &NavObstacle::size).Field("center", &NavObstacle::center);
+    Register<NavSurface>("NavSurface")
+        .Field("size", &NavSurface::size, FieldRange::AtLeast(0))
+        .Field("center", &NavSurface::center);
+    Register<NavObstacle>("NavObstacle")
+        .Field("size", &NavObstacle::size, FieldRange::AtLeast(0))
+        .Field("center", &NavObstacle::center);
     Register<NavMeshAgent>("NavMeshAgent")
-        .Field("speed", &NavMeshAgent::speed)
-        .Field("angularSpeed", &NavMeshAgent::angularSpeed)
-        .Field("acceleration", &NavMeshAgent::acceleration)
-        .Field("radius", &NavMeshAgent::radius)
-        .Field("height", &NavMeshAgent::height);
+        .Field("speed", &NavMeshAgent::speed, FieldRange::AtLeast(0))
+        .Field("angularSpeed", &NavMeshAgent::angularSpeed, FieldRange::AtLeast(0))
+        .Field("acceleration", &NavMeshAgent::acceleration, FieldRange::AtLeast(0))
+        .Field("radius", &NavMeshAgent::radius, FieldRange::Positive())
+        .Field("height", &NavMeshAgent::height, FieldRange::Positive());
 }
 
 }  // namespace engine

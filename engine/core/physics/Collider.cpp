@@ -141,12 +141,14 @@ int PhysicsService::OverlapSphere(const glm::vec3& centre, float radius, uint32_
 
 void RegisterPhysicsTypes() {
     Register<Collider>("Collider").Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
-    Register<BoxCollider>("BoxCollider").Base<Collider>().Field("size", &BoxCollider::size);
-    Register<SphereCollider>("SphereCollider").Base<Collider>().Field("radius", &SphereCollider::radius);
+    Register<BoxCollider>("BoxCollider").Base<Collider>().Field("size", &BoxCollider::size, FieldRange::AtLeast(0));
+    Register<SphereCollider>("SphereCollider")
+        .Base<Collider>()
+        .Field("radius", &SphereCollider::radius, FieldRange::AtLeast(0));
     Register<CapsuleCollider>("CapsuleCollider")
         .Base<Collider>()
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
+        .Field("radius", &CapsuleCollider::radius, FieldRange::AtLeast(0))
+        .Field("height", &CapsuleCollider::height, FieldRange::AtLeast(0))
         .Field("direction", &CapsuleCollider::direction);
 }
 

@@ -80,11 +80,11 @@ void RegisterTestTypes() {
     Register<Station>("Station")
         .Field("price", &Station::price)
         .Field("open", &Station::open)
-        .Field("delay", &Station::delay)
+        .Field("delay", &Station::delay, FieldRange::AtLeast(0))
         .Field("title", &Station::title)
         .Field("offset", &Station::offset)
         .Field("mood", &Station::mood)
-        .Field("levels", &Station::levels)
+        .Field("levels", &Station::levels, FieldRange::Positive().Or(-1))
         .Field("counter", &Station::counter)
         .Field("other", &Station::other)
         .Field("target", &Station::target)
@@ -279,6 +279,12 @@ TEST(Content, BrokenContentGivesOneLineNamingFileObjectComponentAndField) {
          "scenes/Main.json: A: position: expected numbers within +-100000"},
         {"a layer that wraps", okA, okT, R"({"objects": [{"name": "A", "layer": 4294967299}]})",
          "scenes/Main.json: A: layer: \"layer\" must be a whole number 0-31"},
+        {"a number below its field's range", okA, okT,
+         R"({"objects": [{"name": "A", "components": [{"type": "Station", "delay": -0.5}]}]})",
+         "scenes/Main.json: A: Station.delay: expected a value >= 0, got -0.5"},
+        {"a list element outside its field's range", okA, okT,
+         R"({"objects": [{"name": "A", "components": [{"type": "Station", "levels": [-1, 2, 0]}]}]})",
+         "scenes/Main.json: A: Station.levels: expected a value -1 or > 0, got [-1,2,0]"},
         {"persisting a non-integer", okA, okT,
          R"({"objects": [{"name": "A", "components": [{"type": "Station", "persist": ["title"]}]}]})",
          "scenes/Main.json: A: Station.persist: field \"title\" is not a whole number or a boolean and cannot persist"},
@@ -289,6 +295,19 @@ TEST(Content, BrokenContentGivesOneLineNamingFileObjectComponentAndField) {
         EXPECT_EQ(l.error, c.expected) << c.name;
         EXPECT_EQ(l.error.find('\n'), std::string::npos) << c.name;
     }
+}
+
+TEST(Content, SceneNamesArePlainNamesNeverPaths) {
+    for (const char* bad : {"../outside", "/etc/passwd", "a/b", "..", ".hidden", "", "a\\b"}) {
+        testutil::TempDir t;
+        t.File("scenes/index.json", std::string(R"({"scenes": [")") + bad + R"("]})");
+        t.File("outside.json", R"({"objects": []})");
+        World w;
+        std::string error;
+        EXPECT_FALSE(w.Service<Content>().LoadFolder(t.path, &error)) << bad;
+        EXPECT_NE(error.find("is not a plain name"), std::string::npos) << bad << ": " << error;
+    }
+    for (const char* good : {"Store", "Store-2", "level_1.b"}) EXPECT_TRUE(IsPlainName(good)) << good;
 }
 
 TEST(Content, LoadFolderReportsMissingAndMalformedFiles) {
