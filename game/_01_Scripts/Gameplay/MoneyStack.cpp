@@ -14,6 +14,7 @@
 #include "_01_Scripts/Characters/Customer.h"
 #include "_01_Scripts/Characters/Player.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
+#include "_01_Scripts/Gameplay/Unlocker.h"
 #include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace farm::_01_Scripts::Gameplay {
@@ -209,7 +210,7 @@ void MoneyStack::PlaceNote(NoteSource& source) {
             .SetEase(tuning ? tuning->itemPlacingRotationEase : engine::Ease::OutQuad);
         note->model = model;
         note->flyingIn = true;
-        note->flightIn = tweens.Move(t, slot.position, tuning ? tuning->moneyFlyDuration : 0.0f)
+        note->flightIn = tweens.Jump(t, slot.position, Unlocker::kNoteArc, 1, tuning ? tuning->moneyFlyDuration : 0.0f)
                              .SetEase(tuning ? tuning->moneyFlyEase : engine::Ease::OutQuad)
                              .OnComplete([self = engine::Ref<MoneyStack>(this), note] {
                                  if (MoneyStack* pile = self.Get()) pile->NoteLanded(note);
@@ -288,7 +289,10 @@ void MoneyStack::SendNoteToPlayer(const std::shared_ptr<Note>& note) {
     if (engine::GameObject* model = note->model.Get()) {
         auto& tweens = engine::Tweens(world());
         tweens.KillAll(model->transform());
-        tweens.Move(model->transform(), player->transform().position(), duration)
+        // Up in an arc into the stack the player holds at his chest.
+        tweens
+            .Jump(model->transform(), player->transform().position() + glm::vec3(0, Unlocker::kNoteChestHeight, 0),
+                  Unlocker::kNoteArc, 1, duration)
             .SetEase(tuning ? tuning->moneyFlyEase : engine::Ease::OutQuad)
             .OnComplete([self = engine::Ref<MoneyStack>(this), note] {
                 if (MoneyStack* pile = self.Get()) pile->NoteReachedPlayer(note);

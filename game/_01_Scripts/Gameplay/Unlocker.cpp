@@ -37,15 +37,16 @@ void Unlocker::MoneyFlight(engine::Component& owner, const engine::ObjectTemplat
         if (receiver) onLanded();
     };
 
-    engine::GameObject* note =
-        moneyModel ? world.Service<engine::ObjectPool>().Take(*moneyModel, from.position()) : nullptr;
+    engine::GameObject* note = moneyModel ? world.Service<engine::ObjectPool>().Take(
+                                                *moneyModel, from.position() + glm::vec3(0, kNoteChestHeight, 0))
+                                          : nullptr;
     if (!note) {
         world.DelayedCall(duration, land, &owner, false, engine::Clock::Game);
         return;
     }
     engine::Ref<engine::GameObject> noteRef = note;
     engine::Tweens(world)
-        .Move(note->transform(), destination, duration)
+        .Jump(note->transform(), destination, kNoteArc, 1, duration)
         .SetEase(ease)
         .OnComplete([noteRef, &world, land] {
             if (engine::GameObject* n = noteRef.Get()) world.Service<engine::ObjectPool>().Return(n);

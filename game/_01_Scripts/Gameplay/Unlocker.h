@@ -37,8 +37,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    /// Flies one money model from `from` to where `to` is now, over the tuning's money
-    /// flight, then returns it to the pool and calls onLanded. Without a model the unit
+    /// Money is seen flying: it leaves a carrier at chest height, where the stack is held,
+    /// and arcs this high over the straight line between its ends (metres).
+    static constexpr float kNoteChestHeight = 1.0f;
+    static constexpr float kNoteArc = 1.2f;
+
+    /// Flies one money model from `from`'s chest height, in an arc, to where `to` is now,
+    /// over the tuning's money flight, then returns it to the pool and calls onLanded. Without a model the unit
     /// still lands after the flight time, so no payment is ever lost.
     static void MoneyFlight(engine::Component& owner, const engine::ObjectTemplate* moneyModel,
                             const GameDataSystemScripts::TweenSettingsValue* tweenSettingsValue,

@@ -369,3 +369,40 @@ TEST(MoneyStack, ACustomerOnItsWayOutIsNotServedAgain) {
     EXPECT_EQ(done, 1);
     EXPECT_EQ(c.Queue(), std::vector<Customer*>{second}) << "the customer behind keeps its place";
 }
+
+TEST(MoneyStack, NotesArcUpOutOfThePileIntoTheStackAtThePlayersChest) {
+    Store s;
+    Checkout c = s.MakeCheckout("Register", {0, 0, 0}, 4, 2, 2, 3);
+    s.world.Frame(kFrame);
+    // Paid in by someone standing beside the pile: the notes rise between the two.
+    c.pile->AddMoney(1, &c.reg->transform(), nullptr);
+    engine::GameObject* note = nullptr;
+    float highestIn = -1e9f;
+    for (int i = 0; i < 60; ++i) {
+        s.world.Frame(kFrame);
+        if (!note && !c.pile->_placedMoneyModels.empty()) note = c.pile->_placedMoneyModels.back().Get();
+        if (note) highestIn = std::max(highestIn, note->transform().position().y);
+    }
+    ASSERT_NE(note, nullptr);
+    const glm::vec3 onPile = note->transform().position();
+    EXPECT_GT(highestIn, onPile.y + 0.6f) << "a note paid in arcs up before it lands";
+
+    const glm::vec3 player(2, 0, -1);
+    s.player->transform().SetPosition(player);
+    c.pile->TriggerEnterPlayer(&s.player->transform());
+    float highest = -1e9f;
+    glm::vec3 last(NAN);
+    for (int i = 0; i < 120 && s.playerMoney->Value == 0; ++i) {
+        if (note->activeInHierarchy()) {
+            last = note->transform().position();
+            highest = std::max(highest, last.y);
+        }
+        s.world.Frame(kFrame);
+    }
+    ASSERT_EQ(s.playerMoney->Value, 1);
+    // Well over the pile and over the player's chest on its way, and into the stack at his
+    // chest rather than at his feet.
+    EXPECT_GT(highest, onPile.y + 1.2f);
+    EXPECT_GT(highest, player.y + 1.0f + 0.3f);
+    EXPECT_NEAR(last.y, player.y + 1.0f, 0.25f);
+}

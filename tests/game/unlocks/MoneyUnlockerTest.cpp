@@ -267,3 +267,31 @@ TEST(MoneyUnlocker, MissingWiringIsReportedAndNoPaymentIsLost) {
         warned |= e.message == "OnUnlockerUnlocked not assigned on Tile!";
     EXPECT_TRUE(warned);
 }
+
+TEST(MoneyUnlocker, AUnitLeavesThePayersChestAndArcsHighIntoTheTile) {
+    Fixture f(0.5f, 10);
+    MoneyTile t(f, 5, 0.2f);
+    Payer* p = f.MakePayer(1, {0, 0, -5});
+    t.Enter(p);
+    float startY = NAN, highest = -1e9f;
+    glm::vec3 last(NAN);
+    bool flying = false;
+    for (int i = 0; i < 120 && t.tile->CurrentDisplayPrice() == 5; ++i) {
+        f.world.Frame(kFrame);
+        f.world.ForEachObject([&](engine::GameObject& o) {
+            if (o.name() != "Note" || !o.activeInHierarchy()) return;
+            const glm::vec3 at = o.transform().position();
+            if (!flying) startY = at.y;  // where it was first seen
+            flying = true;
+            highest = std::max(highest, at.y);
+            last = at;
+        });
+    }
+    ASSERT_TRUE(flying);
+    EXPECT_EQ(t.tile->CurrentDisplayPrice(), 4);
+    // It starts at the chest, where the stack is held, not at the feet...
+    EXPECT_GT(startY, 0.8f);
+    // ...and rises well over both ends on its way, so it is seen flying.
+    EXPECT_GT(highest, 1.0f + 0.5f);
+    EXPECT_LT(last.y, 0.6f) << "it came down onto the tile";
+}
