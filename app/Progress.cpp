@@ -38,10 +38,39 @@ Progress ReadProgress(engine::World& world) {
     return p;
 }
 
+const char* ProgressLegend() {
+    return "progress every 30 game seconds: t=game time, money, tiles=unlocked/all, "
+           "served=customers who paid and left, tutorial=steps done/all";
+}
+
 std::string FormatProgress(const Progress& p) {
     char line[160];
-    std::snprintf(line, sizeof line, "t=%.0fs money=%d tiles=%d/%d customers=%lld tutorial=%d/%d", p.time, p.money,
+    std::snprintf(line, sizeof line, "t=%.0fs money=%d tiles=%d/%d served=%lld tutorial=%d/%d", p.time, p.money,
                   p.tilesUnlocked, p.tilesTotal, p.customersServed, p.tutorialSteps, Progress::kTutorialStepsTotal);
+    return line;
+}
+
+std::string FormatSummary(const Progress& p, unsigned long long frames, const std::string& save) {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "done: %.0f game seconds, %llu frames\n"
+                  "  money     %d\n"
+                  "  tiles     %d of %d unlocked\n"
+                  "  served    %lld customers paid and left\n"
+                  "  tutorial  %d of %d steps done\n"
+                  "  save      %s\n",
+                  p.time, frames, p.money, p.tilesUnlocked, p.tilesTotal, p.customersServed, p.tutorialSteps,
+                  Progress::kTutorialStepsTotal, save.c_str());
+    return text;
+}
+
+std::string FormatSpeed(double gameSeconds, double realSeconds) {
+    char line[160];
+    if (realSeconds > 1e-6)
+        std::snprintf(line, sizeof line, "speed: %.2f s real time, %.0fx real time", realSeconds,
+                      gameSeconds / realSeconds);
+    else
+        std::snprintf(line, sizeof line, "speed: %.2f s real time", realSeconds);
     return line;
 }
 

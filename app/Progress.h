@@ -20,7 +20,14 @@ struct Progress {
 };
 
 Progress ReadProgress(engine::World& world);
-/// "t=30s money=42 tiles=2/13 customers=3 tutorial=5/8"
+/// The line printed before the first progress line, saying what each field counts.
+const char* ProgressLegend();
+/// "t=30s money=42 tiles=2/13 served=3 tutorial=5/8"
 std::string FormatProgress(const Progress& p);
+/// The end-of-run summary a person reads, several lines ending in a newline; the first is
+/// "done: 120 game seconds, 7200 frames". `save` says where the save is.
+std::string FormatSummary(const Progress& p, unsigned long long frames, const std::string& save);
+/// "speed: 0.8 s real time, 150x real time": apart from the summary, as it varies run to run.
+std::string FormatSpeed(double gameSeconds, double realSeconds);
 
 }  // namespace app

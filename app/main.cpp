@@ -1,17 +1,24 @@
 // farmstore: plays the game in a window, or runs it headless for tests, the bot and
 // benchmarks. Exit codes: 0 normal end, 2 bad arguments or content, 1 any other failure.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 #include "GameTypes.h"
 #include "_01_Scripts/CallHaptic.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 #include "app/Bot.h"
+#include "app/Hud.h"
+#include "app/NewGame.h"
 #include "app/Options.h"
 #include "app/Progress.h"
 #include "app/Script.h"
@@ -88,6 +95,33 @@ int main(int argc, char** argv) {
                      o.autoplay ? "the headless autoplay demo" : "headless");
     }
 
+    // A headless run told nothing of its length plays a bounded demo, not forever.
+    bool boundedDefault = false;
+    if (o.headless && o.seconds < 0 && script.empty()) {
+        o.seconds = 180;
+        boundedDefault = true;
+    }
+    // The bot's headless demo never plays into the player's own save.
+    std::string throwaway;
+    if (o.headless && o.autoplay && o.saveDir.empty()) {
+        std::string base = (std::filesystem::temp_directory_path() / "farmstore-demo-XXXXXX").string();
+        if (const char* made = mkdtemp(base.data())) throwaway = made;
+        if (throwaway.empty()) {
+            std::fprintf(stderr, "farmstore: cannot make a folder for the demo's save in %s\n",
+                         std::filesystem::temp_directory_path().c_str());
+            return 1;
+        }
+        o.saveDir = throwaway;
+        o.fresh = true;
+    }
+    struct RemoveAtExit {
+        std::string dir;
+        ~RemoveAtExit() {
+            std::error_code ec;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+        }
+    } removeThrowaway{throwaway};
+
     engine::World world(engine::WorldOptions{0.02, 8, o.seed});
     std::string notice;
     const std::string saveDir = engine::ResolveSaveDir(o.saveDir);
@@ -115,14 +149,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (boundedDefault) std::printf("farmstore: no --seconds or --script given: running %g game seconds\n", o.seconds);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     app::ScriptRunner runner(std::move(script),
                              [&](const std::string& file) { return app::WriteStateDump(world, o.seed, file); });
     std::unique_ptr<app::Bot> bot;
     if (o.autoplay) bot = std::make_unique<app::Bot>(world);
-    if (window.IsOpen()) {
-        // The controls of the window act on the game only through these hooks.
+    bool newGame = false;
+    app::HudReader hud(world);
+    // The controls of the window act on the game only through these hooks.
+    const auto wire = [&] {
         window.isHapticsOn = [] {
             auto* relay = farm::CallHaptic::_aInstance();
             return !relay || !relay->hapticOn || relay->hapticOn->Value;
@@ -131,7 +168,9 @@ int main(int argc, char** argv) {
             auto* relay = farm::CallHaptic::_aInstance();
             if (relay && relay->hapticOn) relay->hapticOn->SetMyValue(!relay->hapticOn->Value);
         };
-        window.onRestart = [&world] { world.LoadScene(world.activeSceneIndex()); };
+        window.onReload = [&world] { world.LoadScene(world.activeSceneIndex()); };
+        window.onNewGame = [&newGame] { newGame = true; };
+        window.readHud = [&hud](render::HudWorld& out) { hud.Read(out); };
         window.onSoundSettings = [&world](const engine::AudioSettings& s) {
             engine::Audio& audio = world.Service<engine::Audio>();
             audio.SetEffectsOn(s.effectsOn);
@@ -140,11 +179,13 @@ int main(int argc, char** argv) {
             audio.SetMusicVolume(s.musicVolume);
         };
         window.onButton = [&world] { world.Service<engine::Audio>().Play("UiButton"); };
-    }
+    };
+    if (window.IsOpen()) wire();
     int exitCode = 0;
     double nextProgress = 30;
-    auto lastTick = std::chrono::steady_clock::now();
-    while (!gStop && !runner.quitRequested() && (o.seconds < 0 || world.time() + 1e-9 < o.seconds)) {
+    const auto started = std::chrono::steady_clock::now();
+    auto lastTick = started;
+    while (!gStop && !newGame && !runner.quitRequested() && (o.seconds < 0 || world.time() + 1e-9 < o.seconds)) {
         if (window.IsOpen() && !window.PumpEvents(world)) break;
         if (bot) bot->Tick();
         if (!runner.Tick(world, &error)) {
@@ -162,18 +203,42 @@ int main(int argc, char** argv) {
         } else {
             world.Frame(engine::World::kHeadlessFrame);
         }
+        // A picture at the end shows the pops and bursts of its last moments.
+        if (!window.IsOpen() && !o.screenshot.empty() && o.seconds >= 0 && world.time() > o.seconds - 2) {
+            render::HudWorld scratch;
+            hud.Read(scratch);
+        }
         if (!runner.AfterFrame(world, &error)) {
             std::fprintf(stderr, "farmstore: %s\n", error.c_str());
             exitCode = 1;
             break;
         }
         if (world.time() + 1e-9 >= nextProgress) {
+            if (nextProgress == 30) std::printf("%s\n", app::ProgressLegend());
             std::printf("%s\n", app::FormatProgress(app::ReadProgress(world)).c_str());
             std::fflush(stdout);
             nextProgress += 30;
         }
     }
     world.Service<engine::Persistence>().CommitNow();
+    if (newGame) {
+        // Starting over: the old save goes aside, the settings stay, and the game starts
+        // again as it was started (a fresh store in a fresh world).
+        if (!app::StartNewGame(world, saveDir, &notice)) {
+            std::fprintf(stderr, "farmstore: %s\n", notice.c_str());
+            return 1;
+        }
+        if (!notice.empty()) std::fprintf(stderr, "farmstore: %s\n", notice.c_str());
+        window.Close();
+        std::fflush(nullptr);
+        std::vector<char*> args;
+        for (int i = 0; i < argc; ++i)
+            if (std::string(argv[i]) != "--fresh") args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execv("/proc/self/exe", args.data());
+        std::fprintf(stderr, "farmstore: cannot start the new game (%s)\n", std::strerror(errno));
+        return 1;
+    }
     if (!o.screenshot.empty()) {
         // Headless runs draw their last frame in a hidden window (a virtual display will do).
         if (!window.IsOpen()) {
@@ -183,6 +248,9 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "farmstore: --screenshot: %s\n", error.c_str());
                 return 1;
             }
+            wire();
+            // Twice: the window's own panels measure themselves on the first frame.
+            window.Draw(world);
             window.Draw(world);
         }
         if (!window.Screenshot(o.screenshot, &error)) {
@@ -194,7 +262,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "farmstore: cannot write the state dump to %s\n", o.stateOut.c_str());
         return 1;
     }
-    std::printf("done: %s frames=%llu\n", app::FormatProgress(app::ReadProgress(world)).c_str(),
-                static_cast<unsigned long long>(world.frameCount()));
+    const std::string saveWhere = throwaway.empty() ? world.Service<engine::Persistence>().db().Path()
+                                                    : "a throwaway folder, removed now (--save-dir keeps one)";
+    std::printf("%s", app::FormatSummary(app::ReadProgress(world), static_cast<unsigned long long>(world.frameCount()),
+                                         saveWhere)
+                          .c_str());
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%s\n", app::FormatSpeed(world.time(), real).c_str());
     return exitCode;
 }

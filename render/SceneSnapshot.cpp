@@ -124,6 +124,12 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
         const glm::mat4 place = PlaceMatrix(t);
         pose = parentPose * place * PoseMatrix(state.weights, walk.out.time, phase) * glm::inverse(place);
     }
+    if (!drawScale.empty()) {
+        if (auto it = drawScale.find(&o); it != drawScale.end() && std::isfinite(it->second)) {
+            const glm::mat4 place = PlaceMatrix(t);
+            pose = pose * place * glm::scale(glm::mat4(1), glm::vec3(std::max(it->second, 0.0f))) * glm::inverse(place);
+        }
+    }
 
     if (auto* c = o.GetComponent<engine::Canvas>(); c && c->enabled()) {
         CanvasGroup g;

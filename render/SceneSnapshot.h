@@ -83,6 +83,9 @@ struct SceneSnapshot {
 class SceneCollector {
 public:
     void Collect(engine::World& world, SceneSnapshot& out);
+    /// Presentation only: objects drawn scaled about their own origin this frame (a bought
+    /// tile's bounce, what it opened scaling in). Their transforms are not touched.
+    std::map<const engine::GameObject*, float> drawScale;
 
 private:
     struct Walk;

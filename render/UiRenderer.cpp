@@ -140,6 +140,9 @@ void UiRenderer::LoadFonts(float pixelScale) {
     if (!uiFont_) uiFont_ = io.Fonts->AddFontDefault();
     labelFont_ = load("DejaVuSans-Bold.ttf", 48);
     if (!labelFont_) labelFont_ = uiFont_;
+    // Settings and notices: touch-sized, drawn scaled from this size.
+    hudFont_ = load("DejaVuSans.ttf", 40);
+    if (!hudFont_) hudFont_ = uiFont_;
     io.FontDefault = uiFont_;
     io.FontGlobalScale = 1.0f / pixelScale;
 }
@@ -147,9 +150,29 @@ void UiRenderer::LoadFonts(float pixelScale) {
 void UiRenderer::DrawScene(const UiFrame& frame) {
     if (!frame.scene) return;
     time_ = frame.scene->time;
+    ++labelStamp_;
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const glm::vec2 lo = frame.box.origin, hi = frame.box.origin + frame.box.size;
+    const HudLayout hud = LayoutHud(frame.box, frame.screenSize);
     dl->PushClipRect(V(lo), V(hi), true);
+
+    // The joystick floats: drawn only while a finger is down, centred where it went down.
+    glm::vec2 restBase(0), handleAt(0);
+    bool hasBase = false;
+    for (const CanvasGroup& g : frame.scene->canvases) {
+        if (!g.screenSpace) continue;
+        for (const UiItem& item : g.items) {
+            if (!item.image) continue;
+            const SpriteShape shape = StyleOf(item.image->sprite).shape;
+            if (shape == SpriteShape::JoystickBase && !hasBase) {
+                restBase = glm::vec2(item.position);
+                hasBase = true;
+            } else if (shape == SpriteShape::JoystickHandle) {
+                handleAt = glm::vec2(item.position);
+            }
+        }
+    }
+    const JoystickDraw stick = FloatJoystick(frame.pointerHeld, frame.pressAt, restBase, handleAt);
 
     // World labels and icons that pass under the joystick fade, so neither hides the other.
     struct Circle {
@@ -158,14 +181,12 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
     };
     std::vector<Circle> sticks;
     for (const CanvasGroup& g : frame.scene->canvases) {
-        if (!g.screenSpace) continue;
+        if (!g.screenSpace || !stick.visible) continue;
         for (const UiItem& item : g.items) {
             if (!item.image || StyleOf(item.image->sprite).shape != SpriteShape::JoystickBase) continue;
-            glm::vec2 at;
-            float unit = 0;
-            if (!Place(frame, g, item, at, unit)) continue;
-            const glm::vec2 size = item.image->size * glm::abs(glm::vec2(item.scale)) * unit;
-            sticks.push_back({at, 0.5f * std::max(size.x, size.y)});
+            const glm::vec2 size = item.image->size * glm::abs(glm::vec2(item.scale)) * hud.pointScale;
+            sticks.push_back(
+                {ScreenToWindow(stick.base, frame.box, frame.screenSize), 0.5f * std::max(size.x, size.y)});
         }
     }
     const auto underStick = [&](glm::vec2 at, float reach) {
@@ -174,12 +195,16 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
         return false;
     };
     constexpr float kUnderStickAlpha = 0.25f;
+    // World labels near the edge are pulled inside it rather than cut.
+    const HudRect inner{lo + glm::vec2(4), hi - glm::vec2(4)};
 
     bool particlesDrawn = false;
     for (const CanvasGroup& g : frame.scene->canvases) {
-        // Particles go over the world's labels and under the screen's HUD.
+        // Particles and guides go over the world's labels and under the screen's HUD.
         if (g.screenSpace && !particlesDrawn) {
             DrawParticles(dl, frame);
+            DrawFeedback(dl, frame, hud);
+            DrawGuides(dl, frame, hud);
             particlesDrawn = true;
         }
         for (const UiItem& item : g.items) {
@@ -188,6 +213,12 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
             if (!Place(frame, g, item, at, unit)) continue;
             const glm::vec2 scale(item.scale);
             if (item.image) {
+                const SpriteShape shape = StyleOf(item.image->sprite).shape;
+                if (g.screenSpace && (shape == SpriteShape::JoystickBase || shape == SpriteShape::JoystickHandle)) {
+                    if (!stick.visible) continue;
+                    at = ScreenToWindow(shape == SpriteShape::JoystickBase ? stick.base : stick.handle, frame.box,
+                                        frame.screenSize);
+                }
                 const glm::vec2 size = item.image->size * glm::abs(scale) * unit;
                 const float reach = std::max(size.x, size.y);
                 if (at.x + reach < lo.x || at.x - reach > hi.x || at.y + reach < lo.y || at.y - reach > hi.y) continue;
@@ -197,17 +228,220 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
             } else if (item.label) {
                 // Screen canvases: pixels; world canvases: a hundredth of a metre per unit.
                 const float perUnit = g.screenSpace ? 1.0f : 0.01f;
-                const float size = item.label->fontSize * perUnit * std::abs(scale.y) * unit;
+                float size = item.label->fontSize * perUnit * std::abs(scale.y) * unit;
                 if (at.x < lo.x - 4 * size || at.x > hi.x + 4 * size || at.y < lo.y - size || at.y > hi.y + size)
                     continue;
+                if (!g.screenSpace && size >= 4) {
+                    const float s = std::min(size, 200.0f);
+                    const ImVec2 ts = labelFont_->CalcTextSizeA(s, FLT_MAX, 0, item.label->text.c_str());
+                    at = KeepInside(at, {ts.x + 2 * s / 20, ts.y}, inner);
+                }
+                if (g.screenSpace) size *= TrackNumber(item.key, item.label->text, at, size, false);
                 const int from = dl->VtxBuffer.Size;
                 DrawLabel(dl, *item.label, at, size);
                 if (!g.screenSpace && underStick(at, size)) FadeSince(dl, from, kUnderStickAlpha);
             }
         }
     }
-    if (!particlesDrawn) DrawParticles(dl, frame);
+    if (!particlesDrawn) {
+        DrawParticles(dl, frame);
+        DrawFeedback(dl, frame, hud);
+        DrawGuides(dl, frame, hud);
+    }
+    // "+N" / "-N" beside the screen's numbers that just changed (the money counter).
+    constexpr double kPopLife = 0.9;
+    for (auto it = changes_.begin(); it != changes_.end();) {
+        Change& c = it->second;
+        if (c.seen + 120 < labelStamp_) {
+            it = changes_.erase(it);
+            continue;
+        }
+        const double age = time_ - c.at;
+        if (c.delta != 0 && age >= 0 && age < kPopLife && c.seen == labelStamp_) {
+            const float u = static_cast<float>(age / kPopLife);
+            char text[32];
+            std::snprintf(text, sizeof text, "%s%lld", c.delta > 0 ? "+" : "\u2212", std::llabs(c.delta));
+            const float size = c.size * 0.7f;
+            const glm::vec2 p = c.where + glm::vec2(0, c.size * (0.9f + 0.8f * u));
+            const glm::vec4 col =
+                c.delta > 0 ? glm::vec4(0.55f, 1, 0.45f, 1 - u * u) : glm::vec4(1, 0.55f, 0.45f, 1 - u * u);
+            CentredText(dl, labelFont_, size, p + glm::vec2(0, 2), Col({0, 0, 0, 0.5f * (1 - u * u)}), text);
+            CentredText(dl, labelFont_, size, p, Col(col), text);
+        }
+        ++it;
+    }
     dl->PopClipRect();
+}
+
+float UiRenderer::TrackNumber(uint32_t key, const std::string& text, glm::vec2 at, float size, bool world) {
+    // The number in the text, if it is one ("123", "$ 123").
+    long long value = 0;
+    bool digits = false, negative = false;
+    for (char ch : text) {
+        if (ch >= '0' && ch <= '9') {
+            value = value * 10 + (ch - '0');
+            digits = true;
+            if (value > (1ll << 50)) return 1.0f;
+        } else if (ch == '-' && !digits) {
+            negative = true;
+        } else if (digits || (ch != ' ' && ch != '$')) {
+            return 1.0f;  // not a plain number
+        }
+    }
+    if (!digits) return 1.0f;
+    if (negative) value = -value;
+    Change& c = changes_[key];
+    c.seen = labelStamp_;
+    c.where = at;
+    c.size = size;
+    c.world = world;
+    if (c.known && value != c.value) {
+        // Changes close together add up into one "+N".
+        if (time_ - c.at > 0.9 || (c.delta > 0) != (value > c.value)) c.delta = 0;
+        c.delta += value - c.value;
+        c.at = time_;
+    }
+    c.value = value;
+    c.known = true;
+    // A bump: up quickly, back with a little overshoot.
+    const double age = time_ - c.at;
+    if (age < 0 || age > 0.3) return 1.0f;
+    const float u = static_cast<float>(age / 0.3);
+    return 1.0f + 0.22f * std::sin(u * kPi) * (1 - u * 0.5f);
+}
+
+void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLayout& hud) {
+    if (!frame.hud) return;
+    const SceneView& view = frame.scene->view;
+    const auto project = [&](glm::vec3 w, glm::vec2& at, float& perMetre) {
+        const glm::vec3 sp = view.pose.WorldToScreenPoint(w, frame.box.size);
+        if (!(sp.z >= view.nearPlane)) return false;
+        at = {frame.box.origin.x + sp.x, frame.box.origin.y + frame.box.size.y - sp.y};
+        perMetre = frame.box.size.y / (2 * sp.z * std::tan(glm::radians(view.pose.fieldOfView) * 0.5f));
+        return std::isfinite(at.x) && std::isfinite(at.y);
+    };
+    // Money over the pile it came from or the tile it went into.
+    for (const HudPop& pop : frame.hud->pops) {
+        if (pop.amount == 0 || pop.age > 1.0f) continue;
+        const float u = std::clamp(pop.age / 1.0f, 0.0f, 1.0f);
+        glm::vec2 at;
+        float perMetre = 0;
+        if (!project(pop.position + glm::vec3(0, 1.6f + 0.9f * u, 0), at, perMetre)) continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%d", pop.amount > 0 ? "+" : "\u2212", std::abs(pop.amount));
+        const float size = std::clamp(perMetre * 0.55f, 18.0f, 90.0f) * (u < 0.12f ? 0.6f + 0.4f * u / 0.12f : 1.0f);
+        const float alpha = u < 0.7f ? 1.0f : (1 - u) / 0.3f;
+        const glm::vec4 col = pop.amount > 0 ? glm::vec4(0.6f, 1, 0.4f, alpha) : glm::vec4(1, 0.86f, 0.3f, alpha);
+        for (const glm::vec2 d : {glm::vec2(-2, 0), glm::vec2(2, 0), glm::vec2(0, -2), glm::vec2(0, 3)})
+            CentredText(dl, labelFont_, size, at + d, Col({0.08f, 0.08f, 0.1f, 0.75f * alpha}), text);
+        CentredText(dl, labelFont_, size, at, Col(col), text);
+    }
+    // A bought tile or an upgrade: a ring that widens, confetti, and an upgrade's new level.
+    for (const HudCelebration& c : frame.hud->celebrations) {
+        if (c.age < 0 || c.age > 1.6f) continue;
+        glm::vec2 at;
+        float perMetre = 0;
+        if (!project(c.position + glm::vec3(0, 0.3f, 0), at, perMetre)) continue;
+        const float u = c.age / 1.6f;
+        const uint64_t seed = Mix(static_cast<uint64_t>(std::llround(c.position.x * 100)) * 7919u +
+                                  static_cast<uint64_t>(std::llround(c.position.z * 100)));
+        if (c.age < 0.6f) {
+            const float k = c.age / 0.6f;
+            dl->AddCircle(V(at), perMetre * (0.6f + 2.2f * k), Col({1, 0.9f, 0.35f, 0.8f * (1 - k)}), 40,
+                          std::max(2.0f, perMetre * 0.12f * (1 - k)));
+        }
+        constexpr int kPieces = 36;
+        static const glm::vec4 kColours[] = {
+            {1, 0.35f, 0.4f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 1, 1}, {0.5f, 0.95f, 0.4f, 1}, {0.95f, 0.5f, 1, 1}};
+        for (int i = 0; i < kPieces; ++i) {
+            const uint64_t h = Mix(seed + static_cast<uint64_t>(i));
+            const float angle = 2 * kPi * Unit(h, 0), speed = 2.5f + 3.0f * Unit(h, 1), up = 4 + 4 * Unit(h, 2);
+            const float t = c.age;
+            const glm::vec3 w =
+                c.position + glm::vec3(std::cos(angle) * speed * t * 0.6f, 0.4f + up * t - 4.9f * t * t * 0.8f,
+                                       std::sin(angle) * speed * t * 0.6f);
+            glm::vec2 p;
+            float pm = 0;
+            if (w.y < 0 || !project(w, p, pm)) continue;
+            const float sz = std::clamp(pm * 0.09f, 2.0f, 14.0f);
+            const float spin = t * (6 + 6 * Unit(h, 3)) + angle;
+            const glm::vec2 a(std::cos(spin) * sz, std::sin(spin) * sz * 0.5f);
+            const glm::vec2 b(-a.y, a.x);
+            glm::vec4 col = kColours[h % 5];
+            col.a = u < 0.75f ? 1.0f : (1 - u) / 0.25f;
+            dl->AddQuadFilled(V(p - a - b), V(p + a - b), V(p + a + b), V(p - a + b), Col(col));
+        }
+        if (!c.text.empty()) {
+            glm::vec2 tp;
+            float pm = 0;
+            if (project(c.position + glm::vec3(0, 2.2f + 0.5f * u, 0), tp, pm)) {
+                const float pop = c.age < 0.25f ? 0.5f + 0.7f * c.age / 0.25f
+                                                : (c.age < 0.4f ? 1.2f - (c.age - 0.25f) / 0.15f * 0.2f : 1.0f);
+                const float size = std::clamp(pm * 0.6f, 20.0f, 90.0f) * pop;
+                const float alpha = u < 0.7f ? 1.0f : (1 - u) / 0.3f;
+                for (const glm::vec2 d : {glm::vec2(-2, 0), glm::vec2(2, 0), glm::vec2(0, -2), glm::vec2(0, 3)})
+                    CentredText(dl, labelFont_, size, tp + d, Col({0.1f, 0.05f, 0.2f, 0.8f * alpha}), c.text.c_str());
+                CentredText(dl, labelFont_, size, tp, Col({1, 0.9f, 0.3f, alpha}), c.text.c_str());
+            }
+        }
+    }
+    // While carrying: how full the stack is, just over it.
+    // (A full stack has its MAX board instead.)
+    if (frame.hud->hasPlayer && frame.hud->carried > 0 && frame.hud->carried < frame.hud->carryMax) {
+        glm::vec2 at;
+        float perMetre = 0;
+        if (project(frame.hud->stackTop, at, perMetre)) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%d/%d", frame.hud->carried, frame.hud->carryMax);
+            const float size = std::clamp(perMetre * 0.32f, 14.0f, 40.0f) * std::max(1.0f, hud.scale);
+            const ImVec2 ts = labelFont_->CalcTextSizeA(size, FLT_MAX, 0, text);
+            const glm::vec2 half(ts.x * 0.5f + size * 0.3f, ts.y * 0.5f + size * 0.05f);
+            dl->AddRectFilled(V(at - half), V(at + half), Col({0.1f, 0.12f, 0.16f, 0.7f}), half.y);
+            CentredText(dl, labelFont_, size, at, Col({1, 1, 1, 1}), text);
+        }
+    }
+}
+
+void UiRenderer::DrawGuides(ImDrawList* dl, const UiFrame& frame, const HudLayout& hud) {
+    if (!frame.hud) return;
+    const SceneView& view = frame.scene->view;
+    const float bob = 0.5f + 0.5f * std::sin(static_cast<float>(time_) * 5.0f);
+    for (const HudGuide& g : frame.hud->guides) {
+        const glm::vec3 sp = view.pose.WorldToScreenPoint(g.position, frame.box.size);
+        const bool behind = !(sp.z >= view.nearPlane);
+        const glm::vec2 at{frame.box.origin.x + sp.x, frame.box.origin.y + frame.box.size.y - sp.y};
+        const float size = std::max(hud.edgeMargin * 0.55f, 16.0f);
+        if (auto edge = PlaceEdgeArrow(at, behind, hud)) {
+            // A round badge at the edge with an arrow out of it toward the place.
+            const glm::vec2 d(std::cos(edge->angle), std::sin(edge->angle));
+            const glm::vec2 n(-d.y, d.x);
+            const glm::vec2 c = edge->at - d * (bob * size * 0.25f);
+            const glm::vec4 fill = g.goal ? glm::vec4(0.35f, 0.85f, 1, 0.95f) : glm::vec4(1, 0.82f, 0.15f, 1);
+            dl->AddCircleFilled(V(c + glm::vec2(0, 2)), size * 0.75f, Col({0, 0, 0, 0.3f}), 28);
+            dl->AddCircleFilled(V(c), size * 0.75f, Col(fill), 28);
+            dl->AddCircle(V(c), size * 0.75f, Col({0.15f, 0.1f, 0.05f, 0.7f}), 28, std::max(1.5f, size * 0.08f));
+            Triangle(dl, c + d * (size * 1.35f), c + d * (size * 0.55f) + n * (size * 0.5f),
+                     c + d * (size * 0.55f) - n * (size * 0.5f), Col(fill));
+            Triangle(dl, c + d * (size * 0.5f), c - d * (size * 0.35f) + n * (size * 0.32f),
+                     c - d * (size * 0.35f) - n * (size * 0.32f), Col({1, 1, 1, 0.95f}));
+        } else if (g.goal && !behind) {
+            // In view: a soft pointer over the place, smaller than the tutorial's markers.
+            const float perMetre = frame.box.size.y / (2 * sp.z * std::tan(glm::radians(view.pose.fieldOfView) * 0.5f));
+            glm::vec2 tip;
+            {
+                const glm::vec3 up =
+                    view.pose.WorldToScreenPoint(g.position + glm::vec3(0, 1.6f + 0.25f * bob, 0), frame.box.size);
+                tip = {frame.box.origin.x + up.x, frame.box.origin.y + frame.box.size.y - up.y};
+            }
+            const float r = std::clamp(perMetre * 0.35f, 10.0f, 60.0f);
+            const ImU32 col = Col({0.35f, 0.85f, 1, 0.9f}), rim = Col({0.05f, 0.2f, 0.3f, 0.7f});
+            Triangle(dl, tip + glm::vec2(-r, -r * 1.2f) + glm::vec2(0, 2),
+                     tip + glm::vec2(r, -r * 1.2f) + glm::vec2(0, 2), tip + glm::vec2(0, 2), rim);
+            Triangle(dl, tip + glm::vec2(-r, -r * 1.2f), tip + glm::vec2(r, -r * 1.2f), tip, col);
+            dl->AddRectFilled(V(tip + glm::vec2(-r * 0.4f, -r * 2.2f)), V(tip + glm::vec2(r * 0.4f, -r * 1.15f)), col,
+                              r * 0.1f);
+        }
+    }
 }
 
 void UiRenderer::DrawLabel(ImDrawList* dl, const engine::TextLabel& label, glm::vec2 centre, float size) const {
@@ -487,10 +721,11 @@ void UiRenderer::DrawParticles(ImDrawList* dl, const UiFrame& frame) {
 
 UiActions UiRenderer::DrawControls(const UiFrame& frame, const UiControls& controls) {
     UiActions actions;
-    if (!controls.hasHaptics && !controls.hasRestart && !controls.hasSound) return actions;
-    const float button = std::clamp(frame.box.size.x * 0.075f, 28.0f, 56.0f);
-    ImGui::SetNextWindowPos(ImVec2(frame.box.origin.x + frame.box.size.x - 8, frame.box.origin.y + 8), ImGuiCond_Always,
-                            ImVec2(1, 0));
+    const HudLayout hud = LayoutHud(frame.box, frame.screenSize);
+    DrawNotices(frame, hud, actions);
+    if (!controls.hasHaptics && !controls.hasReload && !controls.hasNewGame && !controls.hasSound) return actions;
+    const float button = hud.settingsButton.Size().x;
+    ImGui::SetNextWindowPos(V(hud.settingsButton.min), ImGuiCond_Always);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
@@ -516,11 +751,23 @@ UiActions UiRenderer::DrawControls(const UiFrame& frame, const UiControls& contr
         if (clicked) {
             actions.clicked = true;
             ImGui::OpenPopup("settings");
-            confirmRestart_ = false;
+            confirmRestart_ = confirmNewGame_ = false;
         }
+        // The panel: type and buttons scale with the window, every button a touch target.
+        const float font = hud.fontSize;
+        const float pad = font * 0.6f;
         ImGui::SetNextWindowPos(ImVec2(mn.x + button, mn.y + button + 6), ImGuiCond_Always, ImVec2(1, 0));
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14, 12));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(pad, pad));
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(font * 0.6f, font * 0.45f));
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(font * 0.4f, font * 0.45f));
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, font * 0.35f);
+        ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, font * 0.4f);
+        ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, font * 0.9f);
+        ImGui::PushFont(hudFont_);
         if (ImGui::BeginPopup("settings")) {
+            ImGui::SetWindowFontScale(font / 40.0f);
+            const float wide = font * 12;
+            const ImVec2 full(wide, 0), half(wide * 0.5f - font * 0.2f, 0);
             if (controls.hasHaptics) {
                 bool on = controls.hapticsOn;
                 if (ImGui::Checkbox("Vibration", &on)) actions.toggleHaptics = actions.clicked = true;
@@ -530,8 +777,8 @@ UiActions UiRenderer::DrawControls(const UiFrame& frame, const UiControls& contr
                 // Each switch with its volume beside it, in percent.
                 auto line = [&](const char* label, const char* id, bool& on, float& volume) {
                     if (ImGui::Checkbox(label, &on)) actions.soundChanged = actions.clicked = true;
-                    ImGui::SameLine();
-                    ImGui::SetNextItemWidth(std::max(80.0f, frame.box.size.x * 0.22f));
+                    ImGui::SameLine(font * 5.2f);
+                    ImGui::SetNextItemWidth(wide - font * 5.2f);
                     int percent = static_cast<int>(std::lround(volume * 100));
                     if (ImGui::SliderInt(id, &percent, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp)) {
                         volume = static_cast<float>(percent) / 100.0f;
@@ -542,30 +789,116 @@ UiActions UiRenderer::DrawControls(const UiFrame& frame, const UiControls& contr
                 line("Music", "##musicVolume", s.musicOn, s.musicVolume);
                 if (actions.soundChanged) actions.sound = s;
             }
-            if (controls.hasRestart) {
+            if (controls.hasReload || controls.hasNewGame) ImGui::Separator();
+            if (controls.hasReload) {
                 if (!confirmRestart_) {
-                    if (ImGui::Button("Restart")) confirmRestart_ = actions.clicked = true;
+                    if (ImGui::Button("Reload", full)) {
+                        confirmRestart_ = actions.clicked = true;
+                        confirmNewGame_ = false;
+                    }
                 } else {
-                    ImGui::TextUnformatted("Restart the game?");
-                    if (ImGui::Button("Yes")) {
-                        actions.restart = actions.clicked = true;
+                    ImGui::TextUnformatted("Reload the store?");
+                    if (ImGui::Button("Reload##yes", half)) {
+                        actions.reload = actions.clicked = true;
                         confirmRestart_ = false;
                         ImGui::CloseCurrentPopup();
                     }
                     ImGui::SameLine();
-                    if (ImGui::Button("No")) {
+                    if (ImGui::Button("Cancel##reload", half)) {
                         confirmRestart_ = false;
+                        actions.clicked = true;
+                    }
+                }
+            }
+            if (controls.hasNewGame) {
+                if (!confirmNewGame_) {
+                    if (ImGui::Button("New game", full)) {
+                        confirmNewGame_ = actions.clicked = true;
+                        confirmRestart_ = false;
+                    }
+                } else {
+                    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wide);
+                    ImGui::TextUnformatted(
+                        "Start over from nothing? This store's progress is set aside; your settings stay.");
+                    ImGui::PopTextWrapPos();
+                    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.9f, 0.35f, 0.3f, 1));
+                    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.95f, 0.45f, 0.4f, 1));
+                    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+                    if (ImGui::Button("Start over", half)) {
+                        actions.newGame = actions.clicked = true;
+                        confirmNewGame_ = false;
+                        ImGui::CloseCurrentPopup();
+                    }
+                    ImGui::PopStyleColor(3);
+                    ImGui::SameLine();
+                    if (ImGui::Button("Cancel##new", half)) {
+                        confirmNewGame_ = false;
                         actions.clicked = true;
                     }
                 }
             }
             ImGui::EndPopup();
         }
-        ImGui::PopStyleVar();
+        ImGui::PopFont();
+        ImGui::PopStyleVar(6);
     }
     ImGui::End();
     ImGui::PopStyleVar();
     return actions;
+}
+
+void UiRenderer::DrawNotices(const UiFrame& frame, const HudLayout& hud, UiActions& actions) {
+    if (frame.notices.empty()) return;
+    const float font = hud.fontSize * 0.8f;
+    const float width = hud.notices.Size().x;
+    ImGui::SetNextWindowPos(V(glm::vec2(hud.notices.min.x, hud.notices.min.y)), ImGuiCond_Always);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0), ImVec2(width, hud.notices.Size().y));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(font * 0.3f, font * 0.4f));
+    ImGui::PushFont(hudFont_);
+    if (ImGui::Begin("##notices", nullptr, flags)) {
+        ImGui::SetWindowFontScale(font / 40.0f);
+        const float pad = font * 0.6f;
+        const float close = font * 1.9f;  // a touch target
+        for (const HudNotice& n : frame.notices) {
+            ImGui::PushID(n.id.c_str());
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            const float textWidth = width - 3 * pad - close;
+            const ImVec2 ts = ImGui::CalcTextSize(n.text.c_str(), nullptr, false, textWidth);
+            const float h = std::max(ts.y + 2 * pad, close + pad);
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            dl->AddRectFilled(ImVec2(at.x, at.y + 3), ImVec2(at.x + width, at.y + h + 3), Col({0, 0, 0, 0.25f}),
+                              font * 0.5f);
+            dl->AddRectFilled(at, ImVec2(at.x + width, at.y + h), Col({0.16f, 0.17f, 0.22f, 0.92f}), font * 0.5f);
+            dl->AddRectFilled(at, ImVec2(at.x + font * 0.35f, at.y + h), Col({1, 0.72f, 0.2f, 1}), font * 0.5f,
+                              ImDrawFlags_RoundCornersLeft);
+            ImGui::SetCursorScreenPos(ImVec2(at.x + pad, at.y + (h - ts.y) * 0.5f));
+            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + textWidth);
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 1, 1));
+            ImGui::TextUnformatted(n.text.c_str());
+            ImGui::PopStyleColor();
+            ImGui::PopTextWrapPos();
+            ImGui::SetCursorScreenPos(ImVec2(at.x + width - pad * 0.5f - close, at.y + (h - close) * 0.5f));
+            if (ImGui::InvisibleButton("dismiss", ImVec2(close, close))) actions.dismissed.push_back(n.id);
+            const ImVec2 bmin = ImGui::GetItemRectMin();
+            const glm::vec2 c(bmin.x + close * 0.5f, bmin.y + close * 0.5f);
+            dl->AddCircleFilled(V(c), close * 0.42f,
+                                Col(ImGui::IsItemHovered() ? glm::vec4(1, 1, 1, 0.3f) : glm::vec4(1, 1, 1, 0.15f)), 24);
+            const float x = close * 0.16f;
+            dl->AddLine(V(c - glm::vec2(x)), V(c + glm::vec2(x)), Col({1, 1, 1, 1}), std::max(2.0f, font * 0.12f));
+            dl->AddLine(V(c + glm::vec2(-x, x)), V(c + glm::vec2(x, -x)), Col({1, 1, 1, 1}),
+                        std::max(2.0f, font * 0.12f));
+            ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + h + font * 0.4f));
+            ImGui::Dummy(ImVec2(width, 0));
+            ImGui::PopID();
+        }
+    }
+    ImGui::End();
+    ImGui::PopFont();
+    ImGui::PopStyleVar(2);
 }
 
 void UiRenderer::DrawObjectTree(engine::GameObject& o) {

@@ -1,18 +1,21 @@
 // UiRenderer: the UI pass, drawn with Dear ImGui over the 3D picture — world canvases at
 // their objects' projected positions, screen canvases at their anchors, sprites drawn in
 // code (item icons, joystick, rings, bars, arrows), particle bursts, the settings button
-// with the haptics toggle and restart, and the F1 inspector. It reads the scene only;
+// with the haptics toggle, reload and new game, the notices, the guides and the feedback
+// (pops, confetti, counts), and the F1 inspector. It reads the scene only;
 // clicks on the game's controls come back as UiActions for the window to pass on.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/base/Object.h"
 #include "engine/services/Audio.h"
+#include "render/HudLayout.h"
 #include "render/PointerMapping.h"
 #include "render/SceneSnapshot.h"
 
@@ -33,12 +36,18 @@ struct UiFrame {
     const SceneSnapshot* scene = nullptr;
     Letterbox box;            // window points
     glm::vec2 screenSize{1};  // the game's screen, pixels
+    bool pointerHeld = false;
+    glm::vec2 pressAt{0};           // screen pixels, where the pointer last went down
+    const HudWorld* hud = nullptr;  // what the app read from the game, if anything
+    std::vector<HudNotice> notices;
 };
 
 /// What the player asked of the game through the window's own controls.
 struct UiActions {
     bool toggleHaptics = false;
-    bool restart = false;
+    bool reload = false;
+    bool newGame = false;
+    std::vector<std::string> dismissed;  // notices the player closed
     /// The sound settings changed to `sound`.
     bool soundChanged = false;
     engine::AudioSettings sound;
@@ -50,7 +59,8 @@ struct UiActions {
 struct UiControls {
     bool hasHaptics = false;
     bool hapticsOn = false;
-    bool hasRestart = false;
+    bool hasReload = false;
+    bool hasNewGame = false;
     bool hasSound = false;
     engine::AudioSettings sound;
 };
@@ -80,6 +90,22 @@ private:
     void DrawLabel(ImDrawList* dl, const engine::TextLabel& label, glm::vec2 centre, float size) const;
     void DrawParticles(ImDrawList* dl, const UiFrame& frame);
     void DrawObjectTree(engine::GameObject& o);
+    void DrawGuides(ImDrawList* dl, const UiFrame& frame, const HudLayout& hud);
+    void DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLayout& hud);
+    void DrawNotices(const UiFrame& frame, const HudLayout& hud, UiActions& actions);
+    /// A screen label's number changed: how much, and when (for its bump and its "+N").
+    struct Change {
+        long long value = 0;
+        bool known = false;
+        long long delta = 0;
+        double at = -1e9;
+        glm::vec2 where{0};  // window points, where it was last drawn
+        float size = 0;
+        bool world = false;
+        uint64_t seen = 0;
+    };
+    /// Notes the label's number and gives the bump scale to draw it at.
+    float TrackNumber(uint32_t key, const std::string& text, glm::vec2 at, float size, bool world);
 
     ImFont* uiFont_ = nullptr;
     ImFont* labelFont_ = nullptr;
@@ -88,6 +114,10 @@ private:
     uint64_t stamp_ = 0;
     engine::Ref<engine::GameObject> selected_;
     bool confirmRestart_ = false;
+    bool confirmNewGame_ = false;
+    ImFont* hudFont_ = nullptr;
+    std::map<uint32_t, Change> changes_;
+    uint64_t labelStamp_ = 0;
 };
 
 }  // namespace render

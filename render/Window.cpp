@@ -107,6 +107,7 @@ struct Window::Impl {
     UiRenderer ui;
     SceneCollector collector;
     SceneSnapshot snapshot;
+    HudWorld hud;
 
     // Render targets: `final` holds the finished picture (what screenshots read). With
     // multisampling the scene is drawn into its own target and resolved into `final`;
@@ -532,6 +533,22 @@ void Window::Draw(engine::World& world) {
     SDL_GL_MakeCurrent(d.window, d.gl);
     ImGui::SetCurrentContext(d.imgui);
 
+    d.hud = HudWorld{};
+    if (readHud) readHud(d.hud);
+    // Presentation only: a bought tile bounces and what it opened grows in, drawn scaled.
+    d.collector.drawScale.clear();
+    for (const HudCelebration& c : d.hud.celebrations)
+        for (const engine::GameObject* o : c.objects) {
+            const float t = c.age;
+            float k = 1;
+            if (t < 0.45f) {
+                const float u = t / 0.45f;  // out-back: from 0.2 past 1 and back
+                const float s = 1.70158f * 1.3f;
+                const float e = 1 + (s + 1) * std::pow(u - 1, 3.0f) + s * std::pow(u - 1, 2.0f);
+                k = c.grow ? 0.2f + 0.8f * e : 1 + 0.25f * std::sin(u * 3.14159265f) * (1 - u);
+            }
+            if (k != 1) d.collector.drawScale[o] = k;
+        }
     d.collector.Collect(world, d.snapshot);
     if (!d.EnsureTargets()) return;  // the window was resized to something the GPU refuses
     const glm::ivec2 fb = d.targetSize;
@@ -574,12 +591,21 @@ void Window::Draw(engine::World& world) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    UiFrame frame{&d.snapshot, box, screen};
+    const engine::Input& input = world.Service<engine::Input>();
+    UiFrame frame;
+    frame.scene = &d.snapshot;
+    frame.box = box;
+    frame.screenSize = screen;
+    frame.pointerHeld = input.PointerHeld();
+    frame.pressAt = input.PressPosition();
+    frame.hud = &d.hud;
+    if (notices) frame.notices = notices();
     d.ui.DrawScene(frame);
     UiControls controls;
     controls.hasHaptics = static_cast<bool>(onToggleHaptics);
     controls.hapticsOn = isHapticsOn ? isHapticsOn() : true;
-    controls.hasRestart = static_cast<bool>(onRestart);
+    controls.hasReload = static_cast<bool>(onReload);
+    controls.hasNewGame = static_cast<bool>(onNewGame);
     controls.hasSound = static_cast<bool>(onSoundSettings);
     if (controls.hasSound) controls.sound = world.Service<engine::Audio>().settings();
     const UiActions actions = d.ui.DrawControls(frame, controls);
@@ -588,7 +614,10 @@ void Window::Draw(engine::World& world) {
     glViewport(0, 0, fb.x, fb.y);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (actions.toggleHaptics && onToggleHaptics) d.pending.push_back(onToggleHaptics);
-    if (actions.restart && onRestart) d.pending.push_back(onRestart);
+    if (actions.reload && onReload) d.pending.push_back(onReload);
+    if (actions.newGame && onNewGame) d.pending.push_back(onNewGame);
+    if (onDismissNotice)
+        for (const std::string& id : actions.dismissed) d.pending.push_back([this, id] { onDismissNotice(id); });
     if (actions.soundChanged && onSoundSettings)
         d.pending.push_back([hook = onSoundSettings, s = actions.sound] { hook(s); });
     if (actions.clicked && onButton) d.pending.push_back(onButton);

@@ -1,7 +1,7 @@
 // Window: the game as a player sees and touches it. An SDL2 window with an OpenGL 3.3 core
 // context that draws a world's scene and UI, and feeds the world's Input service from the
 // mouse, touch and keyboard. It only reads game state; controls that act on the game (the
-// haptics toggle, restart) call the hooks the app sets.
+// haptics toggle, reload, new game, notices) call the hooks the app sets.
 //
 // Typical use (see PumpEvents for what each frame does):
 //   render::Window window;
@@ -17,6 +17,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/services/Audio.h"
+#include "render/HudLayout.h"
 
 namespace engine {
 class World;
@@ -109,8 +110,15 @@ public:
     std::function<bool()> isHapticsOn;
     /// Called when the player flips the haptics toggle.
     std::function<void()> onToggleHaptics;
-    /// Called when the player confirms a restart.
-    std::function<void()> onRestart;
+    /// Called when the player confirms "Reload" (the store's scene loaded again).
+    std::function<void()> onReload;
+    /// Called when the player confirms "New game" (progress set aside, settings kept).
+    std::function<void()> onNewGame;
+    /// Reads what the HUD shows of the game this frame (money, guides, celebrations).
+    std::function<void(HudWorld&)> readHud;
+    /// The notices to show, and what to do when the player closes one.
+    std::function<std::vector<HudNotice>()> notices;
+    std::function<void(const std::string&)> onDismissNotice;
     /// Called with the sound settings the player chose in the panel.
     std::function<void(const engine::AudioSettings&)> onSoundSettings;
     /// Called when the player presses one of the window's buttons (its click sound).

@@ -93,10 +93,12 @@ ChildRun RunFarmstore(const std::vector<std::string>& args) {
     return r;
 }
 
-/// The frame count of the summary line ("done: ... frames=N"), or -1.
+/// The frame count of the summary line ("done: 3600 game seconds, N frames"), or -1.
 long FramesRun(const std::string& out) {
-    const size_t at = out.rfind("frames=");
-    return at == std::string::npos ? -1 : std::atol(out.c_str() + at + 7);
+    const size_t done = out.rfind("done: ");
+    if (done == std::string::npos) return -1;
+    const size_t comma = out.find(", ", done);
+    return comma == std::string::npos ? -1 : std::atol(out.c_str() + comma + 2);
 }
 
 // An hour of game time from a fresh save, the bot playing, exactly as

@@ -414,16 +414,28 @@ def managers():
 
 def ui():
     return [
+        # The joystick's canvas stays in screen pixels: its radius is the game's drag scale.
+        # The window draws it only while a finger is down, where the finger went down.
         obj("HUD", None, [{"type": "Canvas", "renderMode": "ScreenSpace", "anchor": [0, 0], "sortOrder": 1}], [
             obj("JoystickBackground", [540, 420, 0], [{"type": "UIImage", "sprite": "joystick_base", "size": [300, 300],
                                                          "color": [1, 1, 1, 0.35]}]),
             obj("JoystickHandle", [540, 420, 0], [{"type": "UIImage", "sprite": "joystick_knob", "size": [120, 120],
                                                      "color": [1, 1, 1, 0.8]}]),
-            obj("Money", [540, 1820, 0], [{"type": "TextLabel", "fontSize": 64, "color": WHITE},
-                                          {"type": "WriteUISimple", "prefix": "$ ", "useScriptableValue": True,
+            # The money panel hangs from the top edge, below a safe margin for notches, and
+            # keeps its proportions at any screen size.
+            obj("TopBar", None, [{"type": "Canvas", "renderMode": "ScreenSpace", "anchor": [0.5, 1],
+                                  "position": [0, -120], "sortOrder": 2, "scaleWithScreen": True}], [
+                obj("MoneyPanel", [0, 0, 0], [{"type": "UIImage", "sprite": "money_panel", "size": [340, 104],
+                                               "color": [0.1, 0.12, 0.16, 0.72]}]),
+                obj("Coin", [-112, 0, 0], [{"type": "UIImage", "sprite": "coin", "size": [84, 84]}]),
+                obj("Money", [36, 0, 0], [{"type": "TextLabel", "fontSize": 64, "color": WHITE},
+                                          {"type": "WriteUISimple", "useScriptableValue": True,
                                            "valueToUse": asset("PlayerMoney")}]),
-            obj("MoveHint", [540, 700, 0], [{"type": "TextLabel", "text": "Drag anywhere to walk", "fontSize": 56}],
-                active=False),
+            ]),
+            obj("MoveHint", None, [{"type": "Canvas", "renderMode": "ScreenSpace", "anchor": [0.5, 0.36],
+                                    "sortOrder": 2, "scaleWithScreen": True}], [
+                obj("Text", [0, 0, 0], [{"type": "TextLabel", "text": "Drag anywhere to walk", "fontSize": 56}]),
+            ], active=False),
         ]),
         obj("Joystick", None, [{"type": "JoystickController",
             "background": ref("HUD/JoystickBackground"), "joystickHandle": ref("HUD/JoystickHandle"),

@@ -48,6 +48,7 @@ void Input::Sample() {
         }
         queue_.pop_front();
     }
+    if (wentDown_) pressPosition_ = position_;
 }
 
 void Input::SetScreenSize(int width, int height) {

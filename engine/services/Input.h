@@ -34,6 +34,9 @@ public:
     bool PointerHeld() const { return held_; }
     /// The pointer went up in this frame.
     bool PointerWentUp() const { return wentUp_; }
+    /// Where the pointer was at the end of the frame it last went down in (what a floating
+    /// joystick takes as its centre).
+    glm::vec2 PressPosition() const { return pressPosition_; }
 
     // ---- feeding (window, script, bot); positions in pixels, origin bottom-left -----
     void PointerDown(float x, float y);
@@ -69,6 +72,7 @@ private:
     std::function<void()> previousSample_;
     std::deque<PointerEvent> queue_;
     glm::vec2 position_{0};
+    glm::vec2 pressPosition_{0};
     bool wentDown_ = false, held_ = false, wentUp_ = false;
     int width_ = 1080, height_ = 1920;
 };

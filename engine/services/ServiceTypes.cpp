@@ -118,7 +118,8 @@ void RegisterServiceTypes() {
         .Field("renderMode", &Canvas::renderMode)
         .Field("anchor", &Canvas::anchor)
         .Field("position", &Canvas::position)
-        .Field("sortOrder", &Canvas::sortOrder);
+        .Field("sortOrder", &Canvas::sortOrder)
+        .Field("scaleWithScreen", &Canvas::scaleWithScreen);
 
     Register<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView, FieldRange::Between(1, 179))

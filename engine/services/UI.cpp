@@ -11,10 +11,21 @@ namespace engine {
 
 void UIImage::SetFillAmount(float value) { fillAmount = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
 
+float Canvas::UiScale(glm::vec2 screenSize) {
+    const float shortSide = std::min(screenSize.x, screenSize.y), longSide = std::max(screenSize.x, screenSize.y);
+    const float s = std::min(shortSide / 1080.0f, longSide / 1920.0f);
+    return std::isfinite(s) && s > 0 ? s : 1.0f;
+}
+
 void Canvas::Place() {
     if (renderMode != CanvasMode::ScreenSpace || !gameObject()) return;
-    const glm::vec2 p = ScreenOrigin(world().Service<Input>().ScreenSize());
+    const glm::vec2 screen = world().Service<Input>().ScreenSize();
+    const glm::vec2 p = ScreenOrigin(screen);
     transform().SetPosition({p.x, p.y, 0});
+    if (scaleWithScreen) {
+        const float s = UiScale(screen);
+        transform().SetLocalScale({s, s, 1});
+    }
 }
 
 void Canvas::OnEnable() {

@@ -153,3 +153,82 @@ TEST(Program, PlaysInAWindowUnderAVirtualDisplayAndCommitsTheSave) {
     ASSERT_TRUE(fs::exists(shot)) << out;
     EXPECT_GT(fs::file_size(shot), 10000u);  // a drawn store, not an empty picture
 }
+
+TEST(Program, AHeadlessRunWithoutALengthIsBoundedAndItsDemoNeverTouchesTheRealSave) {
+    TempDir t;
+    fs::create_directories(t / "tmp");
+    // The player's own folders, as the program finds them.
+    const std::string env = "HOME=" + (t / "home") + " XDG_DATA_HOME=" + (t / "data") + " TMPDIR=" + (t / "tmp") + " ";
+    struct Case {
+        const char* what;
+        std::string command;
+    };
+    const Case cases[] = {
+        {"headless bot", env + FARMSTORE_EXE + " --headless --autoplay"},
+        // A player's plain start on a machine without a display falls back to the same demo.
+        {"no display", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= " + env + FARMSTORE_EXE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string cmd = c.command + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        const int status = pclose(p);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+        EXPECT_NE(out.find("running 180 game seconds"), std::string::npos) << out;
+        // A legend before the first progress line, then a summary a person reads.
+        const size_t legend = out.find("progress every 30 game seconds: t=game time");
+        const size_t first = out.find("\nt=30s ");
+        EXPECT_LT(legend, first) << out;
+        EXPECT_NE(out.find("served="), std::string::npos) << out;
+        EXPECT_NE(out.find("done: 180 game seconds, 10800 frames\n"), std::string::npos) << out;
+        for (const char* line : {"\n  money ", "\n  tiles ", "\n  served ", "\n  tutorial ", "\n  save "})
+            EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+        EXPECT_NE(out.find("\nspeed: "), std::string::npos) << out;
+        // Nothing written into the player's save, and the demo's own folder cleaned away.
+        EXPECT_FALSE(fs::exists(fs::path(t / "data") / "farmstore")) << out;
+        EXPECT_TRUE(fs::is_empty(t / "tmp")) << out;
+    }
+}
+
+TEST(Program, ThePlayCommandOpensTheGameForAPersonAndRunsTheDemoOnlyWithoutADisplay) {
+    TempDir t;
+    const std::string play = std::string(FARM_CONTENT) + "/../scripts/play.sh";
+    const std::string env = "FARMSTORE=" + std::string(FARMSTORE_EXE) + " HOME=" + (t / "home") +
+                            " XDG_DATA_HOME=" + (t / "data") + " XDG_STATE_HOME= ";
+    {
+        const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + play + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        ASSERT_EQ(pclose(p), 0) << out;
+        EXPECT_NE(out.find("done: 180 game seconds"), std::string::npos) << out;
+        EXPECT_NE(out.find("to play yourself"), std::string::npos) << out;
+        // The demo's save is the user's own, apart from his real one.
+        EXPECT_TRUE(fs::exists(fs::path(t / "home") / ".local/state/farmstore/demo/save.db")) << out;
+        EXPECT_FALSE(fs::exists(fs::path(t / "data") / "farmstore")) << out;
+    }
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    {
+        // With a display the person plays: nobody moves the player unless he does.
+        const std::string dump = t / "d.json";
+        const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + env + "xvfb-run -a -s \"-screen 0 1280x1024x24\" " +
+                                play + " --seconds 1 --fresh --save-dir " + (t / "win") + " --state-out " + dump +
+                                " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        ASSERT_EQ(pclose(p), 0) << out;
+        EXPECT_EQ(out.find("headless"), std::string::npos) << out;
+        const std::string d = Slurp(dump);
+        EXPECT_NE(d.find("\"PlayerMovedOnce\": false"), std::string::npos) << out;
+    }
+}

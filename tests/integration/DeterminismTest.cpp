@@ -2,6 +2,8 @@
 // bot's, which reads only the game) give byte-identical state dumps and the same progress.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "IntegrationUtil.h"
 
 using namespace integration;
@@ -16,7 +18,10 @@ TEST(Determinism, TwoBotRunsWithTheSameSeedGiveByteIdenticalDumps) {
                                       t);
         ASSERT_EQ(r.code, 0) << r.err;
         dumps[i] = Slurp(t / ("dump" + n + ".json"));
-        outs[i] = r.out;
+        // Everything but the lines that name this run's save and its real time.
+        std::stringstream ss(r.out);
+        for (std::string l; std::getline(ss, l);)
+            if (l.rfind("  save ", 0) != 0 && l.rfind("speed: ", 0) != 0) outs[i] += l + "\n";
     }
     ASSERT_FALSE(dumps[0].empty());
     EXPECT_TRUE(dumps[0] == dumps[1]) << "the two dumps differ";

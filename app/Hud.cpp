@@ -1,0 +1,196 @@
+#include "app/Hud.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/Guidance.h"
+#include "engine/core/GameObject.h"
+
+#include "_01_Scripts/Characters/Player.h"
+#include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
+#include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/Gameplay/GroundUnlockerItem.h"
+#include "_01_Scripts/Gameplay/GroundUnlockerMoney.h"
+#include "_01_Scripts/Gameplay/Item.h"
+#include "_01_Scripts/Gameplay/ItemCarrier.h"
+#include "_01_Scripts/Gameplay/MoneyStack.h"
+#include "_01_Scripts/Gameplay/UpgradeZone.h"
+
+namespace app {
+
+namespace {
+using farm::_01_Scripts::Characters::Player;
+using farm::_01_Scripts::GameDataSystemScripts::BoolValue;
+using namespace farm::_01_Scripts::Gameplay;
+
+uint64_t KeyOf(const engine::GameObject& o) { return (static_cast<uint64_t>(o.Id().index) << 32) | o.Id().generation; }
+
+constexpr double kPopLife = 1.0, kPartyLife = 1.6;
+}  // namespace
+
+void HudReader::AddPop(uint64_t key, glm::vec3 at, int amount, double now) {
+    Pop& p = pops_[key];
+    // Units close together add up into one number.
+    if (now - p.at > 0.6 || (p.amount > 0) != (amount > 0)) p.amount = 0;
+    p.amount += amount;
+    p.position = at;
+    p.at = now;
+}
+
+void HudReader::Celebrate(glm::vec3 at, std::string text, engine::GameObject* o, bool grow, double now) {
+    Party p;
+    p.position = at;
+    p.text = std::move(text);
+    if (o) p.objects.emplace_back(o);
+    p.grow = grow;
+    p.at = now;
+    parties_.push_back(std::move(p));
+}
+
+void HudReader::Read(render::HudWorld& out) {
+    const double now = world_.time();
+    if (now < lastTime_) {  // a new world: nothing carries over
+        shownPrice_.clear();
+        unlocked_.clear();
+        level_.clear();
+        pops_.clear();
+        parties_.clear();
+        moneyKnown_ = false;
+    }
+    const bool first = lastTime_ < 0 || now < lastTime_;
+    lastTime_ = now;
+
+    Player* player = Player::Instance();
+    ItemCarrier* carrier = player ? player->myItemCarrier.Get() : nullptr;
+    if (player) {
+        out.hasPlayer = true;
+        out.player = player->transform().position();
+        if (player->playerMoney) {
+            out.hasMoney = true;
+            out.money = player->playerMoney->Value;
+        }
+    }
+    if (carrier) {
+        out.carried = carrier->AmountOfCarryingItems();
+        out.carryMax = carrier->maxCarryingCapacity ? carrier->maxCarryingCapacity->Value : 0;
+        glm::vec3 top = out.player + glm::vec3(0, 2.3f, 0);
+        for (const auto& ref : carrier->carryingItems)
+            if (const Item* item = ref.Get()) top = item->transform().position() + glm::vec3(0, 0.55f, 0);
+        out.stackTop = top;
+    }
+
+    std::vector<GoalCandidate> goals;
+    struct PileAt {
+        glm::vec3 position;
+        bool playerHere;
+    };
+    std::vector<PileAt> piles;
+    world_.ForEachObject([&](engine::GameObject& o) {
+        if (o.IsDestroying()) return;
+        const uint64_t key = KeyOf(o);
+        const glm::vec3 at = o.transform().position();
+        if (auto* tile = o.GetComponent<GroundUnlockerMoney>()) {
+            const bool open = tile->IsUnlocked();
+            auto [it, fresh] = unlocked_.try_emplace(key, open);
+            if (!fresh && !it->second && open) {
+                Celebrate(at, "", &o, false, now);
+                if (engine::GameObject* opened = tile->toActivateOnce.Get())
+                    Celebrate(opened->transform().position(), "", opened, true, now);
+            }
+            it->second = open;
+            auto [pit, pfresh] = shownPrice_.try_emplace(key, tile->CurrentDisplayPrice());
+            if (!pfresh && tile->CurrentDisplayPrice() < pit->second)
+                AddPop(key, at, tile->CurrentDisplayPrice() - pit->second, now);
+            pit->second = tile->CurrentDisplayPrice();
+            if (o.activeInHierarchy() && !open)
+                goals.push_back({GoalCandidate::Kind::MoneyTile, at, tile->CurrentPrice(), false});
+        } else if (auto* zone = o.GetComponent<UpgradeZone>()) {
+            const int level = zone->myUpgradeLevel ? zone->myUpgradeLevel->Value : 0;
+            auto [it, fresh] = level_.try_emplace(key, level);
+            if (!fresh && level > it->second) Celebrate(at, "Level " + std::to_string(level), &o, false, now);
+            it->second = level;
+            auto [pit, pfresh] = shownPrice_.try_emplace(key, zone->CurrentDisplayPrice());
+            if (!pfresh && zone->CurrentDisplayPrice() < pit->second)
+                AddPop(key, at, zone->CurrentDisplayPrice() - pit->second, now);
+            pit->second = zone->CurrentDisplayPrice();
+            if (o.activeInHierarchy() && !zone->isUpgradedFully())
+                goals.push_back({GoalCandidate::Kind::MoneyTile, at, zone->CurrentPrice(), false});
+        } else if (auto* itemTile = o.GetComponent<GroundUnlockerItem>()) {
+            const bool open = itemTile->IsUnlocked();
+            auto [it, fresh] = unlocked_.try_emplace(key, open);
+            if (!fresh && !it->second && open) {
+                Celebrate(at, "", &o, false, now);
+                if (engine::GameObject* opened = itemTile->toActivateOnce.Get())
+                    Celebrate(opened->transform().position(), "", opened, true, now);
+            }
+            it->second = open;
+            if (o.activeInHierarchy() && !open) {
+                bool carries = false;
+                if (carrier)
+                    for (const auto& ref : carrier->carryingItems)
+                        if (const Item* item = ref.Get(); item && item->myItemType == itemTile->acceptableItemType)
+                            carries = true;
+                goals.push_back({GoalCandidate::Kind::ItemTile, at, itemTile->CurrentPrice(), carries});
+            }
+        } else if (auto* pile = o.GetComponent<MoneyStack>()) {
+            if (!o.activeInHierarchy()) return;
+            piles.push_back({at, pile->isPlayerInRange});
+            goals.push_back({GoalCandidate::Kind::Pile, at, pile->MoneyOnPile(), false});
+        }
+    });
+
+    // Money collected shows over the pile the player stands at.
+    if (out.hasMoney) {
+        if (moneyKnown_ && !first && out.money > money_) {
+            glm::vec3 at = out.player;
+            float bestD = 1e9f;
+            for (const PileAt& p : piles) {
+                const float d = glm::length(glm::vec2(p.position.x - out.player.x, p.position.z - out.player.z));
+                if ((p.playerHere || d < 4) && d < bestD) {
+                    bestD = d;
+                    at = p.position;
+                }
+            }
+            AddPop(~0ull, at, out.money - money_, now);
+        }
+        money_ = out.money;
+        moneyKnown_ = true;
+    }
+
+    // Tutorial markers first; once none is up and the tutorial is past, the next goal.
+    if (engine::GameObject* markers = world_.FindByPath("Markers"))
+        for (size_t i = 0; i < markers->childCount(); ++i)
+            if (engine::GameObject* m = markers->GetChild(i); m && m->activeInHierarchy())
+                out.guides.push_back({m->transform().position(), false});
+    const auto* onboardDone = world_.assets().Find<BoolValue>("OnboardDone");
+    if (out.guides.empty() && onboardDone && onboardDone->Value && out.hasPlayer) {
+        if (auto pick = ChooseNextGoal(goals, out.money, out.player)) {
+            const glm::vec3 g = goals[*pick].position;
+            // Standing on it already: nothing to point at.
+            if (glm::length(glm::vec2(g.x - out.player.x, g.z - out.player.z)) > 1.5f) out.guides.push_back({g, true});
+        }
+    }
+
+    for (auto it = pops_.begin(); it != pops_.end();) {
+        const double age = now - it->second.at;
+        if (age > kPopLife || age < 0) {
+            it = pops_.erase(it);
+            continue;
+        }
+        out.pops.push_back({it->second.position, it->second.amount, static_cast<float>(age)});
+        ++it;
+    }
+    std::erase_if(parties_, [&](const Party& p) { return now - p.at > kPartyLife || now < p.at; });
+    for (const Party& p : parties_) {
+        render::HudCelebration c;
+        c.position = p.position;
+        c.text = p.text;
+        c.grow = p.grow;
+        c.age = static_cast<float>(now - p.at);
+        for (const auto& ref : p.objects)
+            if (const engine::GameObject* o = ref.Get()) c.objects.push_back(o);
+        out.celebrations.push_back(std::move(c));
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,76 @@
+#include "render/HudLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/services/Canvas.h"
+
+namespace render {
+
+HudLayout LayoutHud(const Letterbox& box, glm::vec2 screenSize) {
+    HudLayout h;
+    screenSize = glm::max(screenSize, glm::vec2(1));
+    h.scale = engine::Canvas::UiScale(screenSize);
+    h.pointScale = box.size.y / screenSize.y;
+    h.picture = {box.origin, box.origin + box.size};
+    // What one HUD unit of a 1080 x 1920 screen is in window points here.
+    const float unit = h.scale * h.pointScale;
+    // Margins a phone keeps clear: the top for a notch or camera hole, the sides in landscape.
+    const bool landscape = screenSize.x > screenSize.y;
+    const glm::vec2 inset = landscape ? glm::vec2(70, 30) * unit : glm::vec2(24, 60) * unit;
+    h.safe = {h.picture.min + inset, h.picture.max - glm::vec2(inset.x, std::min(inset.y, 24 * unit))};
+
+    // A touch target: about 9 mm on a phone, never under 44 points.
+    const float button = std::min(std::max(128 * unit, 44.0f), 0.2f * std::min(box.size.x, box.size.y));
+    h.settingsButton = {{h.safe.max.x - button, h.safe.min.y}, {h.safe.max.x, h.safe.min.y + button}};
+    h.fontSize = std::clamp(40 * unit, 14.0f, 48.0f);
+    // Notices sit under the money panel (which hangs 120 + 52 HUD units from the top).
+    const float top = h.picture.min.y + 200 * unit;
+    const float width = std::min(h.safe.Size().x, std::max(720 * unit, 22 * h.fontSize));
+    const float cx = h.picture.Centre().x;
+    h.notices = {{cx - width * 0.5f, std::max(top, h.settingsButton.max.y + 8)},
+                 {cx + width * 0.5f, h.picture.min.y + box.size.y * 0.55f}};
+    h.edgeMargin = std::max(70 * unit, 24.0f);
+    return h;
+}
+
+JoystickDraw FloatJoystick(bool held, glm::vec2 pressAt, glm::vec2 restBase, glm::vec2 handleAt) {
+    JoystickDraw d;
+    d.visible = held;
+    d.base = pressAt;
+    d.handle = pressAt + (handleAt - restBase);
+    return d;
+}
+
+std::optional<EdgeArrow> PlaceEdgeArrow(glm::vec2 target, bool behind, const HudLayout& hud) {
+    const HudRect& pic = hud.picture;
+    const glm::vec2 centre = pic.Centre();
+    glm::vec2 d = target - centre;
+    if (!std::isfinite(d.x) || !std::isfinite(d.y)) return std::nullopt;
+    if (behind) d = -d;  // a point behind the camera projects through the centre, mirrored
+    const bool inside =
+        !behind && target.x >= pic.min.x && target.x <= pic.max.x && target.y >= pic.min.y && target.y <= pic.max.y;
+    if (inside) return std::nullopt;
+    if (glm::length(d) < 1e-3f) d = {0, 1};  // straight behind: point down, toward the camera's back
+    const glm::vec2 half = pic.Size() * 0.5f - glm::vec2(hud.edgeMargin);
+    if (half.x <= 0 || half.y <= 0) return std::nullopt;
+    // Along the ray from the centre to the target, to where it meets the inset rectangle.
+    const float k = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f,
+                             std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
+    EdgeArrow a;
+    a.at = centre + d * k;
+    a.angle = std::atan2(d.y, d.x);
+    return a;
+}
+
+glm::vec2 KeepInside(glm::vec2 centre, glm::vec2 size, const HudRect& area) {
+    const glm::vec2 half = size * 0.5f;
+    glm::vec2 out = centre;
+    for (int i = 0; i < 2; ++i) {
+        const float lo = area.min[i] + half[i], hi = area.max[i] - half[i];
+        out[i] = lo > hi ? (area.min[i] + area.max[i]) * 0.5f : std::clamp(centre[i], lo, hi);
+    }
+    return out;
+}
+
+}  // namespace render

@@ -1,0 +1,119 @@
+// HudLayout: where the window's own HUD pieces go (settings button, notices, the floating
+// joystick, arrows at the screen's edge), worked out from the picture's rectangle alone so
+// every screen size and orientation gets the same proportions. Pure functions: the UI pass
+// draws with them and the tests check them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "render/PointerMapping.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace render {
+
+/// An axis-aligned rectangle in window points (origin top-left).
+struct HudRect {
+    glm::vec2 min{0}, max{0};
+    glm::vec2 Size() const { return max - min; }
+    glm::vec2 Centre() const { return (min + max) * 0.5f; }
+    bool Inside(const HudRect& outer) const {
+        return min.x >= outer.min.x - 0.01f && min.y >= outer.min.y - 0.01f && max.x <= outer.max.x + 0.01f &&
+               max.y <= outer.max.y + 0.01f;
+    }
+    bool Overlaps(const HudRect& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
+};
+
+/// The window's HUD for one frame.
+struct HudLayout {
+    float scale = 1;       // the screen canvases' UiScale
+    float pointScale = 1;  // window points per screen pixel
+    HudRect picture;       // the game's picture
+    HudRect safe;          // the picture less the margins kept clear (notches, rounded corners)
+    HudRect settingsButton;
+    HudRect notices;        // notices stack down from its top
+    float fontSize = 20;    // window points, for the settings panel and notices
+    float edgeMargin = 40;  // how far in from the picture's edge an edge arrow sits
+};
+
+/// The layout for a picture at `box` showing a screen of `screenSize` pixels.
+HudLayout LayoutHud(const Letterbox& box, glm::vec2 screenSize);
+
+/// Where the floating joystick is drawn: only while the pointer is held, its base centred
+/// where the pointer went down and its handle as far from there as the game has moved it
+/// from its rest position.
+struct JoystickDraw {
+    bool visible = false;
+    glm::vec2 base{0}, handle{0};  // screen pixels (origin bottom-left)
+};
+JoystickDraw FloatJoystick(bool held, glm::vec2 pressAt, glm::vec2 restBase, glm::vec2 handleAt);
+
+/// An arrow at the picture's edge toward a point that is off it.
+struct EdgeArrow {
+    glm::vec2 at{0};  // window points
+    float angle = 0;  // radians, screen-clockwise from +x (window y down), pointing toward the target
+};
+/// `target` is the point's window position; `behind` says it is behind the camera (its
+/// projection then points the wrong way). Nothing when the point is well inside the picture.
+std::optional<EdgeArrow> PlaceEdgeArrow(glm::vec2 target, bool behind, const HudLayout& hud);
+
+/// Moves a box of `size` centred at `centre` the least needed to lie inside `area`
+/// (centred on it when it is larger).
+glm::vec2 KeepInside(glm::vec2 centre, glm::vec2 size, const HudRect& area);
+
+}  // namespace render
+
+#include <string>
+#include <vector>
+
+namespace render {
+
+/// A line the game wants the player to read (a save that is not being kept, say).
+struct HudNotice {
+    std::string id, text;
+};
+
+/// A place the game points the player at: a tutorial marker, or the next goal.
+struct HudGuide {
+    glm::vec3 position{0};  // world metres
+    bool goal = false;      // the gentle next-goal pointer (drawn over the place too)
+};
+
+/// A thing just bought or upgraded: the UI celebrates it where it is.
+struct HudCelebration {
+    glm::vec3 position{0};
+    std::string text;  // "Level 2" for an upgrade; empty for an unlock
+    float age = 0;     // seconds since it happened
+    /// Drawn scaled for a moment (never moved): the tile bounces, what it opened grows in.
+    std::vector<const engine::GameObject*> objects;
+    bool grow = false;  // objects grow in from small (what opened) rather than bounce
+};
+
+/// A "+N" / "-N" rising over a place in the world (money collected at a pile, paid into a tile).
+struct HudPop {
+    glm::vec3 position{0};
+    int amount = 0;
+    float age = 0;  // seconds since the last unit joined it
+};
+
+/// What the app reads from the game for the HUD each frame (the window never asks the game).
+struct HudWorld {
+    bool hasPlayer = false;
+    glm::vec3 player{0};  // the player's feet
+    int money = 0;
+    bool hasMoney = false;
+    int carried = 0, carryMax = 0;
+    glm::vec3 stackTop{0};  // over the carried stack, world metres
+    std::vector<HudGuide> guides;
+    std::vector<HudCelebration> celebrations;
+    std::vector<HudPop> pops;
+};
+
+}  // namespace render

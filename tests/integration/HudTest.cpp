@@ -1,0 +1,125 @@
+// The shipped store's HUD at any screen: every screen-canvas piece inside the screen and
+// clear of the window's settings button and notices; the joystick drawn only while held,
+// where the finger went down.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "IntegrationUtil.h"
+#include "StoreWorld.h"
+#include "engine/services/TextLabel.h"
+#include "engine/services/UIImage.h"
+#include "render/HudLayout.h"
+#include "render/SceneSnapshot.h"
+#include "render/Sprites.h"
+
+using namespace integration;
+
+namespace {
+
+bool IsJoystick(const render::UiItem& item) {
+    if (!item.image) return false;
+    const render::SpriteShape s = render::ClassifySprite(item.image->sprite).shape;
+    return s == render::SpriteShape::JoystickBase || s == render::SpriteShape::JoystickHandle;
+}
+
+// An item's box in window points for a window that shows the screen 1:1 (origin top-left).
+render::HudRect Box(const render::UiItem& item, glm::vec2 screen) {
+    glm::vec2 size;
+    if (item.image) {
+        size = item.image->size * glm::abs(glm::vec2(item.scale));
+    } else {
+        // DejaVu Sans Bold: a character is at most ~0.72 of the size wide.
+        const float em = item.label->fontSize * std::abs(item.scale.y);
+        size = {0.72f * em * static_cast<float>(item.label->text.size()), 1.2f * em};
+    }
+    const glm::vec2 c(item.position.x, screen.y - item.position.y);
+    return {c - size * 0.5f, c + size * 0.5f};
+}
+
+}  // namespace
+
+TEST(Hud, FitsInsideEveryScreenPortraitAndLandscape) {
+    TempDir t;
+    StoreWorld s(t / "save", 1);
+    // The move hint counts too: a new player sees it with the money.
+    s.world->FindByPath("HUD/MoveHint")->SetActive(true);
+    const glm::ivec2 sizes[] = {{1080, 1920}, {540, 960},  {720, 1280}, {1170, 2532}, {2048, 2732},
+                                {1920, 1080}, {1280, 720}, {800, 600},  {2532, 1170}};
+    render::SceneCollector collector;
+    render::SceneSnapshot snap;
+    for (const glm::ivec2 sz : sizes) {
+        SCOPED_TRACE(std::to_string(sz.x) + "x" + std::to_string(sz.y));
+        const glm::vec2 screen(sz);
+        s.world->Service<engine::Input>().SetScreenSize(sz.x, sz.y);
+        collector.Collect(*s.world, snap);
+        const render::HudLayout hud = render::LayoutHud({{0, 0}, screen}, screen);
+        EXPECT_TRUE(hud.settingsButton.Inside(hud.safe));
+        EXPECT_TRUE(hud.safe.Inside(hud.picture));
+        EXPECT_TRUE(hud.notices.Inside(hud.safe));
+        EXPECT_GE(hud.settingsButton.Size().x, 44.0f);  // a touch target
+        EXPECT_FALSE(hud.notices.Overlaps(hud.settingsButton));
+        int pieces = 0;
+        bool money = false;
+        for (const render::CanvasGroup& g : snap.canvases) {
+            if (!g.screenSpace) continue;
+            for (const render::UiItem& item : g.items) {
+                if (IsJoystick(item)) continue;  // drawn where the finger is
+                ++pieces;
+                const render::HudRect r = Box(item, screen);
+                const std::string what = item.label ? item.label->text : item.image->sprite;
+                EXPECT_TRUE(r.Inside(hud.picture))
+                    << what << " at " << r.min.x << "," << r.min.y << " - " << r.max.x << "," << r.max.y;
+                EXPECT_FALSE(r.Overlaps(hud.settingsButton)) << what;
+                EXPECT_FALSE(r.Overlaps(hud.notices)) << what;
+                if (item.label && item.label->text == std::to_string(s.Value("PlayerMoney"))) {
+                    money = true;
+                    EXPECT_LT(r.max.y, 0.15f * screen.y) << "the money is at the top";
+                }
+            }
+        }
+        EXPECT_TRUE(money);
+        EXPECT_GE(pieces, 4);  // panel, coin, money, hint
+    }
+}
+
+TEST(Hud, TheJoystickIsDrawnOnlyWhileHeldAndCentredWhereThePressWas) {
+    TempDir t;
+    StoreWorld s(t / "save", 1);
+    auto& input = s.world->Service<engine::Input>();
+    render::SceneCollector collector;
+    render::SceneSnapshot snap;
+    const auto look = [&] {
+        collector.Collect(*s.world, snap);
+        glm::vec2 base(0), handle(0);
+        for (const render::CanvasGroup& g : snap.canvases)
+            for (const render::UiItem& item : g.items)
+                if (IsJoystick(item)) {
+                    if (render::ClassifySprite(item.image->sprite).shape == render::SpriteShape::JoystickBase)
+                        base = glm::vec2(item.position);
+                    else
+                        handle = glm::vec2(item.position);
+                }
+        return render::FloatJoystick(input.PointerHeld(), input.PressPosition(), base, handle);
+    };
+    s.world->Advance(0.5);
+    EXPECT_FALSE(look().visible);
+    input.PointerDown(200, 1500);
+    s.world->Advance(0.1);
+    input.PointerMove(260, 1500);  // within the rim (150 px)
+    s.world->Advance(0.1);
+    render::JoystickDraw d = look();
+    EXPECT_TRUE(d.visible);
+    EXPECT_NEAR(d.base.x, 200, 0.5f);
+    EXPECT_NEAR(d.base.y, 1500, 0.5f);
+    EXPECT_NEAR(d.handle.x, 260, 0.5f);  // under the finger
+    EXPECT_NEAR(d.handle.y, 1500, 0.5f);
+    input.PointerMove(600, 1500);  // past the rim: the handle stays on it
+    s.world->Advance(0.1);
+    d = look();
+    EXPECT_NEAR(d.handle.x, 350, 0.5f);
+    input.PointerUp();
+    s.world->Advance(0.1);
+    EXPECT_FALSE(look().visible);
+}

@@ -1,0 +1,79 @@
+// The window's own HUD pieces: the arrow at the picture's edge toward a marker out of view,
+// and labels pulled inside the picture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "render/HudLayout.h"
+
+using namespace render;
+
+namespace {
+constexpr float kPi = 3.14159265f;
+}
+
+TEST(EdgeArrow, PointsFromTheEdgeTowardMarkersOutOfViewAndHidesForThoseInView) {
+    // A 540 x 960 picture with a bar of 20 points on its left.
+    const Letterbox box{{20, 0}, {540, 960}};
+    const HudLayout hud = LayoutHud(box, {1080, 1920});
+    const float m = hud.edgeMargin;
+    const glm::vec2 c = hud.picture.Centre();  // (290, 480)
+    struct Case {
+        const char* what;
+        glm::vec2 target;
+        bool behind;
+        bool shown;
+        glm::vec2 at;  // where the arrow sits (when shown)
+        float angle;   // radians, window y down
+    };
+    const Case cases[] = {
+        {"in view, centre", c, false, false, {}, 0},
+        {"in view, near the corner", {25, 5}, false, false, {}, 0},
+        {"right of the picture", {c.x + 1000, c.y}, false, true, {20 + 540 - m, c.y}, 0},
+        {"above it", {c.x, -500}, false, true, {c.x, m}, -kPi / 2},
+        {"below it", {c.x, 5000}, false, true, {c.x, 960 - m}, kPi / 2},
+        {"far to the left, a little up", {-10000, c.y - 100}, false, true, {20 + m, c.y - 100 * (270 - m) / 10290}, 0},
+        // Behind the camera a point projects mirrored through the centre: an apparent point
+        // above the picture means the marker is below it.
+        {"behind the camera", {c.x, -300}, true, true, {c.x, 960 - m}, kPi / 2},
+        {"behind the camera, projected inside", {c.x + 10, c.y}, true, true, {20 + m, c.y}, kPi},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto a = PlaceEdgeArrow(k.target, k.behind, hud);
+        ASSERT_EQ(a.has_value(), k.shown);
+        if (!a) continue;
+        EXPECT_NEAR(a->at.x, k.at.x, 0.5f);
+        EXPECT_NEAR(a->at.y, k.at.y, 0.5f);
+        const glm::vec2 toward = k.behind ? hud.picture.Centre() - k.target : k.target - hud.picture.Centre();
+        EXPECT_NEAR(std::remainder(a->angle - std::atan2(toward.y, toward.x), 2 * kPi), 0.0f, 1e-3f);
+        if (k.angle != 0) {
+            EXPECT_NEAR(std::remainder(a->angle - k.angle, 2 * kPi), 0.0f, 1e-3f);
+        }
+        // Always inside the picture, clear of its edge.
+        EXPECT_GE(a->at.x, hud.picture.min.x + m - 0.5f);
+        EXPECT_LE(a->at.x, hud.picture.max.x - m + 0.5f);
+        EXPECT_GE(a->at.y, hud.picture.min.y + m - 0.5f);
+        EXPECT_LE(a->at.y, hud.picture.max.y - m + 0.5f);
+    }
+    // Not a number (a fault elsewhere): nothing, rather than an arrow in a random place.
+    EXPECT_FALSE(PlaceEdgeArrow({NAN, 3}, false, hud).has_value());
+}
+
+TEST(EdgeArrow, LabelsNearTheEdgeArePulledInsideAndLargerOnesCentred) {
+    const HudRect area{{0, 0}, {100, 50}};
+    EXPECT_EQ(KeepInside({50, 25}, {20, 10}, area), glm::vec2(50, 25));   // already inside
+    EXPECT_EQ(KeepInside({5, 25}, {20, 10}, area), glm::vec2(10, 25));    // cut on the left
+    EXPECT_EQ(KeepInside({98, 49}, {20, 10}, area), glm::vec2(90, 45));   // the corner
+    EXPECT_EQ(KeepInside({10, 10}, {300, 10}, area), glm::vec2(50, 10));  // wider than the area
+}
+
+TEST(FloatingJoystick, HiddenAtRestAndCentredWhereThePointerWentDown) {
+    const glm::vec2 rest{540, 420};
+    EXPECT_FALSE(FloatJoystick(false, {100, 100}, rest, rest).visible);
+    const JoystickDraw d = FloatJoystick(true, {200, 900}, rest, rest + glm::vec2(150, 0));
+    EXPECT_TRUE(d.visible);
+    EXPECT_EQ(d.base, glm::vec2(200, 900));
+    EXPECT_EQ(d.handle, glm::vec2(350, 900));  // as far from the press as the game moved it
+}
