@@ -6,6 +6,7 @@
 #include "engine/services/Audio.h"
 
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
+#include "_01_Scripts/GameDataSystemScripts/DataCenter.h"
 #include "_01_Scripts/GameDataSystemScripts/FloatValue.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 
@@ -59,6 +60,9 @@ bool StartNewGame(engine::World& world, const std::string& dir, std::string* not
                 db.SetFloat(k.name, k.f);
                 break;
         }
+    // A first start would clear the settings store just written; the new save is a started
+    // one with nothing in it yet, which the game fills with every default as on a first run.
+    db.SetInt(DataCenter::kFreshBuildKey, 1);
     db.FlushSettings();
     persistence.CommitNow();
     return true;

@@ -9,7 +9,6 @@
 namespace farm::_01_Scripts::GameDataSystemScripts {
 
 namespace {
-constexpr const char* kFreshBuildKey = "FRESHBUILD";
 constexpr const char* kJsonDataKey = "JsonData";
 }  // namespace
 

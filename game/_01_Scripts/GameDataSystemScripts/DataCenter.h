@@ -19,6 +19,9 @@ public:
     /// The record built by the last save.
     DataRaw rawData;
     bool FRESHBUILD = false;  // unused: the first-run marker lives in the settings store
+    /// The settings-store key of that marker: once set, a start is not a first run (whose
+    /// reset clears the settings store).
+    static constexpr const char* kFreshBuildKey = "FRESHBUILD";
 
     /// Builds a new record from every container and stores it under "JsonData".
     void SaveUsingSaveDataHolder();
