@@ -8,6 +8,10 @@ import prop_palette as C
 from prop_kit import Prop, RY, RZ, T
 
 SOIL_TOP = 0.2  # a bed's soil surface, where its plant stands
+# Plants fill most of the 1.6 m bed so a bed reads as planted from the play camera; their
+# middle stays open for the item growing at the bed's centre.
+PLANT_SPREAD = 1.5
+PLANT_LIFT = 1.15
 
 
 def bed():
@@ -52,11 +56,16 @@ def tomato_plant():
         reach = 0.33 - 0.18 * (i / 9)
         tip = (math.cos(a) * reach, y + 0.08, math.sin(a) * reach)
         p.leaf((0, y, 0), tip, 0.16, thick=0.03, mat="Leaf", color=C.LEAF if i % 2 else C.LEAF_DARK, bend=0.18)
-    p.ball(0.12, at=(0, 0.5, 0), sub=1, mat="Leaf", color=C.LEAF, scale=(1, 0.7, 1))
+    p.ball(0.1, at=(0.08, 0.52, -0.06), sub=1, mat="Leaf", color=C.LEAF, scale=(1, 0.7, 1))
+    for i in range(4):
+        a = 2 * math.pi * i / 4 + 0.8
+        p.ball(0.12, at=(math.cos(a) * 0.2, 0.2 + 0.08 * (i % 2), math.sin(a) * 0.2), sub=1,
+               mat="LeafDark" if i % 2 else "Leaf", color=C.LEAF_DARK if i % 2 else C.LEAF, scale=(1, 0.75, 1))
     for (x, y, z, ripe) in ((0.16, 0.22, -0.14, True), (-0.17, 0.3, -0.1, True), (0.05, 0.36, 0.2, False),
                             (-0.08, 0.18, 0.17, True)):
         p.ball(0.055, at=(x, y, z), sub=1, mat="Tomato" if ripe else "TomatoGreen",
                color=C.TOMATO if ripe else C.LEAF_LIGHT)
+    p.scale_all(PLANT_SPREAD, PLANT_LIFT, PLANT_SPREAD)
     return p
 
 
@@ -66,14 +75,15 @@ def corn_plant():
     rng = random.Random(5)
     for j, (x, z, h) in enumerate(((0.0, 0.0, 0.78), (0.2, 0.14, 0.64), (-0.18, 0.12, 0.6))):
         _stem(p, (x, 0, z), (x, h, z), r=0.028, color=C.LEAF_DARK)
-        for i in range(4):
+        for i in range(5):
             a = rng.uniform(0, 2 * math.pi)
-            y = 0.12 + i * h * 0.2
-            tip = (x + math.cos(a) * 0.2, y + 0.12, z + math.sin(a) * 0.2)
-            p.leaf((x, y, z), tip, 0.1, thick=0.015, mat="Leaf", color=C.LEAF if i % 2 else C.LEAF_LIGHT, bend=0.3)
+            y = 0.08 + i * h * 0.16
+            tip = (x + math.cos(a) * 0.17, y + 0.12, z + math.sin(a) * 0.17)
+            p.leaf((x, y, z), tip, 0.13, thick=0.015, mat="Leaf", color=C.LEAF if i % 2 else C.LEAF_LIGHT, bend=0.3)
         p.cyl(0.035, 0.09, at=(x, h, z), seg=4, mat="Tassel", color=C.CORN_DEEP, r2=0.0)
     # A young cob showing on the tallest stalk.
     p.ball(0.045, at=(0.05, 0.38, -0.03), sub=1, mat="Corn", color=C.CORN, scale=(1, 2.0, 1))
+    p.scale_all(PLANT_SPREAD, PLANT_LIFT, PLANT_SPREAD)
     return p
 
 
@@ -83,12 +93,14 @@ def carrot_plant():
     rng = random.Random(3)
     for j, (x, z) in enumerate(((0.0, 0.0), (0.2, -0.14), (-0.19, 0.1), (0.1, 0.21), (-0.12, -0.19))):
         p.cyl(0.06, 0.05, at=(x, -0.01, z), seg=6, mat="Carrot", color=C.CARROT, r2=0.045)
+        p.ball(0.065, at=(x, 0.16, z), sub=1, mat="Leaf", color=C.LEAF, scale=(1, 1.6, 1))
         for i in range(4):
             a = 2 * math.pi * i / 4 + rng.uniform(0, 1.5)
             lean = rng.uniform(0.08, 0.16)
             tip = (x + math.cos(a) * lean, 0.3 + rng.uniform(-0.05, 0.07), z + math.sin(a) * lean)
             p.leaf((x, 0.04, z), tip, 0.08, up=(math.cos(a + 1.57), 0.2, math.sin(a + 1.57)), thick=0.015,
                    mat="Leaf", color=C.LEAF_LIGHT if i % 2 else C.LEAF)
+    p.scale_all(PLANT_SPREAD, PLANT_LIFT, PLANT_SPREAD)
     return p
 
 
@@ -103,11 +115,12 @@ def pumpkin_plant():
         _stem(p, (0, 0, 0), (math.cos(a) * reach * 0.5, y, math.sin(a) * reach * 0.5), r=0.018)
         base = (math.cos(a) * reach * 0.45, y, math.sin(a) * reach * 0.45)
         tip = (math.cos(a) * reach, y - 0.02, math.sin(a) * reach)
-        p.leaf(base, tip, 0.24, thick=0.03, mat="Leaf", color=C.LEAF_DARK if i % 2 else C.LEAF, bend=0.12)
+        p.leaf(base, tip, 0.3, thick=0.035, mat="Leaf", color=C.LEAF_DARK if i % 2 else C.LEAF, bend=0.12)
     # Flower: a yellow cone open upwards.
     p.cyl(0.02, 0.08, at=(0.05, 0.2, 0.02), seg=5, mat="Flower", color=C.YELLOW, r2=0.07)
     p.lathe([(0.0, 0.0), (0.08, 0.01), (0.1, 0.05), (0.08, 0.1), (0.0, 0.11)], seg=8, at=(-0.12, 0.0, -0.14),
             mat="PumpkinYoung", color=C.HUSK, wobble=lambda k, a: 0.9 + 0.1 * (k % 2))
+    p.scale_all(PLANT_SPREAD, PLANT_LIFT, PLANT_SPREAD)
     return p
 
 
@@ -127,6 +140,7 @@ def field_sick():
         p.cyl(r, 0.02, at=(x, 0.0, z), seg=6, mat="Poison", color=C.POISON)
     for (x, y, z) in ((0.1, 0.2, -0.12), (-0.14, 0.14, 0.06)):
         p.ball(0.035, at=(x, y, z), sub=1, mat="Poison", color=C.POISON)
+    p.scale_all(PLANT_SPREAD, PLANT_LIFT, PLANT_SPREAD)
     return p
 
 

@@ -189,7 +189,7 @@ class Prop:
         return self.poly([tuple(p) for p in pts], mat=mat, color=color)
 
     def glyph(self, text, size, at=(0, 0, 0), depth=0.02, mat="White", color=None, M=None):
-        """Flat text (a '$' on a coin) lying face up at `at`, reading towards -Z."""
+        """Flat text (a '$' on a coin) lying face up at `at`."""
         cu = bpy.data.curves.new("glyph", type='FONT')
         cu.body = text
         cu.size = size
@@ -203,16 +203,22 @@ class Prop:
         me = bpy.data.meshes.new_from_object(ob.evaluated_get(dg))
         bpy.data.objects.remove(ob)
         bpy.data.curves.remove(cu)
-        # Font space: text in XY, extrude along Z; lay it flat on game XZ with its top to -Z
-        # (away from a camera that looks from -Z... i.e. upright when seen from the south).
-        m = (M or Matrix.Identity(4)) @ T(*at) @ RX(-90)
+        # Font space: text in XY, extruded along Z. Lay it face up with its top to +Z and its
+        # left to +X, so it reads upright to the game camera, which looks north (+Z).
+        m = (M or Matrix.Identity(4)) @ T(*at) @ RY(180) @ RX(-90)
         me.transform(m)
-        n0 = len(self.bm.verts)
-        self.bm.from_mesh(me)
+        verts = [self.bm.verts.new(v.co) for v in me.vertices]
+        for poly in me.polygons:
+            try:
+                self.bm.faces.new([verts[i] for i in poly.vertices])
+            except ValueError:
+                pass  # a duplicate face from the font's fill
         bpy.data.meshes.remove(me)
-        self.bm.verts.ensure_lookup_table()
-        verts = [self.bm.verts[i] for i in range(n0, len(self.bm.verts))]
         return self._assign(verts, mat, color)
+
+    def scale_all(self, sx, sy, sz):
+        """Scales everything built so far about the origin."""
+        bmesh.ops.scale(self.bm, vec=Vector((sx, sy, sz)), verts=self.bm.verts)
 
     # ---- output -------------------------------------------------------------------------
 

@@ -3,7 +3,8 @@
     blender -b --factory-startup -P content/models/src/prop_preview.py -- OUT.png [name ...]
 
 Each model is imported from content/models/<name>.glb and drawn from above and to the
-south-west, the side the game camera sees; the tiles go into one contact sheet with names.
+south-west, the side the game camera sees; the tiles go into one contact sheet with names. With --scene it draws a corner of a store laid
+out as the game lays it, through a play camera, to judge the props at game distance.
 Colours are shown as the game shows them (the content's values are display colours).
 """
 
@@ -179,9 +180,117 @@ def label_tile(name, path):
     sc.render.engine = 'BLENDER_EEVEE'
 
 
+def place(name, pos, rot=0.0, scale=1.0, base=None):
+    """Imports a model at a game-space position (turned `rot` degrees about +Y); `base`
+    colours its Base material as the scene would."""
+    before = set(bpy.data.objects)
+    mats_before = set(bpy.data.materials)
+    import_model(name)
+    new = [o for o in bpy.data.objects if o not in before]
+    if base is not None:
+        for m in set(bpy.data.materials) - mats_before:
+            if m.name.startswith("Base"):
+                bsdf = m.node_tree.nodes["Principled BSDF"]
+                bsdf.inputs["Base Color"].default_value = [srgb_to_linear(c) for c in base[:3]] + [1]
+    for o in new:
+        if o.parent is None:
+            x, y, z = pos
+            o.location = (x, -z, y)
+            o.rotation_mode = 'XYZ'
+            o.rotation_euler = (0, 0, math.radians(rot))
+            o.scale = (scale, scale, scale)
+
+
+def flat(name, size, pos, color):
+    """A coloured box (ground, floor, water) at a game-space centre."""
+    bpy.ops.mesh.primitive_cube_add(size=1)
+    o = bpy.context.object
+    o.name = name
+    o.scale = (size[0], size[2], size[1])
+    o.location = (pos[0], -pos[2], pos[1])
+    m = bpy.data.materials.new(name)
+    m.use_nodes = True
+    m.node_tree.nodes["Principled BSDF"].inputs["Base Color"].default_value = [srgb_to_linear(c) for c in color[:3]] + [1]
+    m["_lin"] = 1
+    o.data.materials.append(m)
+
+
+def store_scene(out):
+    """A corner of a store laid out roughly as the game lays it, seen by a play camera about
+    18 m across, to judge the props at game distance."""
+    clear()
+    sc = bpy.context.scene
+    sc.render.resolution_x, sc.render.resolution_y = 540, 960
+    add_sun()
+    flat("grass", (60, 1, 60), (0, -0.5, 0), [0.42, 0.68, 0.32])
+    flat("floor", (30, 0.02, 8), (0, 0.01, -3), [0.80, 0.76, 0.66])
+    flat("sea", (20, 0.5, 60), (-21, -0.6, 0), [0.20, 0.45, 0.80])
+    flat("field", (8.5, 0.04, 6.6), (-3, 0.02, 8), [0.52, 0.36, 0.20])
+    kinds = ["tomato", "corn", "carrot", "pumpkin"]
+    for i, (dx, dz) in enumerate([(dx, dz) for dz in (-1.5, 1.5) for dx in (-2.5, 0, 2.5)]):
+        at = (-3 + dx, 0, 8 + dz)
+        place("bed", at, base=[0.40, 0.26, 0.14])
+        k = kinds[i % 4]
+        place(k + "_plant" if i != 5 else "field_sick", (at[0], 0.2, at[2]))
+        if i != 5:
+            place(k, (at[0], 0.45, at[2]))
+    colours = {"tomato": [0.9, 0.15, 0.12], "corn": [0.98, 0.85, 0.2], "carrot": [1, 0.5, 0.1],
+               "pumpkin": [0.95, 0.55, 0.05], "apple": [0.85, 0.12, 0.15]}
+    for j, k in enumerate(["tomato", "corn", "carrot", "pumpkin", "apple"]):
+        x = -8 + j * 4
+        place("shelf", (x, 0, 0), base=colours[k])
+        for ix in range(4):
+            for iz in range(2):
+                place(k, (x - 0.75 + ix * 0.5, 0.93, -0.25 + iz * 0.5))
+    place("register", (-4, 0, -5))
+    for i in range(5):
+        place("money_note", (-2.4 + (i % 3) * 0.27, 0.03 + (i // 3) * 0.05, -6.2))
+    place("money_bundle", (-2.2, 0, -5.7))
+    place("unlock_tile", (3, 0, -5), base=[0.98, 0.86, 0.30])
+    place("upgrade_zone", (7, 0, -6), base=[0.55, 0.85, 0.95])
+    place("apple_tree", (10, 0, 7))
+    for px, py, pz in ((0, 2.9, 0.75), (0.7, 2.6, -0.4), (-0.7, 2.6, -0.4)):
+        place("apple", (10 + px, py - 0.25, 7 + pz), scale=0.5 / 0.3)
+    place("compost_bin", (-9, 0, 5))
+    place("sprayer_cart", (-9, 0, 2))
+    place("pier", (-12, 0, -2))
+    place("dock", (-12, 0.1, -3), base=[0.3, 0.8, 0.9])
+    place("merchant_ship", (-17, 0, -1))
+    for i in range(9):
+        place("fence", (-8 + i * 2, 0, 12))
+    for (n, x, z) in (("tree_pine", -8, 14), ("tree_round", -4, 14.5), ("tree_pine", 1, 14), ("tree_round", 6, 14.5),
+                      ("tree_pine", 11, 14), ("bush", -6, 12.8), ("bush", 3, 12.8), ("rock", 8, 12.9),
+                      ("lamp", -5, -8), ("lamp", 5, -8), ("crate", -10, -4), ("barrel", -10.6, -3.3),
+                      ("flower", 12, -2), ("flower", 12.6, -1.5), ("grass_tuft", 11.5, -3), ("grass_tuft", 12.5, -3.5),
+                      ("stump", 12, 3), ("fence_post", 12.5, 10)):
+        place(n, (x, 0, z))
+    for i in range(4):
+        place("path_tile", (0, 0, -9 - i))
+    # Play camera: about 18 m across at the target, tilted ~50 degrees.
+    cam_data = bpy.data.cameras.new("cam")
+    cam_data.sensor_fit = 'HORIZONTAL'
+    cam_data.angle = math.radians(34)
+    cam_data.clip_end = 200
+    cam = bpy.data.objects.new("cam", cam_data)
+    sc.collection.objects.link(cam)
+    target = Vector((0, -2, 0))
+    cam.location = target + Vector((0, 24 * math.cos(math.radians(52)), 24 * math.sin(math.radians(52))))
+    cam.rotation_euler = (target - cam.location).to_track_quat('-Z', 'Y').to_euler()
+    sc.camera = cam
+    sc.render.filepath = out
+    bpy.ops.render.render(write_still=True)
+    print("wrote", out)
+
+
 def main():
     argv = sys.argv[sys.argv.index("--") + 1:]
     out = argv[0]
+    if bpy.context.scene.world is None:
+        bpy.context.scene.world = bpy.data.worlds.new("w")
+    setup_scene()
+    if argv[1:] == ["--scene"]:
+        store_scene(out)
+        return
     names = argv[1:] or sorted(f[:-4] for f in os.listdir(MODELS) if f.endswith(".glb"))
     if bpy.context.scene.world is None:
         bpy.context.scene.world = bpy.data.worlds.new("w")
