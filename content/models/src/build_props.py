@@ -46,7 +46,7 @@ def main():
     for i, name in enumerate(names, 1):
         prop = builders[name]()
         path, tris = prop.export(OUT)
-        print("[%d/%d] %-18s %5d triangles  %6d bytes" % (i, len(names), name, tris, os.path.getsize(path)),
+        print("built %-18s %5d triangles %6d bytes  (%d/%d)" % (name, tris, os.path.getsize(path), i, len(names)),
               flush=True)
 
 

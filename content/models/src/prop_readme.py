@@ -18,7 +18,7 @@ BEGIN = "<!-- props table: written by src/prop_readme.py -->"
 END = "<!-- end of props table -->"
 sys.path.insert(0, HERE)
 
-import check_models  # noqa: E402
+import check_props  # noqa: E402
 import prop_specs  # noqa: E402
 
 
@@ -36,7 +36,7 @@ def docstrings():
 
 
 def materials(path):
-    doc, _ = check_models.read_glb(path)
+    doc, _ = check_props.read_glb(path)
     return [m.get("name", "?") for m in doc.get("materials", [])]
 
 
@@ -45,7 +45,7 @@ def main():
     rows = []
     for name in docs:
         path = os.path.join(MODELS, name + ".glb")
-        tris, size, (lo, hi), _ = check_models.check_model(path)
+        tris, size, (lo, hi), _ = check_props.check_model(path)
         origin = "centre bottom"
         if abs(lo[1]) > 0.02:
             origin = "centre; bottom at y %.2f" % lo[1]

@@ -1,5 +1,5 @@
 """Listed size (x, y, z in metres, game axes) and origin of every prop, checked after each
-build by check_models.py. Origin: the bottom sits at y0 (0 unless listed) and the footprint
+build by check_props.py. Origin: the bottom sits at y0 (0 unless listed) and the footprint
 is centred on x = z = 0 (unless `centre` lists another point). Sizes of things the content
 places follow its primitives for them (content/tools/build_store.py)."""
 

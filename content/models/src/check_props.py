@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the built models in content/models/*.glb (plain python3, no Blender):
+"""Checks the built props (every model of prop_specs.py) in content/models/ (plain python3, no
+Blender):
 
   - a glTF 2.0 binary whose chunks fit the file, every buffer inside its BIN chunk (no
     external files), no images, textures, samplers, cameras or lights;
@@ -8,7 +9,9 @@
   - under the triangle budget (props 3000, skinned characters 4000);
   - for the props listed in prop_specs.py: size and origin as listed.
 
-    python3 content/models/src/check_models.py [name ...]
+    python3 content/models/src/check_props.py [name ...]
+
+Names may be any models in content/models/ (characters get the file checks and their budget).
 
 Prints one line per model and exits 1 if any check failed.
 """
@@ -206,13 +209,8 @@ def check_spec(name, size, box):
 
 
 def main(argv):
-    names = argv or sorted(f[:-4] for f in os.listdir(MODELS) if f.endswith(".glb"))
+    names = argv or list(prop_specs.SPECS)
     failed = 0
-    missing = [n for n in prop_specs.SPECS if not os.path.exists(os.path.join(MODELS, n + ".glb"))]
-    if not argv:
-        for n in missing:
-            print("FAIL %-18s listed prop was not built" % n)
-            failed += 1
     for n in names:
         path = os.path.join(MODELS, n + ".glb")
         try:
@@ -229,7 +227,7 @@ def main(argv):
             failed += 1
         else:
             print("ok   " + line + ("  (skinned)" if skinned else ""))
-    print("check_models: %d model(s), %d failed" % (len(names), failed))
+    print("check_props: %d model(s), %d failed" % (len(names), failed))
     return 1 if failed else 0
 
 
