@@ -171,9 +171,10 @@ def apple_tree():
     # Two branches forking into the crown.
     _stem(p, (0, 1.5, 0), (0.45, 2.2, -0.1), r=0.09, mat="Bark", color=C.BARK)
     _stem(p, (0, 1.6, 0), (-0.4, 2.3, 0.15), r=0.08, mat="Bark", color=C.BARK)
-    blobs = [((0, 2.7, 0), 0.88, C.LEAF), ((0.5, 2.4, 0.35), 0.6, C.LEAF_DARK),
-             ((-0.5, 2.45, 0.4), 0.6, C.LEAF), ((0.0, 2.35, -0.5), 0.6, C.LEAF_LIGHT),
-             ((-0.3, 3.05, -0.25), 0.55, C.LEAF_LIGHT), ((0.35, 3.05, 0.2), 0.55, C.LEAF)]
+    # Lumps sit between the apples' places so the apples stand out of the leaves.
+    blobs = [((0, 2.75, 0), 0.7, C.LEAF), ((0.55, 2.4, 0.35), 0.56, C.LEAF_DARK),
+             ((-0.55, 2.45, 0.4), 0.56, C.LEAF), ((0.0, 2.3, -0.55), 0.56, C.LEAF_LIGHT),
+             ((-0.3, 3.1, -0.25), 0.5, C.LEAF_LIGHT), ((0.35, 3.05, 0.2), 0.5, C.LEAF)]
     for i, (c, r, col) in enumerate(blobs):
         name = {id(C.LEAF): "Leaf", id(C.LEAF_DARK): "LeafDark", id(C.LEAF_LIGHT): "LeafLight"}[id(col)]
         p.ball(r, at=c, sub=1, mat=name, color=col, scale=(1, 0.9, 1))
