@@ -195,6 +195,29 @@ def lamp():
     return p
 
 
+def shore():
+    """A 4 m stretch of beach for the sea's edge, 2.0 x 0.6 x 4.0: sand sloping from the lawn
+    (y 0 at x +1) down under the water (y -0.55 at x -1, the sea side, west), with pebbles.
+    Lay sections end to end along z."""
+    p = Prop("shore")
+    sand, wet = [0.93, 0.85, 0.62, 1], [0.80, 0.70, 0.50, 1]
+    L = 4.0
+    p.poly([(1.0, 0.0, -L / 2), (1.0, 0.0, L / 2), (1.0, -0.55, -L / 2), (1.0, -0.55, L / 2),
+            (-0.1, -0.12, -L / 2), (-0.1, -0.12, L / 2), (-0.1, -0.55, -L / 2), (-0.1, -0.55, L / 2)],
+           mat="Sand", color=sand)
+    p.poly([(-0.1, -0.12, -L / 2), (-0.1, -0.12, L / 2), (-1.0, -0.5, -L / 2), (-1.0, -0.5, L / 2),
+            (-0.1, -0.55, -L / 2), (-0.1, -0.55, L / 2), (-1.0, -0.55, -L / 2), (-1.0, -0.55, L / 2)],
+           mat="WetSand", color=wet)
+    rng = random.Random(17)
+    for i in range(5):
+        x, z = rng.uniform(-0.3, 0.8), rng.uniform(-1.7, 1.7)
+        y = -0.12 * (1 - x) / 1.1 if x > -0.1 else -0.12
+        r = rng.uniform(0.08, 0.16)
+        p.ball(r, at=(x, y, z), sub=1, mat="Pebble", color=C.STONE_LIGHT if i % 2 else C.STONE,
+               scale=(1.2, 0.6, 1.0))
+    return p
+
+
 BUILDERS = {"fence": fence, "fence_post": fence_post, "path_tile": path_tile, "tree_pine": tree_pine,
             "tree_round": tree_round, "bush": bush, "rock": rock, "grass_tuft": grass_tuft, "flower": flower,
-            "crate": crate, "barrel": barrel, "lamp": lamp}
+            "crate": crate, "barrel": barrel, "lamp": lamp, "shore": shore}

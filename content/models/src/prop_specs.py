@@ -66,4 +66,5 @@ SPECS = {
     "crate": _s(0.62, 0.6, 0.62),
     "barrel": _s(0.6, 0.82, 0.6),
     "lamp": _s(0.43, 2.75, 0.5),
+    "shore": _s(2.0, 0.55, 4.0, y0=-0.55, origin="lawn edge: y 0 along x +1, under water at x -1"),
 }
