@@ -215,16 +215,16 @@ def flat(name, size, pos, color):
     o.data.materials.append(m)
 
 
-def store_scene(out):
+def store_scene(out, target=(0.0, -2.0)):
     """A corner of a store laid out roughly as the game lays it, seen by a play camera about
     18 m across, to judge the props at game distance."""
     clear()
     sc = bpy.context.scene
     sc.render.resolution_x, sc.render.resolution_y = 540, 960
     add_sun()
-    flat("grass", (60, 1, 60), (0, -0.5, 0), [0.42, 0.68, 0.32])
+    flat("grass", (60, 1, 60), (19, -0.5, 0), [0.42, 0.68, 0.32])
     flat("floor", (30, 0.02, 8), (0, 0.01, -3), [0.80, 0.76, 0.66])
-    flat("sea", (20, 0.5, 60), (-21, -0.6, 0), [0.20, 0.45, 0.80])
+    flat("sea", (20, 0.5, 60), (-23, -0.6, 0), [0.20, 0.45, 0.80])
     flat("field", (8.5, 0.04, 6.6), (-3, 0.02, 8), [0.52, 0.36, 0.20])
     kinds = ["tomato", "corn", "carrot", "pumpkin"]
     for i, (dx, dz) in enumerate([(dx, dz) for dz in (-1.5, 1.5) for dx in (-2.5, 0, 2.5)]):
@@ -253,9 +253,11 @@ def store_scene(out):
         place("apple", (10 + px, py - 0.25, 7 + pz), scale=0.5 / 0.3)
     place("compost_bin", (-9, 0, 5))
     place("sprayer_cart", (-9, 0, 2))
-    place("pier", (-12, 0, -2))
-    place("dock", (-12, 0.1, -3), base=[0.3, 0.8, 0.9])
-    place("merchant_ship", (-17, 0, -1))
+    for i in range(6):
+        place("shore", (-12, 0, -10 + i * 4))
+    place("pier", (-14, 0, -2))
+    place("dock", (-14, 0.1, -3), base=[0.3, 0.8, 0.9])
+    place("merchant_ship", (-20.5, 0, -1))
     for i in range(9):
         place("fence", (-8 + i * 2, 0, 12))
     for (n, x, z) in (("tree_pine", -8, 14), ("tree_round", -4, 14.5), ("tree_pine", 1, 14), ("tree_round", 6, 14.5),
@@ -273,7 +275,7 @@ def store_scene(out):
     cam_data.clip_end = 200
     cam = bpy.data.objects.new("cam", cam_data)
     sc.collection.objects.link(cam)
-    target = Vector((0, -2, 0))
+    target = Vector((target[0], -target[1], 0))
     cam.location = target + Vector((0, 24 * math.cos(math.radians(52)), 24 * math.sin(math.radians(52))))
     cam.rotation_euler = (target - cam.location).to_track_quat('-Z', 'Y').to_euler()
     sc.camera = cam
@@ -288,8 +290,10 @@ def main():
     if bpy.context.scene.world is None:
         bpy.context.scene.world = bpy.data.worlds.new("w")
     setup_scene()
-    if argv[1:] == ["--scene"]:
-        store_scene(out)
+    if argv[1:2] == ["--scene"]:
+        # optional: the point the camera looks at, "x,z" in game metres
+        at = tuple(float(v) for v in argv[2].split(",")) if len(argv) > 2 else (0.0, -2.0)
+        store_scene(out, at)
         return
     names = argv[1:] or sorted(f[:-4] for f in os.listdir(MODELS) if f.endswith(".glb"))
     if bpy.context.scene.world is None:

@@ -43,7 +43,7 @@ SPECS = {
     "money_bundle": _s(0.27, 0.17, 0.17),
     "unlock_tile": _s(2.2, 0.18, 2.2),
     "upgrade_zone": _s(2.2, 0.14, 2.2),
-    "compost_bin": _s(0.95, 1.33, 1.0),
+    "compost_bin": _s(0.95, 1.15, 1.0),
     "sprayer_cart": _s(1.02, 1.42, 1.3),
     "sprayer_cart_body": _s(0.84, 1.17, 1.3, y0=0.25, origin="as sprayer_cart (ground under the wheels)"),
     "sprayer_wheel": _s(0.12, 0.4, 0.4, y0=-0.2, origin="axle centre (axle along x)"),

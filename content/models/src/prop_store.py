@@ -145,24 +145,27 @@ def upgrade_zone():
 
 
 def compost_bin():
-    """The compost bin, 1.0 x 1.3 x 1.0 (the content's bin): a green slatted bin, its lid
-    propped open on scraps of produce and a white leaf badge on the south side (-Z)."""
+    """The compost bin, 1.0 x 1.2 x 1.0 (the content's bin): an open green bin heaped with
+    scraps of produce, seen from the play camera above, and a white badge with a leaf on the
+    south side (-Z)."""
     p = Prop("compost_bin")
     green, dark = [0.22, 0.62, 0.30, 1], [0.14, 0.42, 0.20, 1]
     p.cyl(0.5, 0.9, seg=8, mat="Bin", color=green, r2=0.46, rot=22.5)
-    for y in (0.1, 0.5, 0.85):
+    for y in (0.1, 0.5):
         p.cyl(0.505, 0.07, at=(0, y, 0), seg=8, mat="BinBand", color=dark, rot=22.5)
-    # Heap of compost and scraps inside the rim.
-    p.ball(0.4, at=(0, 0.88, 0), sub=1, mat="Soil", color=C.SOIL, scale=(1, 0.3, 1))
-    for (x, z, mat, col) in ((0.15, -0.1, "Scrap1", C.CARROT), (-0.15, 0.1, "Scrap2", C.LEAF_LIGHT),
-                             (0.05, 0.2, "Scrap3", C.TOMATO)):
-        p.ball(0.08, at=(x, 0.98, z), sub=0, mat=mat, color=col)
-    # Lid hinged at the back, open upwards.
-    M = T(0, 0.92, 0.47) @ RX(22) @ T(0, 0, -0.48)
-    p.cyl(0.5, 0.06, at=(0, 0, 0), seg=8, M=M, mat="BinBand", color=dark, rot=22.5)
-    # Leaf badge on the front.
-    p.cyl(0.22, 0.03, at=(0, 0, 0), seg=10, M=T(0, 0.62, -0.49) @ RX(-90), mat="Badge", color=C.WHITE)
-    p.leaf((0.0, 0.5, -0.52), (0.0, 0.76, -0.52), 0.16, up=(0, 0, -1), thick=0.015, mat="BadgeLeaf",
+    p.lathe([(0.5, 0.84), (0.5, 0.95), (0.4, 0.95), (0.4, 0.86)], seg=8, mat="BinBand", color=dark, rot=22.5)
+    # A mound of compost with scraps on it.
+    p.ball(0.42, at=(0, 0.86, 0), sub=1, mat="Soil", color=C.SOIL, scale=(1, 0.42, 1))
+    for (x, y, z, r, mat, col) in ((0.16, 1.02, -0.12, 0.1, "Scrap1", C.CARROT),
+                                   (-0.18, 1.0, 0.1, 0.11, "Scrap2", C.LEAF_LIGHT),
+                                   (0.06, 1.06, 0.18, 0.09, "Scrap3", C.TOMATO),
+                                   (-0.1, 1.02, -0.2, 0.08, "Scrap4", C.CORN),
+                                   (0.22, 0.98, 0.16, 0.08, "Scrap2", C.LEAF_LIGHT)):
+        p.ball(r, at=(x, y, z), sub=0, mat=mat, color=col)
+    p.leaf((-0.05, 1.04, 0.0), (0.2, 1.12, -0.05), 0.12, thick=0.02, mat="Scrap2", color=C.LEAF_LIGHT)
+    # A white badge on the front with a green leaf on it.
+    p.cyl(0.24, 0.04, at=(0, 0, 0), seg=10, M=T(0, 0.56, -0.47) @ RX(-90), mat="Badge", color=C.WHITE)
+    p.leaf((-0.09, 0.42, -0.53), (0.09, 0.7, -0.53), 0.17, up=(0, 0, -1), thick=0.02, mat="BadgeLeaf",
            color=green)
     return p
 
