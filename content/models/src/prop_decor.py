@@ -8,6 +8,11 @@ import prop_palette as C
 from prop_kit import Prop, RY, T
 
 
+# Small ground dressing is drawn a size up so it still reads as flowers and grass from the
+# play camera.
+DECOR_SMALL = 1.4
+
+
 def _picket(p, x, h, z=0.0, w=0.12, d=0.05, mat="Fence", color=C.WHITE):
     p.box((w, h - 0.08, d), at=(x, 0, z), base=True, mat=mat, color=color)
     p.poly([(x - w / 2, h - 0.08, z - d / 2), (x + w / 2, h - 0.08, z - d / 2), (x - w / 2, h - 0.08, z + d / 2),
@@ -108,7 +113,7 @@ def rock():
 
 
 def grass_tuft():
-    """A tuft of grass blades, 0.4 x 0.32 x 0.4, to scatter on the lawn."""
+    """A tuft of grass blades, 0.3 x 0.42 x 0.4, to scatter on the lawn."""
     p = Prop("grass_tuft")
     rng = random.Random(4)
     for i in range(7):
@@ -118,11 +123,12 @@ def grass_tuft():
         p.leaf((math.cos(a) * 0.03, 0.0, math.sin(a) * 0.03), tip, 0.06,
                up=(math.cos(a + 1.57), 0.0, math.sin(a + 1.57)), thick=0.012, mat="Grass" if i % 2 else "GrassLight",
                color=[0.36, 0.66, 0.24, 1] if i % 2 else [0.52, 0.8, 0.3, 1])
+    p.scale_all(DECOR_SMALL, DECOR_SMALL, DECOR_SMALL)
     return p
 
 
 def flower():
-    """A clump of three flowers (pink, white, yellow) in leaves, 0.45 x 0.42 x 0.4."""
+    """A clump of three flowers (pink, white, yellow) in leaves, 0.57 x 0.62 x 0.52."""
     p = Prop("flower")
     for (x, z, h, mat, col) in ((0.0, 0.0, 0.4, "PetalPink", C.PINK), (0.14, 0.1, 0.3, "PetalWhite", C.WHITE),
                                 (-0.13, 0.08, 0.33, "PetalYellow", C.YELLOW)):
@@ -136,6 +142,7 @@ def flower():
         a = 2 * math.pi * i / 4 + 0.4
         p.leaf((0, 0.01, 0), (math.cos(a) * 0.2, 0.08, math.sin(a) * 0.2), 0.07, thick=0.01, mat="Leaf",
                color=C.LEAF)
+    p.scale_all(DECOR_SMALL, DECOR_SMALL, DECOR_SMALL)
     return p
 
 
