@@ -54,11 +54,19 @@ def merchant_ship():
     p.rod((mx + 0.12, 5.35, -1.35), (mx + 0.12, 5.35, 1.35), 0.06, seg=5, mat="Spar", color=C.WOOD)
     p.rod((mx + 0.12, 2.25, -1.3), (mx + 0.12, 2.25, 1.3), 0.06, seg=5, mat="Spar", color=C.WOOD)
     sail = [(mx + 0.08, 5.3, -1.25), (mx + 0.08, 5.3, 1.25), (mx + 0.08, 2.3, -1.2), (mx + 0.08, 2.3, 1.2),
-            (mx + 0.45, 3.8, -1.1), (mx + 0.45, 3.8, 1.1), (mx + 0.16, 5.3, 0), (mx + 0.16, 2.3, 0)]
+            (mx + 0.7, 3.8, -1.1), (mx + 0.7, 3.8, 1.1), (mx + 0.16, 5.3, 0), (mx + 0.16, 2.3, 0)]
     p.poly(sail, mat="Sail", color=C.CREAM)
-    stripe = [(mx + 0.36, 3.55, -1.16), (mx + 0.36, 3.55, 1.16), (mx + 0.36, 4.05, -1.16),
-              (mx + 0.36, 4.05, 1.16), (mx + 0.5, 3.8, 0), (mx + 0.3, 3.8, 0)]
+    stripe = [(mx + 0.56, 3.55, -1.14), (mx + 0.56, 3.55, 1.14), (mx + 0.56, 4.05, -1.14),
+              (mx + 0.56, 4.05, 1.14), (mx + 0.76, 3.8, 0), (mx + 0.5, 3.8, 0)]
     p.poly(stripe, mat="SailStripe", color=hull_red)
+    # A jib from the masthead to the bowsprit: it lies along the ship, so the play camera sees
+    # it full on while the ship is docked (the main sail is then edge on). Its foot stays above
+    # the bow deck zone's cargo.
+    head, tack, clew = (mx - 0.1, 5.45), (-4.8, 1.62), (-0.85, 2.35)
+    p.poly([(x, y, dz) for (x, y) in (head, tack, clew) for dz in (-0.025, 0.025)] +
+           [((head[0] + tack[0] + clew[0]) / 3 - 0.05, (head[1] + tack[1] + clew[1]) / 3, 0.12)],
+           mat="Sail", color=C.CREAM)
+    p.rod((mx, 5.6, 0), (-4.95, 1.55, 0), 0.02, seg=4, mat="Rope", color=C.WOOD_DARK)
     p.poly([(mx, 6.0, 0.03), (mx, 5.7, 0.03), (mx + 0.8, 5.87, 0.03), (mx, 6.0, -0.03), (mx, 5.7, -0.03)],
            mat="Flag", color=C.YELLOW)
     # Stern cabin: white walls, red roof, a door to the bow and round windows on each side.
