@@ -29,7 +29,7 @@ Json BuildStateDump(engine::World& world, uint64_t seed) {
     dump["haptics"] = services.contains("haptics") ? services["haptics"] : Json::object();
     dump["sounds"] = services.contains("sounds") ? services["sounds"] : Json::object();
     Json log = Json::array();
-    for (const auto& e : engine::Log::Get().Entries())
+    for (const auto& e : world.log().Entries())
         log.push_back(
             {{"level", e.level == engine::LogEntry::Level::Error ? "error" : "warning"}, {"message", e.message}});
     dump["log"] = std::move(log);

@@ -4,10 +4,14 @@
 
 namespace engine {
 
+static Log* gCurrentLog = nullptr;
+
 Log& Log::Get() {
-    static Log log;
-    return log;
+    static Log processLog;
+    return gCurrentLog ? *gCurrentLog : processLog;
 }
+
+void Log::SetCurrent(Log* log) { gCurrentLog = log; }
 
 void Log::Info(const std::string& message) {
     if (echo_) std::fprintf(stderr, "%s\n", message.c_str());

@@ -8,10 +8,10 @@
 
 namespace engine {
 
-Persistence::Persistence(World& world) : world_(world) { world_.AddSceneLoadHook(this); }
+Persistence::Persistence(World& world) : world_(world) { world_.AddSystem(this, SystemOrder::Persistence); }
 
 Persistence::~Persistence() {
-    world_.RemoveSceneLoadHook(this);
+    world_.RemoveSystem(this);
     CommitNow();
     db_.reset();
     if (!tempDir_.empty()) {

@@ -15,7 +15,7 @@
 namespace engine {
 
 /// A world service: world.Service<Persistence>().
-class Persistence final : public SceneLoadHook {
+class Persistence final : public WorldSystem {
 public:
     explicit Persistence(World& world);
     ~Persistence() override;

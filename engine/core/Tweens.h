@@ -7,12 +7,16 @@
 
 namespace engine {
 
-/// A world service owning the scheduler and hooking it into the frame.
-class TweenService {
+/// A world service owning the scheduler and stepping it in the frame.
+class TweenService final : public WorldSystem {
 public:
     explicit TweenService(World& world);
-    ~TweenService();
+    ~TweenService() override;
     TweenScheduler& scheduler() { return scheduler_; }
+
+    void BeginStep(World&, bool physics) override;
+    void FixedStep(World&, float dt) override;
+    void AfterUpdate(World&, float dt) override;
 
 private:
     World& world_;

@@ -7,7 +7,11 @@
 
 namespace engine {
 
-static World* gCurrent = nullptr;
+// Worlds alive, in the order made: Current() is the last, so it never names a dead one.
+static std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 
 // Calls fn on root and everything below it, in no particular order.
 template <class Fn>
@@ -21,9 +25,9 @@ static void ForEachInTree(GameObject* root, Fn fn) {
     }
 }
 
-World::World(WorldOptions options)
-    : options_(options), previousCurrent_(gCurrent), random_(options.seed), assets_(*this) {
-    gCurrent = this;
+World::World(WorldOptions options) : options_(options), random_(options.seed), assets_(*this) {
+    LiveWorlds().push_back(this);
+    Log::SetCurrent(&log_);
 }
 
 World::~World() {
@@ -32,10 +36,48 @@ World::~World() {
     // Services go in reverse order of creation: later ones may use earlier ones.
     while (!services_.empty()) services_.pop_back();
     assets_.Clear();
-    if (gCurrent == this) gCurrent = previousCurrent_;
+    auto& live = LiveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    Log::SetCurrent(live.empty() ? nullptr : &live.back()->log_);
 }
 
-World* World::Current() { return gCurrent; }
+World* World::Current() {
+    const auto& live = LiveWorlds();
+    return live.empty() ? nullptr : live.back();
+}
+
+// ---- systems -----------------------------------------------------------------------
+
+void World::AddSystem(WorldSystem* system, SystemOrder order) {
+    const SystemSlot slot{system, static_cast<int>(order)};
+    if (runningSystems_ > 0) {
+        addedMeanwhile_.push_back(slot);
+        return;
+    }
+    auto at = std::upper_bound(systems_.begin(), systems_.end(), slot.order,
+                               [](int o, const SystemSlot& s) { return o < s.order; });
+    systems_.insert(at, slot);
+}
+
+void World::RemoveSystem(WorldSystem* system) {
+    // During a stage the slot is only emptied, so the walk over the list stays valid.
+    for (auto& s : systems_)
+        if (s.system == system) s.system = nullptr;
+    std::erase_if(addedMeanwhile_, [system](const SystemSlot& s) { return s.system == system; });
+    if (runningSystems_ == 0) std::erase_if(systems_, [](const SystemSlot& s) { return !s.system; });
+}
+
+template <class Fn>
+void World::RunSystems(Fn fn) {
+    ++runningSystems_;
+    for (size_t i = 0; i < systems_.size(); ++i)
+        if (WorldSystem* s = systems_[i].system) fn(*s);
+    if (--runningSystems_ > 0) return;
+    std::erase_if(systems_, [](const SystemSlot& s) { return !s.system; });
+    std::vector<SystemSlot> added;
+    added.swap(addedMeanwhile_);
+    for (const SystemSlot& a : added) AddSystem(a.system, static_cast<SystemOrder>(a.order));
+}
 
 // ---- objects -----------------------------------------------------------------------
 
@@ -314,13 +356,13 @@ void World::DestroyAllNow() {
 
 void World::FixedStep() {
     inFixedStep_ = true;
-    if (stepBegin) stepBegin(true);
+    RunSystems([this](WorldSystem& s) { s.BeginStep(*this, true); });
     ++fixedStepCount_;
     fixedTime_ = static_cast<double>(fixedStepCount_) * options_.fixedDeltaTime;
     RunUpdateHook(&Component::FixedUpdate);
     routines_.UpdateFixed(fixedTime_, fixedTime_);
-    if (tweenStep) tweenStep(static_cast<float>(options_.fixedDeltaTime), true);
-    if (physicsStep) physicsStep();
+    const auto step = static_cast<float>(options_.fixedDeltaTime);
+    RunSystems([this, step](WorldSystem& s) { s.FixedStep(*this, step); });
     inFixedStep_ = false;
 }
 
@@ -339,8 +381,8 @@ void World::Frame(double dt) {
     time_ = runStart_ + static_cast<double>(runFrames_) * dt;
     unscaledTime_ = time_;
 
-    if (stepBegin) stepBegin(false);
-    if (inputSample) inputSample();
+    RunSystems([this](WorldSystem& s) { s.BeginStep(*this, false); });
+    RunSystems([this](WorldSystem& s) { s.SampleInput(*this); });
     RunPendingStarts();
 
     accumulator_ += dt;
@@ -352,24 +394,25 @@ void World::Frame(double dt) {
     if (accumulator_ < 0) accumulator_ = 0;
     // Physics time never runs ahead of frame time, nor far behind it.
     RunPendingStarts();
-    preUpdate.Invoke(static_cast<float>(dt));
+    const auto frameDt = static_cast<float>(dt);
+    RunSystems([this, frameDt](WorldSystem& s) { s.PreUpdate(*this, frameDt); });
 
     RunUpdateHook(&Component::Update);
 
     routines_.UpdateFrame(time_, unscaledTime_);
     routines_.UpdateDelayed(time_, unscaledTime_);
-    if (tweenStep) tweenStep(static_cast<float>(dt), false);
+    RunSystems([this, frameDt](WorldSystem& s) { s.AfterUpdate(*this, frameDt); });
 
     RunUpdateHook(&Component::LateUpdate);
 
     RunDestroyQueue();
+    // The frame's writes are committed before a load replaces the scene that made them.
+    RunSystems([this](WorldSystem& s) { s.EndOfFrame(*this); });
     if (requestedScene_ >= 0) {
         const int s = requestedScene_;
         requestedScene_ = -1;
         DoLoadScene(s);
     }
-    // Index loop: a hook may create a service that adds another hook.
-    for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->EndOfFrame(*this);
 }
 
 void World::Advance(double seconds) {
@@ -426,16 +469,12 @@ bool World::LoadSceneNow(int index, std::string* error) {
         if (error) *error = err;
         return false;
     }
-    for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->BeforeWake(*this);
+    RunSystems([this](WorldSystem& s) { s.BeforeWake(*this); });
     std::vector<Ref<GameObject>> rs(roots_.begin(), roots_.end());
     for (auto& r : rs)
         if (GameObject* o = r.Get()) Wake(o);
     OnSceneLoaded.Invoke();
     return true;
-}
-
-void World::RemoveSceneLoadHook(SceneLoadHook* hook) {
-    hooks_.erase(std::remove(hooks_.begin(), hooks_.end(), hook), hooks_.end());
 }
 
 }  // namespace engine

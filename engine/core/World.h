@@ -1,18 +1,22 @@
 // World: one running game. It owns the scene objects and data assets, keeps the clocks,
-// and runs the frame:
-//   1. input sampled
+// and runs the frame, calling its systems (WorldSystem, in SystemOrder) at their stages:
+//   1. BeginStep(frame); input sampled (SampleInput)
 //   2. physics steps of fixedDeltaTime as the accumulated frame time allows, each:
-//      FixedUpdate, routines waiting for the step, physics-step tweens, trigger events
-//   3. Update, routines waiting for a frame or a time, delayed calls, frame tweens
+//      BeginStep(step), FixedUpdate, routines waiting for the step, FixedStep (tweens of the
+//      step, then trigger events)
+//   3. PreUpdate (agents move), Update, routines waiting for a frame or a time, delayed calls,
+//      AfterUpdate (frame tweens)
 //   4. LateUpdate
-//   5. deferred destruction; a requested scene load; the frame's save commit
+//   5. deferred destruction; EndOfFrame (the frame's save commit); a requested scene load
+//      (its BeforeWake restores the save, then builds navigation, before anything wakes)
 //
 // Index:
 //   objects and components ... CreateObject, Instantiate, Destroy, FindObjectOfType
 //   clocks ................... time, unscaledTime, deltaTime, frameCount
+//   systems .................. WorldSystem, SystemOrder, AddSystem, RemoveSystem
 //   routines and calls ....... routines(), DelayedCall
 //   scenes ................... SetScenes, LoadScene, OnSceneLoaded
-//   services ................. random(), assets(), services added by modules
+//   services ................. random(), assets(), log(), services added by modules
 #pragma once
 
 #include <functional>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "engine/base/Event.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
@@ -47,14 +52,34 @@ public:
     virtual bool Build(World& world, std::string* error) const = 0;
 };
 
-/// Hooks run around a scene load, in the order added (persistence restores here).
-class SceneLoadHook {
+/// A service's part in the frame (see the order at the top). Every stage is empty unless
+/// overridden; in each stage the world calls its systems in ascending order().
+class WorldSystem {
 public:
-    virtual ~SceneLoadHook() = default;
-    /// After the objects are built, before any of them wakes.
-    virtual void BeforeWake(World&) {}
-    /// At the end of every frame, after destruction.
+    virtual ~WorldSystem() = default;
+    /// Start of a frame (physics = false) or of a physics step, before any game code of it.
+    virtual void BeginStep(World&, bool /*physics*/) {}
+    /// Samples this frame's pointer and keyboard.
+    virtual void SampleInput(World&) {}
+    /// After a physics step's FixedUpdate and routines; dt is the step.
+    virtual void FixedStep(World&, float /*dt*/) {}
+    /// Just before Update: things that move by themselves (agents).
+    virtual void PreUpdate(World&, float /*dt*/) {}
+    /// After Update, routines and delayed calls.
+    virtual void AfterUpdate(World&, float /*dt*/) {}
+    /// At the end of every frame, after destruction, before a requested scene load.
     virtual void EndOfFrame(World&) {}
+    /// In a scene load: after the objects are built, before any of them wakes.
+    virtual void BeforeWake(World&) {}
+};
+
+/// Where each system stands in every stage: lower goes first.
+enum class SystemOrder : int {
+    Persistence = 100,  // restores before navigation sees the scene; commits before a load
+    Navigation = 200,
+    Tweens = 300,  // step tweens move triggers before physics looks at them
+    Input = 400,
+    Physics = 500,
 };
 
 /// Tuning of the world.
@@ -71,7 +96,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// The world most recently constructed and still alive (for code without a context).
+    /// The world most recently constructed of those still alive, or null (for code without
+    /// a context); worlds may go in any order.
     static World* Current();
 
     // ---- objects -------------------------------------------------------------------
@@ -125,17 +151,11 @@ public:
     void Advance(double seconds);
     static constexpr double kHeadlessFrame = 1.0 / 60.0;
 
-    /// Called by the frame's physics step (set by the physics service).
-    std::function<void()> physicsStep;
-    /// Called with (dt, physicsStep?) to advance tweens (set by the tween service).
-    std::function<void(float, bool)> tweenStep;
-    /// Called with physicsStep? at the start of each frame and of each physics step,
-    /// before any game code of it runs (set by the tween service).
-    std::function<void(bool)> stepBegin;
-    /// Called at the start of each frame to sample input (set by the input service).
-    std::function<void()> inputSample;
-    /// Raised with the frame's dt just before Update (services that move things, e.g. agents).
-    Event<float> preUpdate;
+    // ---- systems --------------------------------------------------------------------
+    /// Adds a system at its place (after those of the same order); a system added during a
+    /// stage takes part from the next stage on. The caller keeps it alive until removed.
+    void AddSystem(WorldSystem* system, SystemOrder order);
+    void RemoveSystem(WorldSystem* system);
 
     // ---- routines and delayed calls -------------------------------------------------
     RoutineScheduler& routines() { return routines_; }
@@ -156,12 +176,14 @@ public:
     bool LoadSceneNow(int index, std::string* error = nullptr);
     /// Raised after every scene load, once its objects are awake, before their Start.
     Event<> OnSceneLoaded;
-    void AddSceneLoadHook(SceneLoadHook* hook) { hooks_.push_back(hook); }
-    void RemoveSceneLoadHook(SceneLoadHook* hook);
 
     // ---- services -------------------------------------------------------------------
     Random& random() { return random_; }
     AssetStore& assets() { return assets_; }
+    const AssetStore& assets() const { return assets_; }
+    /// This world's warnings and errors (Log::Get() while it is the current one).
+    Log& log() { return log_; }
+    const Log& log() const { return log_; }
 
     /// A service of type T owned by the world (created on first use).
     template <class T>
@@ -214,9 +236,16 @@ private:
     void DestroyNow(GameObject* o);
     void RemoveRoot(GameObject* o);
     void DoLoadScene(int index);
+    template <class Fn>
+    void RunSystems(Fn fn);
+
+    struct SystemSlot {
+        WorldSystem* system;
+        int order;
+    };
 
     WorldOptions options_;
-    World* previousCurrent_ = nullptr;
+    Log log_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
@@ -240,7 +269,9 @@ private:
     std::vector<std::unique_ptr<HolderBase>> services_;
 
     std::vector<std::unique_ptr<SceneSource>> scenes_;
-    std::vector<SceneLoadHook*> hooks_;
+    std::vector<SystemSlot> systems_;
+    std::vector<SystemSlot> addedMeanwhile_;  // added during a stage
+    int runningSystems_ = 0;
     int activeScene_ = -1;
     int requestedScene_ = -1;
 };

@@ -8,16 +8,9 @@
 
 namespace engine {
 
-Input::Input(World& world) : world_(world) {
-    // Chain whatever sampler was there before, so another input source can coexist.
-    previousSample_ = world.inputSample;
-    world.inputSample = [this] {
-        if (previousSample_) previousSample_();
-        Sample();
-    };
-}
+Input::Input(World& world) : world_(world) { world_.AddSystem(this, SystemOrder::Input); }
 
-Input::~Input() { world_.inputSample = previousSample_; }
+Input::~Input() { world_.RemoveSystem(this); }
 
 void Input::Queue(Kind kind, float x, float y, bool hasPosition) {
     if (hasPosition && !(std::isfinite(x) && std::isfinite(y))) {

@@ -12,16 +12,15 @@
 #include <glm/glm.hpp>
 
 #include "engine/base/Event.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
-class World;
-
 /// Pointer state for this frame and the queue that feeds it. A world service.
-class Input {
+class Input final : public WorldSystem {
 public:
     explicit Input(World& world);
-    ~Input();
+    ~Input() override;
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
@@ -48,6 +47,7 @@ public:
 
     /// Takes this frame's events from the queue (the world calls it at frame start).
     void Sample();
+    void SampleInput(World&) override { Sample(); }
 
     // ---- screen ----------------------------------------------------------------------
     /// Screen size in pixels (default 1080 x 1920, portrait). Sizes below 1 are refused
@@ -69,7 +69,6 @@ private:
     void Queue(Kind kind, float x, float y, bool hasPosition);
 
     World& world_;
-    std::function<void()> previousSample_;
     std::deque<PointerEvent> queue_;
     glm::vec2 position_{0};
     glm::vec2 pressPosition_{0};

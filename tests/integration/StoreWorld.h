@@ -31,7 +31,6 @@ struct StoreWorld {
     /// fresh: start from an empty save (the folder may hold an earlier run's).
     StoreWorld(const std::string& saveDir, uint64_t seed, bool fresh = true) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         world = std::make_unique<engine::World>(engine::WorldOptions{0.02, 8, seed});
         std::string notice, error;
         EXPECT_TRUE(world->Service<engine::Persistence>().Open(saveDir, fresh, &notice)) << notice;

@@ -65,14 +65,10 @@ bool NavMeshAgent::isOnNavMesh() const {
 
 // ---- service -------------------------------------------------------------------------
 
-NavService::NavService(World& world) : world_(world) {
-    world_.AddSceneLoadHook(this);
-    tick_ = world_.preUpdate.Add([this](float dt) { Tick(dt); });
-}
+NavService::NavService(World& world) : world_(world) { world_.AddSystem(this, SystemOrder::Navigation); }
 
 NavService::~NavService() {
-    world_.preUpdate.Remove(tick_);
-    world_.RemoveSceneLoadHook(this);
+    world_.RemoveSystem(this);
     crowd_.reset();
     mesh_.reset();
 }

@@ -60,7 +60,7 @@ private:
 };
 
 /// The world's navigation: world.Service<NavService>().
-class NavService final : public SceneLoadHook {
+class NavService final : public WorldSystem {
 public:
     explicit NavService(World& world);
     ~NavService() override;
@@ -76,6 +76,7 @@ public:
     NavCrowd* crowd() { return crowd_.get(); }
 
     void BeforeWake(World& world) override;
+    void PreUpdate(World&, float dt) override { Tick(dt); }
     NavBuildSettings settings;
     int maxAgents = 256;
 
@@ -89,7 +90,6 @@ private:
     std::unique_ptr<NavCrowd> crowd_;
     std::unique_ptr<NavMesh> mesh_;
     std::vector<NavMeshAgent*> agents_;
-    Event<float>::Token tick_ = 0;
 };
 
 /// Registers the navigation types for content (idempotent).

@@ -43,12 +43,10 @@ ColliderDesc CapsuleCollider::Describe() const {
     return d;
 }
 
-PhysicsService::PhysicsService(World& world) : world_(world) {
-    world_.physicsStep = [this] { Step(); };
-}
+PhysicsService::PhysicsService(World& world) : world_(world) { world_.AddSystem(this, SystemOrder::Physics); }
 
 PhysicsService::~PhysicsService() {
-    world_.physicsStep = nullptr;
+    world_.RemoveSystem(this);
     for (Collider* c : colliders_) c->registered_ = false;
 }
 

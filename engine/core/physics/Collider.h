@@ -58,10 +58,10 @@ public:
 };
 
 /// The collision world of a World: world.Service<PhysicsService>().
-class PhysicsService {
+class PhysicsService final : public WorldSystem {
 public:
     explicit PhysicsService(World& world);
-    ~PhysicsService();
+    ~PhysicsService() override;
 
     /// Colliders on layers in layerMask touching the sphere, in a stable order; writes at
     /// most buffer.size() and returns how many.
@@ -70,6 +70,7 @@ public:
     PhysicsWorld& physics() { return physics_; }
     /// One step: sync transforms, find pairs, deliver events (the world calls it).
     void Step();
+    void FixedStep(World&, float) override { Step(); }
 
 private:
     friend class Collider;

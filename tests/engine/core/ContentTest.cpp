@@ -130,7 +130,6 @@ struct Loaded {
     bool ok = false;
     Loaded(const char* assets, const char* templates, const char* scene) {
         RegisterTestTypes();
-        Log::Get().Clear();
         auto& content = world.Service<Content>();
         ok = content.LoadJson({{"assets/a.json", J(assets)}}, {{"templates/t.json", J(templates)}},
                               {{"scenes/Main.json", J(scene)}}, {"Main"}, &error);

@@ -66,10 +66,7 @@ struct TestScene : SceneSource {
 
 class LifecycleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gCalls.clear();
-        Log::Get().Clear();
-    }
+    void SetUp() override { gCalls.clear(); }
     World world;
 };
 

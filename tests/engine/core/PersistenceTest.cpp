@@ -82,3 +82,17 @@ TEST(Persistence, OneTransactionPerFrameHoweverManyWrites) {
     EXPECT_EQ(db.CommitCount(), before + 1);
     EXPECT_EQ(db.LoadInt("Tiles/A|Tile|currentPrice", 0), 1);
 }
+
+TEST(Persistence, AMarkChangedInTheFrameOfASceneLoadIsSavedBeforeTheSceneGoes) {
+    TempDir dir;
+    {
+        auto w = Start(dir.path);
+        w->FindByPath("Tiles/A")->GetComponent<Tile>()->currentPrice = 4;
+        ASSERT_TRUE(w->LoadScene(0));
+        w->Frame(World::kHeadlessFrame);
+        // The reloaded scene read the price back from the save.
+        EXPECT_EQ(w->FindByPath("Tiles/A")->GetComponent<Tile>()->priceAtAwake, 4);
+    }
+    auto w = Start(dir.path);
+    EXPECT_EQ(w->FindByPath("Tiles/A")->GetComponent<Tile>()->priceAtAwake, 4);
+}

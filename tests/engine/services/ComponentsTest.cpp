@@ -55,7 +55,6 @@ struct Loaded {
     explicit Loaded(const char* scene, const char* assets = kAssets) {
         RegisterServiceTypes();
         RegisterServiceTypes();  // twice is harmless
-        Log::Get().Clear();
         ok = world.Service<Content>().LoadJson({{"assets/a.json", J(assets)}}, {}, {{"scenes/Main.json", J(scene)}},
                                                {"Main"}, &error);
         if (ok) ok = world.LoadSceneNow(0, &error);

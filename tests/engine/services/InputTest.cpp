@@ -119,19 +119,22 @@ TEST(Input, SampledBeforeThePhysicsStepsSoEveryStepOfTheFrameSeesThePress) {
     EXPECT_TRUE(probe->seen[2].held);
 }
 
-TEST(Input, KeepsAnEarlierSamplerRunning) {
-    int earlier = 0;
+TEST(Input, AnotherInputSourceSamplesBesideIt) {
+    struct Source final : WorldSystem {
+        int samples = 0;
+        void SampleInput(World&) override { ++samples; }
+    } other;
     World w;
-    w.inputSample = [&] { ++earlier; };
+    w.AddSystem(&other, SystemOrder::Input);
     w.Service<Input>().PointerDown(1, 1);
     w.Frame(World::kHeadlessFrame);
-    EXPECT_EQ(earlier, 1);
+    EXPECT_EQ(other.samples, 1);
     EXPECT_TRUE(w.Service<Input>().PointerWentDown());
+    w.RemoveSystem(&other);
 }
 
 TEST(Input, ScreenSizeDefaultsToPortraitAndRefusesNonsense) {
     World w;
-    Log::Get().Clear();
     Input& in = w.Service<Input>();
     EXPECT_EQ(in.ScreenSize(), glm::vec2(1080, 1920));
     std::vector<glm::vec2> changes;

@@ -125,7 +125,6 @@ TEST(ObjectPool, SurvivesInstancesDestroyedElsewhere) {
 
 TEST(ObjectPool, AForeignObjectIsOnlyDeactivated) {
     World w;
-    Log::Get().Clear();
     ObjectPool& pool = w.Service<ObjectPool>();
     GameObject* stranger = w.CreateObject("Stranger");
     pool.Return(stranger);

@@ -308,7 +308,6 @@ TEST_F(TweenFixture, CallbacksMayKillOrCompleteEverythingOfATarget) {
 }
 
 TEST_F(TweenFixture, UpdateFromInsideACallbackIsRefused) {
-    Log::Get().Clear();
     int updates = 0;
     tweens.Move(t, {1, 0, 0}, 1).SetEase(Ease::Linear).OnUpdate([&] {
         ++updates;

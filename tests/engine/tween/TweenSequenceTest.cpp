@@ -187,7 +187,6 @@ TEST_F(SequenceTest, CallbacksInsideASequenceMayEndIt) {
 }
 
 TEST_F(SequenceTest, MisuseIsRefusedWithAWarning) {
-    Log::Get().Clear();
     float v = 0;
     Sequence s = tweens.CreateSequence();
     Tween part = Value(v, 1, 1);

@@ -141,7 +141,6 @@ struct Store {
           task(world.assets().Create<CustomerTask>("AppleTask")),
           registerSpawned(world.assets().Create<GameEvent>("OnRegisterSpawned")) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         tuning->moneyFlyDuration = kFlight;
         tuning->moneyFlyEase = engine::Ease::Linear;
         tuning->itemPlacingRotationDuration = 0.2f;

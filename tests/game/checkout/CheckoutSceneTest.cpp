@@ -109,7 +109,6 @@ Json SceneJson() {
 
 TEST(CheckoutScene, CustomersComeAndPayForMinutesAndNoMoneyIsLostOrMade) {
     farm::RegisterGameTypes();
-    engine::Log::Get().Clear();
     engine::World world;
     world.Service<engine::NavService>();  // builds the walkable mesh when the scene loads
     std::string error;

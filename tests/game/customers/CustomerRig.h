@@ -174,7 +174,6 @@ struct Store {
           appleItem("AppleItem", apple),
           pearItem("PearItem", pear) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         capacity->defaultValue = 10;
         tuning->customerDistanceToTaking = kReach;
         tuning->customerWaitTimeBeforeTake = kWait;

@@ -23,7 +23,6 @@ struct WalkRig {
     explicit WalkRig(float minWait = 1.5f, float maxWait = 1.5f, glm::vec3 start = {0, 0, 0})
         : centre(world.assets().Create<Vector3Value>("RoamingCentre")) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         testutil::AddWalkableGround(world, 40);
 
         walker = world.CreateObjectQuiet("Walker");

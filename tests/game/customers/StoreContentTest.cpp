@@ -94,7 +94,6 @@ const char* kScene = R"({"objects": [
 }  // namespace
 
 TEST(StoreContent, CustomersSpawnShopQueueAtTheRegisterAndLeaveOnceTheyHavePaid) {
-    engine::Log::Get().Clear();
     engine::World world;
     farm::RegisterGameTypes();
     world.Service<engine::NavService>();

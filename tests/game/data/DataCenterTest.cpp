@@ -29,8 +29,6 @@ engine::Json SceneWith(const std::vector<std::string>& containers) {
 
 class SaveCenter : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Log::Get().Clear(); }
-
     std::unique_ptr<engine::World> Run(const std::vector<std::string>& containers) {
         auto w = datatest::LaunchContent(dir.path, engine::Json::parse(kAssets), SceneWith(containers));
         w->Frame(engine::World::kHeadlessFrame);

@@ -16,7 +16,6 @@ namespace {
 class Events : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Log::Get().Clear();
         world = datatest::Launch(dir.path);
         channel = world->assets().Create<GameEvent>("OnThing");
         world->assets().Use(channel);

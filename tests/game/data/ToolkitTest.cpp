@@ -22,10 +22,7 @@ struct Runner : engine::Component {};
 
 class Toolkit : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Log::Get().Clear();
-        world = datatest::Launch(dir.path, {"Farm", "Dock", "Market"});
-    }
+    void SetUp() override { world = datatest::Launch(dir.path, {"Farm", "Dock", "Market"}); }
     datatest::TempDir dir;
     std::unique_ptr<engine::World> world;
 };

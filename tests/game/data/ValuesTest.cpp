@@ -20,7 +20,6 @@ namespace {
 
 class Values : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Log::Get().Clear(); }
     datatest::TempDir dir;
 };
 

@@ -69,7 +69,6 @@ struct Farm {
 
     explicit Farm(const std::string& saveDir) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         world = std::make_unique<engine::World>();
         testutil::OpenContentStore(*world, saveDir, testutil::SuiteContentDir("fields"));
         world->Advance(0.1);

@@ -112,7 +112,6 @@ struct FieldWorld {
           corn(world.assets().Create<ItemType>("Corn")),
           cornItem("CornItem", corn) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         grass->SetColor(engine::MeshRenderer::kBaseColor, {0, 1, 0, 1});
         poison->SetColor(engine::MeshRenderer::kBaseColor, {0.5f, 0, 0.5f, 1});
         manager = world.CreateObject("Fields")->AddComponent<FieldsManager>();

@@ -84,7 +84,6 @@ const char* kScene = R"({"objects": [
 
 TEST(GatheringContent, LettingGoInFrontOfATreeCutsUntilTheCarrierIsFull) {
     farm::RegisterGameTypes();
-    engine::Log::Get().Clear();
     engine::World world;
     std::string error;
     ASSERT_TRUE(world.Service<engine::Content>().LoadJson({{"assets", J(kAssets)}}, {{"templates", J(kTemplates)}},

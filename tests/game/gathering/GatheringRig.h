@@ -121,7 +121,6 @@ struct GatherWorld {
           apple(world.assets().Create<ItemType>("Apple")),
           appleItem("AppleItem", apple) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         tuning->treeCutDelay = kCutDelay;
         tuning->treeShakeDuration = kShake;
         tuning->treeShakeStrength = {8, 0, 8};

@@ -57,7 +57,6 @@ struct CarrierScene {
     int landed = 0;
 
     CarrierScene() {
-        engine::Log::Get().Clear();
         capacity = world.assets().Create<IntValue>("Capacity");
         capacity->defaultValue = 5;
         world.assets().Use(capacity);
@@ -305,7 +304,6 @@ TEST(ItemCarrier, CarrierDestroyedWhileItsItemFliesDoesNotCallBack) {
 
 TEST(ItemCarrier, MissingSettingsAreReportedAndDoNotCrash) {
     engine::World world;
-    engine::Log::Get().Clear();
     engine::GameObject* npc = world.CreateObject("Npc");
     auto* carrier = npc->AddComponent<ItemCarrier>();
     EXPECT_EQ(engine::Log::Get().Entries().size(), 3u);

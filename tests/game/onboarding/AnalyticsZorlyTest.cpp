@@ -29,7 +29,6 @@ struct Launch {
 
     explicit Launch(const std::string& dir, bool tutorialDone = false) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         std::string notice;
         EXPECT_TRUE(world->Service<engine::Persistence>().Open(dir, false, &notice)) << notice;
         onboardDone = world->assets().Create<BoolValue>("OnboardDone");

@@ -129,7 +129,6 @@ struct Store {
     explicit Store(const std::string& saveDir) : Store(saveDir, Options{}) {}
     Store(const std::string& saveDir, Options options) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         engine::World& w = *world;
         std::string notice;
         EXPECT_TRUE(w.Service<engine::Persistence>().Open(saveDir, false, &notice)) << notice;

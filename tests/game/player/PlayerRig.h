@@ -57,7 +57,6 @@ struct JoystickRig {
 
     /// beforeWake adds what a test needs while the scene is still asleep.
     explicit JoystickRig(const std::function<void(JoystickRig&)>& beforeWake = nullptr) {
-        engine::Log::Get().Clear();
         canUseInput = world.assets().Create<BoolValue>("CanUseInput");
         canUseInput->defaultValue = true;
         movedOnce = world.assets().Create<BoolValue>("PlayerMovedOnce");

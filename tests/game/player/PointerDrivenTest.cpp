@@ -57,7 +57,6 @@ const char* kScene = R"({"objects": [
 }  // namespace
 
 TEST(PointerDriven, DragMovesThePlayerAndReleaseLetsItPay) {
-    engine::Log::Get().Clear();
     engine::World world;
     farm::RegisterGameTypes();
     world.Service<engine::NavService>();  // builds the ground's mesh when the scene loads

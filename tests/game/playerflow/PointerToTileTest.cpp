@@ -31,7 +31,6 @@ struct Launch {
     std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
     explicit Launch(const std::string& saveDir) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         testutil::OpenContentStore(*world, saveDir, testutil::SuiteContentDir("playerflow"), true);
         world->Advance(0.1);
     }

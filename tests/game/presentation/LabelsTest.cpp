@@ -32,7 +32,6 @@ struct LabelScene {
     IntValue* money;
 
     LabelScene() {
-        engine::Log::Get().Clear();
         money = world.assets().Create<IntValue>("Money");
         world.assets().Use(money);
     }
@@ -163,7 +162,6 @@ struct BoardScene {
     MaxCarryBoard* board;
 
     explicit BoardScene(bool signStartsActive = false) {
-        engine::Log::Get().Clear();
         capacity = world.assets().Create<IntValue>("Capacity");
         capacity->defaultValue = 2;
         world.assets().Use(capacity);
@@ -222,7 +220,6 @@ TEST(MaxCarryBoard, KeepsItsSceneStateUntilTheFirstChangeAndIgnoresChangesWhileD
 }
 
 TEST(MaxCarryBoard, WithoutACarrierItWarnsAndWithoutASignItDoesNothing) {
-    engine::Log::Get().Clear();
     engine::World world;
     engine::GameObject* o = world.CreateObjectQuiet("Board");
     o->AddComponent<MaxCarryBoard>();

@@ -184,7 +184,6 @@ struct MarkerScene {
     const glm::vec4 red{1, 0, 0, 1};
 
     MarkerScene() {
-        engine::Log::Get().Clear();
         spot = world.CreateObjectQuiet("Spot");
         auto* box = spot->AddComponent<engine::BoxCollider>();
         box->isTrigger = true;
@@ -280,7 +279,6 @@ TEST(ScaleEvent, LeavingWithinTheTweenTakesOverFromTheCurrentValues) {
 }
 
 TEST(ScaleEvent, AMarkerWithoutARendererIsOnlyScaled) {
-    engine::Log::Get().Clear();
     engine::World world;
     engine::GameObject* spot = world.CreateObjectQuiet("Spot");
     auto* event = spot->AddComponent<farm::ScaleEvent>();

@@ -33,7 +33,6 @@ struct Launch {
     explicit Launch(const std::string& saveDir) {
         farm::RegisterGameTypes();
         engine::Register<Giver>("TestGiver").Field("carrier", &Giver::carrier);
-        engine::Log::Get().Clear();
         world = std::make_unique<engine::World>();
         testutil::OpenContentStore(*world, saveDir, testutil::SuiteContentDir("ship"));
         ship = Find("Ship")->GetComponent<MerchantShip>();

@@ -132,7 +132,6 @@ struct Dock {
 
     explicit Dock(const DockOptions& o = {}) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         auto& assets = world.assets();
         tuning = assets.Create<TweenSettingsValue>("Tuning");
         tuning->itemPlacingPositionDuration = kFlight;

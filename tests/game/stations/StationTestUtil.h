@@ -129,7 +129,6 @@ struct StationWorld {
           appleItem("AppleItem", apple, glm::vec3(0.5f)),
           pearItem("PearItem", pear, glm::vec3(0.5f)) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         testutil::SetLinearItemMotion(tuning, kJump, kTake, kPlace);
         tuning->customerWaitTimeBeforeTake = kWait;
         tuning->customerDistanceToTaking = kReach;

@@ -97,7 +97,6 @@ const char* kScene = R"({"objects": [
 }  // namespace
 
 TEST(StockerContent, AWorkerHiredLaterKeepsTheShelfFilled) {
-    engine::Log::Get().Clear();
     engine::World world;
     farm::RegisterGameTypes();
     world.Service<engine::NavService>();

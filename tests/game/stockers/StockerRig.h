@@ -119,7 +119,6 @@ struct Store {
           appleItem("AppleItem", apple, glm::vec3(0.4f)),
           pearItem("PearItem", pear, glm::vec3(0.4f)) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         testutil::SetLinearItemMotion(tuning, kJump, kTake, kPlace);
         tuning->customerWaitTimeBeforeTake = 0.1f;
         tuning->customerDistanceToTaking = 1.0f;

@@ -79,7 +79,6 @@ struct Visit {
 
 TEST(StoreLife, MinutesOfShoppingLoseNoCustomerMoneyOrItem) {
     farm::RegisterGameTypes();
-    engine::Log::Get().Clear();
     engine::World world;
     world.Service<engine::NavService>();
     std::string error;

@@ -46,7 +46,6 @@ struct Launch {
     explicit Launch(const std::string& saveDir) {
         farm::RegisterGameTypes();
         engine::Register<ContentPayer>("TestPayer").Field("money", &ContentPayer::money);
-        engine::Log::Get().Clear();
         world = std::make_unique<engine::World>();
         testutil::OpenContentStore(*world, saveDir, testutil::SuiteContentDir("unlocks"));
         tile = Find("Tiles/FieldTile")->GetComponent<GroundUnlockerMoney>();

@@ -77,7 +77,6 @@ struct Fixture {
 
     explicit Fixture(float flight = 0.5f, int speedUp = 10) {
         farm::RegisterGameTypes();
-        engine::Log::Get().Clear();
         tuning = world.assets().Create<TweenSettingsValue>("Tuning");
         tuning->moneyFlyDuration = flight;
         tuning->moneyFlyEase = engine::Ease::Linear;
