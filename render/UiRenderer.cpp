@@ -748,8 +748,8 @@ UiActions UiRenderer::DrawControls(const UiFrame& frame, const UiControls& contr
         }
         dl->AddCircleFilled(V(c), r * 0.45f, gear, 24);
         dl->AddCircleFilled(V(c), r * 0.2f, Col({0.96f, 0.96f, 0.94f, 1}), 16);
-        if (clicked) {
-            actions.clicked = true;
+        if (clicked || controls.openSettings) {
+            actions.clicked = clicked;
             ImGui::OpenPopup("settings");
             confirmRestart_ = confirmNewGame_ = false;
         }

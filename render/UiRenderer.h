@@ -63,6 +63,8 @@ struct UiControls {
     bool hasNewGame = false;
     bool hasSound = false;
     engine::AudioSettings sound;
+    /// Opens the settings panel as if its button were pressed.
+    bool openSettings = false;
 };
 
 /// Draws the UI with ImGui; needs a current ImGui context.

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -126,6 +127,7 @@ struct Window::Impl {
     SDL_FingerID finger = 0;
     std::array<bool, 8> moveKeys{};  // up, down, left, right, w, s, a, d
     bool inspector = false;
+    bool openSettings = false;
     std::vector<std::function<void()>> pending;  // hooks clicked in the last Draw
 
     std::shared_ptr<Rumble> rumble = std::make_shared<Rumble>();
@@ -608,6 +610,7 @@ void Window::Draw(engine::World& world) {
     controls.hasNewGame = static_cast<bool>(onNewGame);
     controls.hasSound = static_cast<bool>(onSoundSettings);
     if (controls.hasSound) controls.sound = world.Service<engine::Audio>().settings();
+    controls.openSettings = std::exchange(d.openSettings, false);
     const UiActions actions = d.ui.DrawControls(frame, controls);
     if (d.inspector) d.ui.DrawInspector(world, &d.inspector);
     ImGui::Render();
@@ -675,6 +678,8 @@ bool Window::Screenshot(const std::string& pngPath, std::string* error) {
 
 std::string Window::AudioDriver() const { return impl_->audio->IsOpen() ? impl_->audio->driver() : ""; }
 bool Window::AudioPaused() const { return impl_->audio->paused(); }
+
+void Window::OpenSettings() { impl_->openSettings = true; }
 
 void Window::SimulateFocus(bool gained) {
     Impl& d = *impl_;

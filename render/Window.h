@@ -97,6 +97,8 @@ public:
     /// PumpEvents then handles it exactly like a real one.
     void SimulateMouse(MouseAction action, float x, float y);
     void SimulateKey(Key key, bool down);
+    /// Opens the settings panel at the next Draw, as a press of its button would.
+    void OpenSettings();
     /// Pushes a focus change of the window (sound pauses while it is away).
     void SimulateFocus(bool gained);
 

@@ -6,14 +6,16 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/common/Picture.h"
 
 #include "engine/core/World.h"
 #include "engine/services/Audio.h"
@@ -129,6 +131,43 @@ TEST_F(AudioWindow, WithoutADeviceTheWindowPlaysSilentlyAndSaysSoOnce) {
     EXPECT_TRUE(world.Service<engine::Audio>().Play(*beep));
     EXPECT_EQ(world.Service<engine::Audio>().Count("Beep"), 1);
     EXPECT_EQ(world.Service<engine::Audio>().sink(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioWindow, TheSettingsPanelShowsTheSoundSwitches) {
+    render::WindowOptions o;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    if (!window.Open(o, &error)) GTEST_SKIP() << "no display for window tests (" << error << "); run under xvfb-run";
+    window.onSoundSettings = [](const engine::AudioSettings&) {};
+    auto shot = [&](const char* name) {
+        Frame();
+        window.Draw(world);
+        const fs::path png = dir / name;
+        EXPECT_TRUE(window.Screenshot(png.string(), &error)) << error;
+        return testutil::Picture::Load(png.string());
+    };
+    const testutil::Picture closed = shot("closed.png");
+    window.OpenSettings();
+    shot("opening.png");
+    const testutil::Picture open = shot("open.png");
+    if (const char* keep = std::getenv("FARM_KEEP_PANEL_PNG"))
+        fs::copy_file(dir / "open.png", keep, fs::copy_options::overwrite_existing);
+    // The panel hangs below the gear in the top-right corner: a light box with its switches.
+    ASSERT_EQ(open.w, closed.w);
+    long changed = 0, light = 0;
+    for (int y = open.h / 16; y < open.h / 4; ++y)
+        for (int x = open.w / 3; x < open.w; ++x) {
+            const glm::ivec3 a = open.At(x, y), b = closed.At(x, y);
+            changed += a != b;
+            light += a.r > 200 && a.g > 200 && a.b > 200;
+        }
+    EXPECT_GT(changed, 2000) << "no panel under the gear";
+    EXPECT_GT(light, 50) << "no text on the panel";
 }
 
 }  // namespace
