@@ -167,13 +167,13 @@ void RegisterAudioTypes() {
     if (done) return;
     done = true;
     Register<Sound>("Sound")
-        .Field("volume", &Sound::volume)
-        .Field("minInterval", &Sound::minInterval)
+        .Field("volume", &Sound::volume, FieldRange::Between(0, 1))
+        .Field("minInterval", &Sound::minInterval, FieldRange::Between(0, 60))
         .Field("loop", &Sound::loop)
         .Field("ducksMusic", &Sound::ducksMusic)
-        .Field("runPitchStep", &Sound::runPitchStep)
-        .Field("runMaxSteps", &Sound::runMaxSteps)
-        .Field("runGap", &Sound::runGap)
+        .Field("runPitchStep", &Sound::runPitchStep, FieldRange::Between(-12, 12))
+        .Field("runMaxSteps", &Sound::runMaxSteps, FieldRange::Between(0, 48))
+        .Field("runGap", &Sound::runGap, FieldRange::Between(0, 60))
         .Method("Play", &Sound::Play);
     auto* info = const_cast<TypeInfo*>(TypeRegistry::Get().Find("Sound"));
     FieldInfo file;

@@ -156,8 +156,8 @@ TEST(Audio, ContentLoadReadsEachSoundAndNamesABadFile) {
     dir.File("scenes/index.json", R"({"scenes": ["Main"]})");
     dir.File("scenes/Main.json", R"({"objects": []})");
 
-    auto load = [&](const std::string& sound, std::string* error) {
-        dir.File("assets/a.json", R"({"assets": [{"name": "Pop", "type": "Sound", "file": )" + sound + "}]}");
+    auto load = [&](const std::string& sound, std::string* error, const std::string& more = "") {
+        dir.File("assets/a.json", R"({"assets": [{"name": "Pop", "type": "Sound", "file": )" + sound + more + "}]}");
         World w;
         const bool ok = w.Service<Content>().LoadFolder(dir.path, error);
         if (ok) {
@@ -175,6 +175,8 @@ TEST(Audio, ContentLoadReadsEachSoundAndNamesABadFile) {
         {R"("/etc/passwd")", "inside the content folder"},
         {"3", "expected the path of a WAV file"},
     };
+    EXPECT_FALSE(load(R"("audio/pop.wav")", &error, R"(, "volume": 1.5)"));
+    EXPECT_NE(error.find("volume"), std::string::npos) << error;
     for (const auto& [value, expect] : bad) {
         error.clear();
         EXPECT_FALSE(load(value, &error)) << value;
