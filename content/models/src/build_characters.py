@@ -76,7 +76,7 @@ CHARACTERS = {
     "farmer": farmer,
     "customer_a": customer((0.92, 0.45, 0.7), (0.25, 0.4, 0.75), (0.35, 0.2, 0.1), SKIN, 1.0, 1.0, "quiff"),
     "customer_b": customer((0.2, 0.75, 0.75), (0.3, 0.28, 0.35), (0.95, 0.75, 0.3), (0.98, 0.82, 0.68), 0.9, 0.95, "long", sleeves="long"),
-    "customer_c": customer((0.98, 0.8, 0.2), (0.45, 0.3, 0.2), (0.15, 0.1, 0.08), (0.62, 0.42, 0.28), 1.18, 1.3, "curly", legs="shorts"),
+    "customer_c": customer((0.98, 0.8, 0.2), (0.45, 0.3, 0.2), (0.15, 0.1, 0.08), (0.62, 0.42, 0.28), 1.08, 1.35, "curly", legs="shorts"),
     "customer_d": customer((0.6, 0.4, 0.9), (0.85, 0.3, 0.4), (0.55, 0.2, 0.12), (0.9, 0.66, 0.5), 0.95, 1.0, "pigtails", legs="skirt"),
     "cashier": cashier,
     "stocker": stocker,

@@ -8,8 +8,8 @@ from mathutils import Vector
 from char_parts import Body, blend, material
 from char_rig import HEAD, TAIL, rot_x
 
-HEAD_C = Vector((0, 0, 1.65))
-HEAD_R = (0.2, 0.19, 0.19)
+HEAD_C = Vector((0, 0, 1.64))
+HEAD_R = (0.225, 0.21, 0.215)
 
 EYE = (0.05, 0.04, 0.05)
 BLUSH = (1.0, 0.45, 0.45)
@@ -23,6 +23,10 @@ def capsule(body, a, b, r0, r1, mat, weights, sides=10, squash=(1.0, 1.0), cap=0
     e0, e1 = min(r0 * cap / ln, 0.45), min(r1 * cap / ln, 0.45)
     prof = [(-e0, 0.0), (-e0 * 0.3, r0 * 0.8), (e0 * 0.4, r0), (1 - e1 * 0.4, r1), (1 + e1 * 0.3, r1 * 0.8), (1 + e1, 0.0)]
     body.lathe(a, b, prof, mat, weights, sides=sides, squash=squash)
+
+
+def grown(d):
+    return tuple(r + d for r in HEAD_R)
 
 
 def head_front_y(x, z, grow=0.0):
@@ -43,8 +47,13 @@ class Look:
 
 
 def torso_profile(look):
-    b = look.belly
-    return [(0.0, 0.0), (0.02, 0.15), (0.25, 0.17 * b), (0.5, 0.175 * (1 + (b - 1) * 0.6)), (0.75, 0.17), (0.9, 0.15), (1.0, 0.07)]
+    # Pear shaped: widest low, round shoulders; the belly bulges forward (see person()).
+    return [(0.0, 0.0), (0.02, 0.17), (0.25, 0.195), (0.5, 0.19), (0.75, 0.175), (0.9, 0.15), (1.0, 0.06)]
+
+
+def torso_front(look):
+    """Distance from the spine to the torso's front at the belly."""
+    return 0.19 * 0.82 * look.build * look.belly
 
 
 def person(name, look):
@@ -52,18 +61,19 @@ def person(name, look):
     body = Body(name)
     wb = look.build
     # Pelvis and torso: the torso bends between spine and chest.
-    body.lathe((0, 0, 0.76), (0, 0, 1.0), [(0, 0.0), (0.08, 0.13), (0.4, 0.165), (1.0, 0.165)], m["pants"], "Hips", sides=12, squash=(1.12 * wb, 0.85 * wb))
-    body.lathe((0, 0, 0.9), (0, 0, 1.47), torso_profile(look), m["shirt"], blend("Spine", "Chest", 1.08, 1.26), sides=12, squash=(1.12 * wb, 0.82 * wb))
+    body.lathe((0, 0, 0.76), (0, 0, 1.0), [(0, 0.0), (0.08, 0.15), (0.4, 0.185), (1.0, 0.185)], m["pants"], "Hips", sides=12, squash=(1.12 * wb, 0.85 * wb))
+    body.lathe((0, 0, 0.9), (0, 0, 1.47), torso_profile(look), m["shirt"], blend("Spine", "Chest", 1.08, 1.26), sides=12, squash=(1.12 * wb, 0.82 * wb * look.belly))
     body.lathe((0, 0, 1.36), (0, 0, 1.54), [(0, 0.055), (1, 0.05)], m["skin"], "Neck", sides=8)
     # Head with a cute face: eyes, blush, nose, ears.
     body.ball(HEAD_C, HEAD_R, m["skin"], "Head", sides=14, rings=9)
     for s in (1, -1):
-        ex, ez = 0.072 * s, 1.655
-        body.ball((ex, head_front_y(ex, ez) + 0.006, ez), (0.024, 0.014, 0.036), m["eye"], "Head", sides=8, rings=4)
-        cx, cz = 0.125 * s, 1.59
-        body.ball((cx, head_front_y(cx, cz) + 0.012, cz), (0.035, 0.012, 0.022), m["blush"], "Head", sides=8, rings=3)
-        body.ball((0.197 * s, 0.005, 1.64), (0.025, 0.035, 0.045), m["skin"], "Head", sides=8, rings=4)
-    body.ball((0, head_front_y(0, 1.6) + 0.005, 1.6), (0.03, 0.03, 0.026), m["skin"], "Head", sides=8, rings=4)
+        ex, ez = 0.08 * s, HEAD_C.z + 0.01
+        body.ball((ex, head_front_y(ex, ez) + 0.007, ez), (0.028, 0.014, 0.042), m["eye"], "Head", sides=8, rings=4)
+        cx, cz = 0.14 * s, HEAD_C.z - 0.055
+        body.ball((cx, head_front_y(cx, cz) + 0.012, cz), (0.038, 0.012, 0.024), m["blush"], "Head", sides=8, rings=3)
+        body.ball(((HEAD_R[0] - 0.005) * s, 0.005, HEAD_C.z - 0.01), (0.025, 0.038, 0.05), m["skin"], "Head", sides=8, rings=4)
+    nz = HEAD_C.z - 0.04
+    body.ball((0, head_front_y(0, nz) + 0.006, nz), (0.032, 0.03, 0.028), m["skin"], "Head", sides=8, rings=4)
     add_hair(body, look)
     for side, s in (("L", 1), ("R", -1)):
         arm(body, look, side, s)
@@ -78,10 +88,10 @@ def arm(body, look, side, s):
     ua, la, hd = "UpperArm." + side, "LowerArm." + side, "Hand." + side
     sh = HEAD[ua] + Vector((0.01 * s * look.build, 0, 0.01))
     el, wr = HEAD[la], HEAD[hd]
-    capsule(body, sh, el, 0.062 * look.build, 0.052, m["shirt"], ua, sides=9)
-    capsule(body, el, wr, 0.048, 0.042, m["shirt"] if look.sleeves == "long" else m["skin"], la, sides=8)
+    capsule(body, sh, el, 0.068 * look.build, 0.058, m["shirt"], ua, sides=9)
+    capsule(body, el, wr, 0.054, 0.048, m["shirt"] if look.sleeves == "long" else m["skin"], la, sides=8)
     d = (TAIL[hd] - HEAD[hd]).normalized()
-    body.ball(wr + d * 0.045, (0.045, 0.05, 0.055), m["skin"], hd, sides=9, rings=5)
+    body.ball(wr + d * 0.05, (0.055, 0.06, 0.065), m["skin"], hd, sides=9, rings=5)
 
 
 def leg(body, look, side, s):
@@ -89,10 +99,10 @@ def leg(body, look, side, s):
     ul, ll, ft = "UpperLeg." + side, "LowerLeg." + side, "Foot." + side
     hip, knee, ankle = HEAD[ul], HEAD[ll], HEAD[ft]
     thigh = m["skin"] if look.legs == "skirt" else m["pants"]
-    capsule(body, hip + Vector((0, 0, 0.03)), knee, 0.085 * look.build, 0.068, thigh, ul, sides=10)
+    capsule(body, hip + Vector((0, 0, 0.03)), knee, 0.095 * look.build, 0.075, thigh, ul, sides=10)
     shin = m["pants"] if look.legs == "pants" else m["skin"]
-    capsule(body, knee, ankle + Vector((0, 0, 0.02)), 0.066, 0.055, shin, ll, sides=9)
-    body.ball((hip.x + 0.005 * s, -0.045, 0.0), (0.075, 0.14, 0.13), m["shoe"], ft, sides=10, rings=5, cut=0.5)
+    capsule(body, knee, ankle + Vector((0, 0, 0.02)), 0.072, 0.062, shin, ll, sides=9)
+    body.ball((hip.x + 0.005 * s, -0.045, 0.0), (0.082, 0.15, 0.13), m["shoe"], ft, sides=10, rings=5, cut=0.5)
 
 
 def add_hair(body, look):
@@ -100,25 +110,25 @@ def add_hair(body, look):
     if style is None:
         return
     h = m["hair"]
-    tilt = rot_x(-24)
+    tilt = rot_x(-32)
     if style in ("short", "bun", "long", "pigtails", "quiff"):
-        body.ball(HEAD_C + Vector((0, 0.012, 0.025)), (0.212, 0.205, 0.2), h, "Head", sides=14, rings=6, rot=tilt, cut=0.42)
+        body.ball(HEAD_C + Vector((0, 0.012, 0.025)), grown(0.012), h, "Head", sides=14, rings=6, rot=tilt, cut=0.42)
     if style == "quiff":
-        body.ball(HEAD_C + Vector((0.03, -0.13, 0.16)), (0.11, 0.08, 0.06), h, "Head", sides=10, rings=5, rot=rot_x(20))
+        body.ball(HEAD_C + Vector((0.03, -0.14, 0.18)), (0.11, 0.08, 0.06), h, "Head", sides=10, rings=5, rot=rot_x(20))
     if style == "bun":
-        body.ball(HEAD_C + Vector((0, 0.13, 0.17)), (0.085, 0.085, 0.08), h, "Head", sides=10, rings=6)
+        body.ball(HEAD_C + Vector((0, 0.15, 0.18)), (0.085, 0.085, 0.08), h, "Head", sides=10, rings=6)
     if style == "long":
-        body.ball(HEAD_C + Vector((0, 0.1, -0.09)), (0.2, 0.12, 0.2), h, "Head", sides=12, rings=6)
+        body.ball(HEAD_C + Vector((0, 0.11, -0.09)), (HEAD_R[0], 0.12, 0.2), h, "Head", sides=12, rings=6)
     if style == "pigtails":
         for s in (1, -1):
-            body.ball(HEAD_C + Vector((0.2 * s, 0.06, 0.0)), (0.06, 0.06, 0.11), h, "Head", sides=8, rings=5)
+            body.ball(HEAD_C + Vector(((HEAD_R[0] + 0.01) * s, 0.06, 0.0)), (0.06, 0.06, 0.11), h, "Head", sides=8, rings=5)
     if style == "curly":
-        body.ball(HEAD_C + Vector((0, 0.02, 0.06)), (0.25, 0.24, 0.2), h, "Head", sides=14, rings=6, rot=tilt, cut=0.38)
+        body.ball(HEAD_C + Vector((0, 0.03, 0.05)), grown(0.04), h, "Head", sides=14, rings=6, rot=rot_x(-40), cut=0.42)
         for i in range(7):
-            a = math.pi * (0.15 + 0.7 * i / 6)
-            body.ball(HEAD_C + Vector((0.22 * math.cos(a), 0.2 * math.sin(a) * 0.9, 0.0)), (0.07, 0.07, 0.07), h, "Head", sides=8, rings=4)
+            a = math.pi * (-0.1 + 1.2 * i / 6)
+            body.ball(HEAD_C + Vector(((HEAD_R[0] + 0.02) * math.cos(a), (HEAD_R[1] + 0.02) * math.sin(a), 0.03 - 0.05 * math.sin(a))), (0.08, 0.08, 0.08), h, "Head", sides=8, rings=4)
     if style == "tufts":  # under a hat: just the sides and back
-        body.ball(HEAD_C + Vector((0, 0.03, 0.0)), (0.21, 0.2, 0.16), h, "Head", sides=12, rings=5, rot=tilt, cut=0.45)
+        body.ball(HEAD_C + Vector((0, 0.03, 0.0)), grown(0.01), h, "Head", sides=12, rings=5, rot=tilt, cut=0.45)
 
 
 # ---- clothing extras --------------------------------------------------------------------
@@ -130,9 +140,9 @@ def straw_hat(body, look):
     top = HEAD_C.z + 0.13
     tilt = rot_x(-8)
     c = HEAD_C + Vector((0, 0.01, 0))
-    body.lathe(c + tilt @ Vector((0, 0, 0.12)), c + tilt @ Vector((0, 0, 0.15)), [(0, 0.0), (0.01, 0.36), (0.5, 0.37), (1.0, 0.33), (1.0, 0.0)], straw, "Head", sides=16, smooth=False)
-    body.lathe(c + tilt @ Vector((0, 0, 0.1)), c + tilt @ Vector((0, 0, top - HEAD_C.z + 0.16)), [(0, 0.205), (0.6, 0.2), (0.9, 0.17), (1.0, 0.0)], straw, "Head", sides=14)
-    body.lathe(c + tilt @ Vector((0, 0, 0.15)), c + tilt @ Vector((0, 0, 0.2)), [(0, 0.208), (1, 0.205)], band, "Head", sides=14)
+    body.lathe(c + tilt @ Vector((0, 0, 0.12)), c + tilt @ Vector((0, 0, 0.15)), [(0, 0.0), (0.01, 0.4), (0.5, 0.41), (1.0, 0.37), (1.0, 0.0)], straw, "Head", sides=16, smooth=False)
+    body.lathe(c + tilt @ Vector((0, 0, 0.1)), c + tilt @ Vector((0, 0, top - HEAD_C.z + 0.16)), [(0, 0.235), (0.6, 0.228), (0.9, 0.19), (1.0, 0.0)], straw, "Head", sides=14)
+    body.lathe(c + tilt @ Vector((0, 0, 0.15)), c + tilt @ Vector((0, 0, 0.2)), [(0, 0.238), (1, 0.234)], band, "Head", sides=14)
 
 
 def overalls(body, look):
@@ -140,28 +150,30 @@ def overalls(body, look):
     button = material("Button", (0.98, 0.85, 0.25))
     torso_w = 1.12 * look.build
     # Bib on the chest and the back panel, straps over the shoulders.
-    for y, sgn in ((-0.138, -1), (0.138, 1)):
+    front = torso_front(look)
+    for y in (-front, front):
         body.box((0, y, 1.13), (0.24, 0.03, 0.27), denim, blend("Spine", "Chest", 1.08, 1.26), taper=0.92)
     body.lathe((0, 0, 0.9), (0, 0, 1.02), [(0, 0.177), (1, 0.177)], denim, "Spine", sides=12, squash=(torso_w * 0.98, 0.82 * look.build))
     for s in (1, -1):
         for y in (-0.1, 0.1):
             body.box((0.085 * s, y * 1.2, 1.34), (0.04, 0.025, 0.22), denim, "Chest", rot=rot_x(-20 if y < 0 else 20))
-        body.ball((0.085 * s, -0.158, 1.25), (0.018, 0.012, 0.018), button, "Chest", sides=6, rings=3)
+        body.ball((0.085 * s, -front - 0.016, 1.25), (0.018, 0.012, 0.018), button, "Chest", sides=6, rings=3)
 
 
 def visor(body, look):
     orange = look.mats.get("accent") or material("Visor", (0.98, 0.55, 0.1))
     c = HEAD_C
-    body.lathe(c + Vector((0, 0, 0.07)), c + Vector((0, 0, 0.12)), [(0, 0.2), (1, 0.19)], orange, "Head", sides=14, squash=(1.06, 1.06))
-    body.box(c + Vector((0, -0.25, 0.075)), (0.28, 0.14, 0.022), orange, "Head", rot=rot_x(-12), taper=1.0)
+    body.lathe(c + Vector((0, 0, 0.07)), c + Vector((0, 0, 0.12)), [(0, 0.228), (1, 0.222)], orange, "Head", sides=14, squash=(1.02, 0.97))
+    body.box(c + Vector((0, -0.27, 0.08)), (0.3, 0.15, 0.022), orange, "Head", rot=rot_x(-12), taper=1.0)
 
 
 def apron(body, look):
     cloth = material("Apron", (0.97, 0.95, 0.9))
     pocket = look.mats.get("accent") or material("Visor", (0.98, 0.55, 0.1))
     w = blend("Spine", "Chest", 1.08, 1.26)
-    body.box((0, -0.142 * look.belly ** 0.5, 1.08), (0.27, 0.03, 0.42), cloth, w, taper=0.78)
-    body.box((0, -0.16 * look.belly ** 0.5, 0.98), (0.14, 0.012, 0.08), pocket, "Spine")
+    front = torso_front(look)
+    body.box((0, -front - 0.002, 1.08), (0.27, 0.03, 0.42), cloth, w, taper=0.78)
+    body.box((0, -front - 0.02, 0.98), (0.14, 0.012, 0.08), pocket, "Spine")
     # Neck loop and waist ties read as a real apron from the back too.
     body.lathe((0, 0, 0.97), (0, 0, 1.01), [(0, 0.18), (1, 0.18)], cloth, "Spine", sides=12, squash=(1.12 * look.build, 0.84 * look.belly))
 
@@ -170,17 +182,18 @@ def vest(body, look):
     vest_m = look.mats["vest"]
     stripe = material("Stripe", (0.98, 0.9, 0.25))
     w = blend("Spine", "Chest", 1.08, 1.26)
-    prof = [(0.0, 0.185), (0.3, 0.19 * look.belly), (0.7, 0.19), (0.92, 0.165), (1.0, 0.11)]
-    body.lathe((0, 0, 0.95), (0, 0, 1.45), prof, vest_m, w, sides=12, squash=(1.12 * look.build, 0.84 * look.build))
-    body.lathe((0, 0, 1.1), (0, 0, 1.15), [(0, 0.196 * look.belly), (1, 0.196 * look.belly)], stripe, w, sides=12, squash=(1.12 * look.build, 0.84 * look.build))
+    prof = [(0.0, 0.2), (0.3, 0.205), (0.7, 0.19), (0.92, 0.165), (1.0, 0.11)]
+    sq = (1.12 * look.build, 0.84 * look.build * look.belly)
+    body.lathe((0, 0, 0.95), (0, 0, 1.45), prof, vest_m, w, sides=12, squash=sq)
+    body.lathe((0, 0, 1.1), (0, 0, 1.15), [(0, 0.21), (1, 0.21)], stripe, w, sides=12, squash=sq)
 
 
 def cap(body, look):
     c_m = look.mats["vest"]
     c = HEAD_C
-    body.ball(c + Vector((0, 0.01, 0.03)), (0.215, 0.21, 0.2), c_m, "Head", sides=14, rings=5, rot=rot_x(-10), cut=0.55)
-    body.box(c + Vector((0, -0.24, 0.1)), (0.26, 0.17, 0.025), c_m, "Head", rot=rot_x(-14), taper=1.0)
-    body.ball(c + Vector((0, 0.0, 0.228)), (0.025, 0.025, 0.015), c_m, "Head", sides=6, rings=3)
+    body.ball(c + Vector((0, 0.01, 0.03)), grown(0.014), c_m, "Head", sides=14, rings=5, rot=rot_x(-10), cut=0.55)
+    body.box(c + Vector((0, -0.26, 0.1)), (0.28, 0.18, 0.025), c_m, "Head", rot=rot_x(-14), taper=1.0)
+    body.ball(c + Vector((0, 0.0, 0.255)), (0.025, 0.025, 0.015), c_m, "Head", sides=6, rings=3)
 
 
 def skirt(body, look):

@@ -3,7 +3,7 @@ back (so what is checked is what ships), each clip sampled at a few frames from 
 view, the walking clips moved forward at their extras' speed over a striped floor so sliding
 feet show against the stripes.
 
-    blender -b --factory-startup -P content/models/src/char_preview.py -- OUT_DIR [name ...]
+    blender -b --factory-startup -P content/models/src/char_preview.py -- OUT_DIR [--clips Walk,Cut] [name ...]
 """
 
 import math
@@ -32,6 +32,8 @@ def setup_scene():
     scene.display.shading.color_type = "MATERIAL"
     scene.display.shading.show_shadows = True
     scene.display.shading.show_cavity = False
+    scene.display.shading.show_specular_highlight = False
+    scene.display.shading.shadow_intensity = 0.35
     scene.render.resolution_x, scene.render.resolution_y = W, H
     scene.render.film_transparent = False
     scene.display_settings.display_device = "sRGB"
@@ -47,11 +49,20 @@ def floor():
     light.diffuse_color = (0.85, 0.8, 0.65, 1)
     dark = bpy.data.materials.new("FloorB")
     dark.diffuse_color = (0.55, 0.5, 0.4, 1)
+    verts, faces = [], []
     for i in range(-8, 40):
-        bpy.ops.mesh.primitive_plane_add(size=1, location=(0, -i * 0.25 - 0.125, 0))
-        p = bpy.context.object
-        p.scale = (3, 0.25, 1)
-        p.data.materials.append(light if i % 2 else dark)
+        y0, y1 = -i * 0.25, -(i + 1) * 0.25
+        k = len(verts)
+        verts += [(-1.5, y0, 0), (1.5, y0, 0), (1.5, y1, 0), (-1.5, y1, 0)]
+        faces.append((k, k + 1, k + 2, k + 3))
+    mesh = bpy.data.meshes.new("Floor")
+    mesh.from_pydata(verts, [], faces)
+    mesh.materials.append(dark)
+    mesh.materials.append(light)
+    for i, poly in enumerate(mesh.polygons):
+        poly.material_index = i % 2
+    obj = bpy.data.objects.new("Floor", mesh)
+    bpy.context.scene.collection.objects.link(obj)
 
 
 def import_character(name):
@@ -67,14 +78,14 @@ def import_character(name):
 
 def camera(target):
     cam = bpy.data.cameras.new("Cam")
-    cam.lens = 50
+    cam.lens = 65
     obj = bpy.data.objects.new("Cam", cam)
     bpy.context.scene.collection.objects.link(obj)
     bpy.context.scene.camera = obj
     return obj
 
 
-def aim(cam, target, yaw_deg, dist=4.2, height=2.0):
+def aim(cam, target, yaw_deg, dist=3.6, height=1.6):
     a = math.radians(yaw_deg)
     # Three-quarter view from the character's front left (it faces -Y in Blender).
     cam.location = target + Vector((math.sin(a) * dist, -math.cos(a) * dist, height))
@@ -104,6 +115,11 @@ def save_sheet(rows, path):
 
 def main():
     argv = sys.argv[sys.argv.index("--") + 1 :]
+    clips = None
+    if "--clips" in argv:
+        i = argv.index("--clips")
+        clips = argv[i + 1].split(",")
+        del argv[i : i + 2]
     out = argv[0]
     names = argv[1:] or ["farmer", "customer_a", "customer_b", "customer_c", "customer_d", "cashier", "stocker"]
     os.makedirs(out, exist_ok=True)
@@ -117,6 +133,8 @@ def main():
         actions = sorted(bpy.data.actions, key=lambda a: a.name)
         for act in actions:
             clip = act.name.split("_")[0]
+            if clips and clip not in clips:
+                continue
             rig.animation_data.action = act
             for tr in rig.animation_data.nla_tracks:
                 tr.mute = True
@@ -127,8 +145,9 @@ def main():
                 scene.frame_set(int(f), subframe=f - int(f))
                 t = (f - f0) / scene.render.fps
                 rig.location = Vector((0, -speeds.get(clip, 0.0) * t, 0))
-                aim(cam, rig.location + Vector((0, 0, 1.0)), 35)
-                row.append(render_to_array(os.path.join(out, "_frame.png")))
+                # Carry and work clips from further round the side, to see the hands in front.
+                aim(cam, rig.location + Vector((0, 0, 0.95)), 70 if clip.startswith("Carry") or clip in ("Work", "Push") else 35)
+                row.append(render_to_array(os.path.join(out, "_%s_frame.png" % name)))
             rows.append(row)
             print("preview", name, clip)
         save_sheet(list(reversed(rows)), os.path.join(out, name + ".png"))
