@@ -83,11 +83,12 @@ def walk_pose(g, carry=False, push=False, swing_side=None):
         bob = -0.035 - g.bob * math.cos(2 * w - TAU * g.duty)
         pose.hips_offset = Vector((0, 0, 0))
         pose.hips_offset.z = _hip_room(pose, feet, bob)
-        yaw = g.twist * math.sin(w)
-        pose.rot["Hips"] = euler(x=g.lean * 0.4, z=yaw)
-        pose.rot["Spine"] = euler(x=g.lean * 0.4, z=-yaw * 0.6)
-        pose.rot["Chest"] = euler(x=g.lean * 0.3 + 1.5 * math.cos(2 * w), z=-yaw * 0.6)
-        pose.rot["Head"] = euler(x=-g.lean * 0.8 - 2.0 * math.cos(2 * w))
+        yaw = g.twist * math.sin(w) * (0.4 if push else 1.0)
+        lean = g.lean + (12 if push else 0)
+        pose.rot["Hips"] = euler(x=lean * 0.4, z=yaw)
+        pose.rot["Spine"] = euler(x=lean * 0.4, z=-yaw * 0.6)
+        pose.rot["Chest"] = euler(x=lean * 0.3 + 1.5 * math.cos(2 * w), z=-yaw * 0.6)
+        pose.rot["Head"] = euler(x=-lean * 0.8 - 2.0 * math.cos(2 * w))
         for side, sign in SIDES:
             target, frot, _ = feet[side]
             pose.foot[side] = (target, frot)
@@ -95,7 +96,8 @@ def walk_pose(g, carry=False, push=False, swing_side=None):
                 pose.hand[side] = (CARRY_WRIST[side].copy(), CARRY_ELBOW[side])
                 pose.hand_rot[side] = euler(y=-sign * 10)
             elif push:
-                pose.hand[side] = (Vector((sign * 0.2, -0.36, 0.95)), Vector((sign * 1.0, 0.8, -0.5)))
+                # Leaning into the cart's handle, hands forward at hip height.
+                pose.hand[side] = (Vector((sign * 0.22, -0.42, 0.92)), Vector((sign * 1.0, 0.8, -0.5)))
                 pose.hand_rot[side] = euler(x=20)
             else:
                 # Arms swing against the legs: the left arm forward while the right foot is.
@@ -140,30 +142,30 @@ def _key(t, keys):
 
 
 def cut_pose(arm_side="L"):
-    """A one-handed harvest / chop swing with the arm on the given side: wind up high and back,
-    strike down and across in front, recover. Starts and ends in a ready stance so it loops
-    while the game holds it and blends from idle when triggered once."""
+    """A one-handed harvest / chop swing with the arm on the given side: wind up high beside
+    the head, strike down and forward to the tool's side at hip height, recover. The hand
+    follows keyed targets by IK so it never passes through the head. Starts and ends in a
+    ready stance so it loops while the game holds it and blends from idle when triggered once."""
     sign = 1.0 if arm_side == "L" else -1.0
     other = "R" if arm_side == "L" else "L"
-    # (t, (upper pitch, upper roll, lower pitch, chest yaw, chest pitch, hips z))
+    # (t, (hand x, hand y (- is forward), hand z, chest yaw, chest pitch, hips z))
     keys = [
-        (0.0, (-20, 15, -40, 0, 4, -0.04)),
-        (0.35, (-150, 25, -60, 22, -6, -0.03)),
-        (0.55, (-40, -5, -10, -18, 18, -0.08)),
-        (0.7, (-20, 0, -25, -10, 10, -0.07)),
-        (1.0, (-20, 15, -40, 0, 4, -0.04)),
+        (0.0, (0.33, -0.3, 1.0, 0, 4, -0.04)),
+        (0.35, (0.4, 0.12, 1.72, 24, -6, -0.03)),
+        (0.55, (0.38, -0.42, 0.72, -20, 20, -0.09)),
+        (0.7, (0.36, -0.36, 0.82, -10, 12, -0.07)),
+        (1.0, (0.33, -0.3, 1.0, 0, 4, -0.04)),
     ]
 
     def pose_at(t):
         pose = Pose()
-        up, roll, low, yaw, pitch, hz = _key(t, keys)
-        pose.hips_offset = Vector((0, 0, hz))
+        hx, hy, hz, yaw, pitch, lift = _key(t, keys)
+        pose.hips_offset = Vector((0, 0, lift))
         pose.rot["Hips"] = euler(z=yaw * 0.3)
         pose.rot["Spine"] = euler(x=pitch * 0.5, z=yaw * 0.4)
         pose.rot["Chest"] = euler(x=pitch * 0.5, z=yaw * 0.4)
         pose.rot["Head"] = euler(x=-pitch * 0.4 + 8, z=-yaw * 0.5)
-        pose.rot["UpperArm." + arm_side] = euler(x=up, y=-sign * roll)
-        pose.rot["LowerArm." + arm_side] = euler(x=low)
+        pose.hand[arm_side] = (Vector((sign * hx, hy, hz)), Vector((sign * 1.0, 0.6, -0.4)))
         pose.hand_rot[arm_side] = euler(x=-20)
         pose.rot["UpperArm." + other] = euler(x=-25 + yaw * 0.5, y=sign * 15)
         pose.rot["LowerArm." + other] = euler(x=-50)

@@ -163,7 +163,7 @@ def overalls(body, look):
 def visor(body, look):
     orange = look.mats.get("accent") or material("Visor", (0.98, 0.55, 0.1))
     c = HEAD_C
-    body.lathe(c + Vector((0, 0, 0.07)), c + Vector((0, 0, 0.12)), [(0, 0.228), (1, 0.222)], orange, "Head", sides=14, squash=(1.02, 0.97))
+    body.lathe(c + Vector((0, 0, 0.07)), c + Vector((0, 0, 0.12)), [(0, 0.25), (1, 0.245)], orange, "Head", sides=14, squash=(1.0, 0.97))
     body.box(c + Vector((0, -0.27, 0.08)), (0.3, 0.15, 0.022), orange, "Head", rot=rot_x(-12), taper=1.0)
 
 
