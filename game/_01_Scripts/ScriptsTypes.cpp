@@ -6,6 +6,7 @@
 #include "_01_Scripts/CallHaptic.h"
 #include "_01_Scripts/CallSound.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
+#include "_01_Scripts/TargetFrameRATE.h"
 
 namespace farm {
 
@@ -43,6 +44,8 @@ void RegisterScriptsTypes() {
         .Field("_tutorialStepLevel", &AnalyticsZorly::_tutorialStepLevel)
         .Method("UnlockerUnlocked", &AnalyticsZorly::UnlockerUnlocked)
         .Method("OnTutorialStepCompleted", &AnalyticsZorly::OnTutorialStepCompleted);
+
+    engine::Register<TargetFrameRATE>("TargetFrameRATE");
 }
 
 }  // namespace farm

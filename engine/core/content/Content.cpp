@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/base/Log.h"
 #include "engine/core/TypeNames.h"
@@ -109,6 +110,16 @@ Component* TypeInfo::FindComponentOn(const GameObject& object) const {
 
 namespace detail {
 void NoteTypeName(std::type_index type, const std::string& name) { SetTypeName(type, name); }
+
+void NameTakenByAnotherType(const std::string& name) {
+    throw std::logic_error("content type name \"" + name + "\" is registered for two different types");
+}
+
+TypeInfo& Discarded() {
+    static TypeInfo scratch;
+    scratch = TypeInfo{};
+    return scratch;
+}
 }  // namespace detail
 
 // ---- load context -----------------------------------------------------------------------

@@ -311,14 +311,23 @@ TypeInfo MakeInfo(const std::string& name) {
     return info;
 }
 void NoteTypeName(std::type_index type, const std::string& name);
+/// Throws std::logic_error: `name` is taken by another C++ type.
+[[noreturn]] void NameTakenByAnotherType(const std::string& name);
+/// A throwaway record for a repeated registration to write into.
+TypeInfo& Discarded();
 }  // namespace detail
 
 /// Registers T under a content name (a component, a data asset, or a plain record).
-/// Registering the same name twice replaces nothing and returns the first registration.
+/// Registering T again under its name changes nothing (registration may run more than
+/// once); a name already taken by another type is a mistake in the code and throws
+/// std::logic_error at start-up, before any content is read.
 template <class T>
 TypeBuilder<T> Register(const std::string& name) {
     TypeRegistry& r = TypeRegistry::Get();
-    if (const TypeInfo* existing = r.Find(name)) return TypeBuilder<T>(const_cast<TypeInfo&>(*existing));
+    if (const TypeInfo* existing = r.Find(name)) {
+        if (existing->type != std::type_index(typeid(T))) detail::NameTakenByAnotherType(name);
+        return TypeBuilder<T>(detail::Discarded());
+    }
     detail::NoteTypeName(typeid(T), name);
     return TypeBuilder<T>(r.Add(detail::MakeInfo<T>(name)));
 }

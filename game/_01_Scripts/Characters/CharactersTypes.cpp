@@ -4,7 +4,9 @@
 #include "engine/services/Animator.h"
 
 #include "_01_Scripts/Characters/Player.h"
+#include "_01_Scripts/Fields/Field.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/Gameplay/Cart.h"
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
 #include "_01_Scripts/Input/JoystickController.h"
 
@@ -24,9 +26,13 @@ void RegisterCharactersTypes() {
         .Field("animator", &Player::animator)
         .Field("sickleObj", &Player::sickleObj)
         .Field("CanDoInteractions", &Player::_canDoInteractions)
+        .Field("myCart", &Player::myCart)
+        .Field("_fieldsEntered", &Player::_fieldsEntered)
         .Method("GiveMoney", &Player::GiveMoney)
         .Method("TakeMoney", &Player::TakeMoney)
-        .Method("ReorderItemsPositions", &Player::ReorderItemsPositions);
+        .Method("ReorderItemsPositions", &Player::ReorderItemsPositions)
+        .Method("EquipSprayer", &Player::EquipSprayer)
+        .Method("ActivateSprayer", &Player::ActivateSprayer);
 
     RegisterCustomerTypes();
     RegisterStockerTypes();

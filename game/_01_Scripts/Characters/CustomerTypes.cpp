@@ -1,5 +1,4 @@
-// Content registration of the customers' side of the store: walking, the customer, the
-// shopping spots and the managers that spawn, place, task and remove customers.
+// Content registration of the customers: their walking and the customer itself.
 #include "GameTypes.h"
 
 #include "engine/core/content/TypeRegistry.h"
@@ -15,24 +14,15 @@
 #include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
 #include "_01_Scripts/GameDataSystemScripts/Vector3Value.h"
 #include "_01_Scripts/Gameplay/CustomerTask.h"
-#include "_01_Scripts/Gameplay/GroceryPlace.h"
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
 #include "_01_Scripts/Gameplay/ItemType.h"
 #include "_01_Scripts/Gameplay/PlacingZone.h"
-#include "_01_Scripts/Managers/CustomerExit.h"
-#include "_01_Scripts/Managers/CustomerGroceryFinder.h"
-#include "_01_Scripts/Managers/CustomerSpawner.h"
-#include "_01_Scripts/Managers/CustomerTaskGiver.h"
-
-ENGINE_RECORD(farm::_01_Scripts::Managers::CustomerGroceryFinder::GroceryPlaces);
 
 namespace farm {
 
 void RegisterCustomerTypes() {
     using farm::_01_Scripts::Characters::Customer;
     using farm::_01_Scripts::Characters::CustomerWalk;
-    using farm::_01_Scripts::Gameplay::GroceryPlace;
-    using namespace farm::_01_Scripts::Managers;
 
     engine::Register<CustomerWalk>("CustomerWalk")
         .Field("animator", &CustomerWalk::animator)
@@ -66,47 +56,6 @@ void RegisterCustomerTypes() {
         .Method("SetTargetToRotateTo", &Customer::SetTargetToRotateTo)
         .Method("ActivateTaskUi", &Customer::ActivateTaskUi)
         .Method("ExitTheStore", &Customer::ExitTheStore);
-
-    engine::Register<GroceryPlace>("GroceryPlace")
-        .Field("myPlacingZone", &GroceryPlace::myPlacingZone)
-        .Field("registerQueuePositions", &GroceryPlace::registerQueuePositions)
-        .Field("OnGroceryPlaceSpawned", &GroceryPlace::OnGroceryPlaceSpawned)
-        .Field("OnGroceryPlaceHasEmptySpot", &GroceryPlace::OnGroceryPlaceHasEmptySpot)
-        .Field("_customersInQueue", &GroceryPlace::_customersInQueue)
-        .Field("_maxQueueSpots", &GroceryPlace::_maxQueueSpots)
-        .Method("AddCustomerInQueueAndMoveToLastSpot", &GroceryPlace::AddCustomerInQueueAndMoveToLastSpot)
-        .Method("RemoveFirstCustomer", &GroceryPlace::RemoveFirstCustomer)
-        .Method("UpdateWaitingQueue", &GroceryPlace::UpdateWaitingQueue);
-
-    engine::Register<CustomerSpawner>("CustomerSpawner")
-        .Field("onboardDone", &CustomerSpawner::onboardDone)
-        .Field("customerToSpawn", &CustomerSpawner::customerToSpawn)
-        .Field("customerAmountInStore", &CustomerSpawner::customerAmountInStore)
-        .Field("customerMaxInStore", &CustomerSpawner::customerMaxInStore)
-        .Field("customerSpawnDelay", &CustomerSpawner::customerSpawnDelay)
-        .Method("SpawnNewCustomerOnce", &CustomerSpawner::SpawnNewCustomerOnce)
-        .Method("StartSelfSpawning", &CustomerSpawner::StartSelfSpawning);
-
-    engine::Register<CustomerExit>("CustomerExit").Field("customerAmountInStore", &CustomerExit::customerAmountInStore);
-
-    engine::Register<CustomerTaskGiver>("CustomerTaskGiver")
-        .Field("possibleTasks", &CustomerTaskGiver::possibleTasks)
-        .Field("tasksInUse", &CustomerTaskGiver::tasksInUse)
-        .Method("UpdateTasksListBasedOnGroceryPlaceSpawned",
-                &CustomerTaskGiver::UpdateTasksListBasedOnGroceryPlaceSpawned);
-
-    engine::Register<CustomerGroceryFinder::GroceryPlaces>("GroceryPlaces")
-        .Field("itemType", &CustomerGroceryFinder::GroceryPlaces::itemType)
-        .Field("groceryPlace", &CustomerGroceryFinder::GroceryPlaces::groceryPlace);
-
-    engine::Register<CustomerGroceryFinder>("CustomerGroceryFinder")
-        .Field("customerMaxInStore", &CustomerGroceryFinder::customerMaxInStore)
-        .Field("availableGroceryPlacesList", &CustomerGroceryFinder::availableGroceryPlacesList)
-        .Field("customerWaitingList", &CustomerGroceryFinder::customerWaitingList)
-        .Method("AddNewGroceryPlace", &CustomerGroceryFinder::AddNewGroceryPlace)
-        .Method("GroceryPlaceAvailable", &CustomerGroceryFinder::GroceryPlaceAvailable)
-        .Method("AssignToRndGroceryPlaceForMeOrKeepMeInTheWaiting",
-                &CustomerGroceryFinder::AssignToRndGroceryPlaceForMeOrKeepMeInTheWaiting);
 }
 
 }  // namespace farm

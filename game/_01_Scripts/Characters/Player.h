@@ -116,7 +116,6 @@ public:
 
 private:
     friend void farm::RegisterCharactersTypes();
-    friend void farm::RegisterFieldsTypes();
 
     /// Top speeds of the joystick: inside a field or pushing the cart, and otherwise.
     static constexpr float kReducedSpeed = 550;

@@ -1,4 +1,4 @@
-// Content registration of the hired stockers and the manager that gives them shelves.
+// Content registration of the hired stockers.
 #include "GameTypes.h"
 
 #include "engine/core/content/TypeRegistry.h"
@@ -13,7 +13,6 @@
 #include "_01_Scripts/Gameplay/ItemType.h"
 #include "_01_Scripts/Gameplay/PlacingZone.h"
 #include "_01_Scripts/Gameplay/Trashcan.h"
-#include "_01_Scripts/Managers/StockerJobManager.h"
 
 ENGINE_RECORD(farm::_01_Scripts::Characters::Stocker::ItemTypeGivingZonePairs);
 
@@ -21,7 +20,6 @@ namespace farm {
 
 void RegisterStockerTypes() {
     using farm::_01_Scripts::Characters::Stocker;
-    using farm::_01_Scripts::Managers::StockerJobManager;
     using Pairs = Stocker::ItemTypeGivingZonePairs;
 
     engine::Register<Pairs>("ItemTypeGivingZonePairs")
@@ -55,13 +53,6 @@ void RegisterStockerTypes() {
         .Method("CheckPlacingZonesForRestock", &Stocker::CheckPlacingZonesForRestock)
         .Method("FinishedGiving", &Stocker::FinishedGiving)
         .Method("FinishedTrashing", &Stocker::FinishedTrashing);
-
-    engine::Register<StockerJobManager>("StockerJobManager")
-        .Field("availableGroceryPlacesList", &StockerJobManager::availableGroceryPlacesList)
-        .Field("stockersInStore", &StockerJobManager::stockersInStore)
-        .Field("_canAssignJobs", &StockerJobManager::_canAssignJobs)
-        .Method("AddNewPlacingZoneFromGroceryPlace", &StockerJobManager::AddNewPlacingZoneFromGroceryPlace)
-        .Method("AddNewStocker", &StockerJobManager::AddNewStocker);
 }
 
 }  // namespace farm

@@ -6,7 +6,6 @@
 #include "engine/services/ParticleEffect.h"
 #include "engine/services/UIImage.h"
 
-#include "_01_Scripts/Characters/Player.h"
 #include "_01_Scripts/Fields/Field.h"
 #include "_01_Scripts/Fields/FieldEventsManager.h"
 #include "_01_Scripts/Fields/FieldType.h"
@@ -15,6 +14,7 @@
 #include "_01_Scripts/Gameplay/Cart.h"
 #include "_01_Scripts/Gameplay/GivingZone.h"
 #include "_01_Scripts/Gameplay/GroundUnlockerMoney.h"
+#include "_01_Scripts/Interfaces/IFieldSprayer.h"
 
 namespace farm {
 
@@ -52,15 +52,6 @@ void RegisterFieldsTypes() {
         .Field("maxFieldAmount", &FieldEventsManager::maxFieldAmount)
         .Field("minTimeBetweenPoison", &FieldEventsManager::minTimeBetweenPoison)
         .Field("maxTimeBetweenPoison", &FieldEventsManager::maxTimeBetweenPoison);
-
-    // The player's side of the sprayer; its other fields register with the characters,
-    // which run before this folder.
-    using farm::_01_Scripts::Characters::Player;
-    engine::Register<Player>("Player")
-        .Field("myCart", &Player::myCart)
-        .Field("_fieldsEntered", &Player::_fieldsEntered)
-        .Method("EquipSprayer", &Player::EquipSprayer)
-        .Method("ActivateSprayer", &Player::ActivateSprayer);
 }
 
 }  // namespace farm

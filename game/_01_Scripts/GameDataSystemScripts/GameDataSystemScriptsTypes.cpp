@@ -24,7 +24,6 @@
 #include "_01_Scripts/GameDataSystemScripts/StringValue.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
 #include "_01_Scripts/GameDataSystemScripts/Vector3Value.h"
-#include "_01_Scripts/TargetFrameRATE.h"
 #include "engine/core/content/TypeRegistry.h"
 
 // A list that content may leave out on purpose (null): absent is not the same as empty.
@@ -216,7 +215,6 @@ void RegisterToolkit() {
     engine::Register<SceneObjectInRuntimeUseSO>("SceneObjectInRuntimeUseSO")
         .Field("sceneObjectReference", &SceneObjectInRuntimeUseSO::sceneObjectReference);
     engine::Register<EventSystemScriptable>("EventSystemScriptable");
-    engine::Register<TargetFrameRATE>("TargetFrameRATE");
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Content registration of checkout: registers, their money piles, the registers manager and
-// the cashier workers.
+// Content registration of checkout: the shopping queues, the registers and their money piles.
 #include "GameTypes.h"
 
 #include "engine/core/content/TypeRegistry.h"
@@ -9,18 +8,28 @@
 #include "_01_Scripts/Characters/Player.h"
 #include "_01_Scripts/GameDataSystemScripts/ScriptableEvents/GameEvent.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
+#include "_01_Scripts/Gameplay/GroceryPlace.h"
 #include "_01_Scripts/Gameplay/MoneyStack.h"
+#include "_01_Scripts/Gameplay/PlacingZone.h"
 #include "_01_Scripts/Gameplay/Register.h"
-#include "_01_Scripts/Managers/Cashier.h"
-#include "_01_Scripts/Managers/RegistersManager.h"
 
 namespace farm {
 
 void RegisterCheckoutTypes() {
+    using farm::_01_Scripts::Gameplay::GroceryPlace;
     using farm::_01_Scripts::Gameplay::MoneyStack;
     using farm::_01_Scripts::Gameplay::Register;
-    using farm::_01_Scripts::Managers::Cashier;
-    using farm::_01_Scripts::Managers::RegistersManager;
+
+    engine::Register<GroceryPlace>("GroceryPlace")
+        .Field("myPlacingZone", &GroceryPlace::myPlacingZone)
+        .Field("registerQueuePositions", &GroceryPlace::registerQueuePositions)
+        .Field("OnGroceryPlaceSpawned", &GroceryPlace::OnGroceryPlaceSpawned)
+        .Field("OnGroceryPlaceHasEmptySpot", &GroceryPlace::OnGroceryPlaceHasEmptySpot)
+        .Field("_customersInQueue", &GroceryPlace::_customersInQueue)
+        .Field("_maxQueueSpots", &GroceryPlace::_maxQueueSpots)
+        .Method("AddCustomerInQueueAndMoveToLastSpot", &GroceryPlace::AddCustomerInQueueAndMoveToLastSpot)
+        .Method("RemoveFirstCustomer", &GroceryPlace::RemoveFirstCustomer)
+        .Method("UpdateWaitingQueue", &GroceryPlace::UpdateWaitingQueue);
 
     engine::Register<Register>("Register")
         .Field("customerTriggerSpot", &Register::customerTriggerSpot)
@@ -63,20 +72,6 @@ void RegisterCheckoutTypes() {
         .Method("TriggerExitPlayer", &MoneyStack::TriggerExitPlayer)
         .Method("TriggerEnterCustomer", &MoneyStack::TriggerEnterCustomer)
         .Method("TriggerExitCustomer", &MoneyStack::TriggerExitCustomer);
-
-    engine::Register<RegistersManager>("RegistersManager")
-        .Field("registerSprite", &RegistersManager::registerSprite)
-        .Field("registers", &RegistersManager::registers)
-        .Field("customersWaitingForRegister", &RegistersManager::customersWaitingForRegister)
-        .Field("_checkingForRegisters", &RegistersManager::_checkingForRegisters)
-        .Method("AddNewRegister", &RegistersManager::AddNewRegister)
-        .Method("PointMeToRegisterOrKeepMeWaiting", &RegistersManager::PointMeToRegisterOrKeepMeWaiting)
-        .Method("AssignMeToRegisterToWorkIt", &RegistersManager::AssignMeToRegisterToWorkIt);
-
-    engine::Register<Cashier>("Cashier")
-        .Field("myWalkScript", &Cashier::myWalkScript)
-        .Method("GoToDestination", &Cashier::GoToDestination)
-        .Method("SetTargetToRotateTo", &Cashier::SetTargetToRotateTo);
 }
 
 }  // namespace farm

@@ -19,7 +19,7 @@ namespace farm::_01_Scripts::Characters {
 class Customer;
 }
 namespace farm {
-void RegisterCustomerTypes();
+void RegisterCheckoutTypes();
 }
 
 namespace farm::_01_Scripts::Gameplay {
@@ -53,7 +53,7 @@ public:
     void Start() override;
 
 private:
-    friend void farm::RegisterCustomerTypes();
+    friend void farm::RegisterCheckoutTypes();
 
     void PlacingZoneAvailable();
 

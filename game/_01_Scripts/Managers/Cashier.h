@@ -11,7 +11,7 @@
 #include "_01_Scripts/Interfaces/ICashier.h"
 
 namespace farm {
-void RegisterCheckoutTypes();
+void RegisterManagersTypes();
 }
 namespace farm::_01_Scripts::Characters {
 class CustomerWalk;
@@ -32,7 +32,7 @@ public:
     void Start() override;
 
 private:
-    friend void farm::RegisterCheckoutTypes();
+    friend void farm::RegisterManagersTypes();
 
     void Setup();
 };

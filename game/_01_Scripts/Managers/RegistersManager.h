@@ -14,7 +14,7 @@ namespace engine {
 class GameObject;
 }
 namespace farm {
-void RegisterCheckoutTypes();
+void RegisterManagersTypes();
 }
 namespace farm::_01_Scripts::Characters {
 class Customer;
@@ -50,7 +50,7 @@ public:
     bool CheckingForRegisters() const { return _checkingForRegisters; }
 
 private:
-    friend void farm::RegisterCheckoutTypes();
+    friend void farm::RegisterManagersTypes();
 
     /// Places at most one waiting customer, then looks again a second later while any wait.
     void StartCheckingForFreeRegisters();

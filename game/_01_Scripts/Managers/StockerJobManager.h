@@ -12,7 +12,7 @@ namespace engine {
 class GameObject;
 }
 namespace farm {
-void RegisterStockerTypes();
+void RegisterManagersTypes();
 }
 namespace farm::_01_Scripts::Characters {
 class Stocker;
@@ -48,7 +48,7 @@ public:
     void Start() override;
 
 private:
-    friend void farm::RegisterStockerTypes();
+    friend void farm::RegisterManagersTypes();
 
     /// Stocker k (all earlier ones fully occupied) receives shelves k and k + 1.
     void AssignGroceryPlacesToStockers();

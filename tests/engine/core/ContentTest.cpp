@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/content/Content.h"
@@ -343,4 +347,28 @@ TEST(Content, JsonFilesThatCannotBeUsedAreRefusedWithOneLine) {
             EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         }
     }
+}
+
+namespace {
+struct FirstOwner : Component {
+    int a = 0;
+};
+struct SecondOwner : Component {
+    int b = 0;
+};
+}  // namespace
+
+TEST(Registry, ANameTakenByAnotherTypeThrowsAndTheSameTypeAgainAddsNothing) {
+    Register<FirstOwner>("OwnedName").Field("a", &FirstOwner::a);
+    Register<FirstOwner>("OwnedName").Field("a", &FirstOwner::a).Field("extra", &FirstOwner::a);
+    const TypeInfo* info = TypeRegistry::Get().Find("OwnedName");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->fields.size(), 1u);
+    try {
+        Register<SecondOwner>("OwnedName").Field("b", &SecondOwner::b);
+        FAIL() << "a second type under a taken name was accepted";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("\"OwnedName\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(TypeRegistry::Get().Find("OwnedName")->type, std::type_index(typeid(FirstOwner)));
 }
