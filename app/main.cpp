@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include <unistd.h>
 
 #include "GameTypes.h"
+#include "StartGame.h"
 #include "_01_Scripts/CallHaptic.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 #include "app/Bot.h"
@@ -69,7 +71,12 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write must fail (and be reported), not kill the game.
     std::signal(SIGXFSZ, SIG_IGN);
     engine::Log::Get().SetEcho(true);
-    farm::RegisterGameTypes();
+    try {
+        farm::RegisterGameTypes();
+    } catch (const std::logic_error& e) {
+        std::fprintf(stderr, "farmstore: %s\n", e.what());
+        return 1;
+    }
 
     std::vector<app::ScriptAction> script;
     if (!o.script.empty() && !app::LoadScript(o.script, script, &error)) {
@@ -124,25 +131,25 @@ int main(int argc, char** argv) {
 
     engine::World world(engine::WorldOptions{0.02, 8, o.seed});
     std::string notice;
-    const std::string saveDir = engine::ResolveSaveDir(o.saveDir);
-    if (!world.Service<engine::Persistence>().Open(saveDir, o.fresh, &notice)) {
-        std::fprintf(stderr, "farmstore: %s\n", notice.c_str());
-        return 1;
+    farm::StartOptions start;
+    start.saveDir = engine::ResolveSaveDir(o.saveDir);
+    start.fresh = o.fresh;
+    start.contentDir = FindContent(o, argv[0]);
+    start.screenWidth = o.screenW;
+    start.screenHeight = o.screenH;
+    switch (farm::StartWorld(world, start, &notice, &error)) {
+        case farm::StartResult::SaveFailed:
+            std::fprintf(stderr, "farmstore: %s\n", error.c_str());
+            return 1;
+        case farm::StartResult::ContentFailed:
+            if (!notice.empty()) std::fprintf(stderr, "farmstore: %s\n", notice.c_str());
+            std::fprintf(stderr, "farmstore: %s\n", error.c_str());
+            return 2;
+        case farm::StartResult::Started:
+            if (!notice.empty()) std::fprintf(stderr, "farmstore: %s\n", notice.c_str());
+            break;
     }
-    if (!notice.empty()) std::fprintf(stderr, "farmstore: %s\n", notice.c_str());
-    // Services that react to scene loads must exist before the first one.
-    world.Service<engine::NavService>();
-    world.Service<engine::PhysicsService>();
-    world.Service<engine::TweenService>();
-    world.Service<engine::Analytics>().SetOutputDir(saveDir);
-    world.Service<engine::Audio>().UseSettings(&world.Service<engine::Persistence>().db());
-    world.Service<engine::Input>().SetScreenSize(o.screenW, o.screenH);
-
-    const std::string contentDir = FindContent(o, argv[0]);
-    if (!world.Service<engine::Content>().LoadFolder(contentDir, &error) || !world.LoadSceneNow(0, &error)) {
-        std::fprintf(stderr, "farmstore: %s\n", error.c_str());
-        return 2;
-    }
+    const std::string& saveDir = start.saveDir;
 
     if (!app::CheckScriptAgainstScene(o.script, script, world, &error)) {
         std::fprintf(stderr, "farmstore: %s\n", error.c_str());

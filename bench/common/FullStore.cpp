@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "GameTypes.h"
+#include "StartGame.h"
 #include "app/Progress.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
@@ -35,22 +35,14 @@ void StoreRun::Step() {
 }
 
 std::unique_ptr<StoreRun> LoadStore(const std::string& saveDir, uint64_t seed, std::string* error) {
-    farm::RegisterGameTypes();
     auto run = std::make_unique<StoreRun>();
     run->world = std::make_unique<engine::World>(engine::WorldOptions{0.02, 8, seed});
     engine::World& world = *run->world;
-    std::string notice;
-    if (!world.Service<engine::Persistence>().Open(saveDir, true, &notice)) {
-        *error = notice;
-        return nullptr;
-    }
-    // As farmstore: services that react to scene loads exist before the first one.
-    world.Service<engine::NavService>();
-    world.Service<engine::PhysicsService>();
-    world.Service<engine::TweenService>();
-    world.Service<engine::Analytics>().SetOutputDir(saveDir);
-    if (!world.Service<engine::Content>().LoadFolder(FARM_CONTENT, error) || !world.LoadSceneNow(0, error))
-        return nullptr;
+    farm::StartOptions start;
+    start.saveDir = saveDir;
+    start.fresh = true;
+    start.contentDir = FARM_CONTENT;
+    if (farm::StartWorld(world, start, nullptr, error) != farm::StartResult::Started) return nullptr;
     run->bot = std::make_unique<app::Bot>(world);
     return run;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
 
+#include "StartGame.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
 #include "engine/core/Tweens.h"
@@ -159,15 +160,12 @@ inline std::string SuiteContentDir(const std::string& suite) {
 /// loads come up first, in the program's order.
 inline void OpenContentStore(engine::World& world, const std::string& saveDir, const std::string& contentDir,
                              bool programServices = false) {
-    std::string notice, error;
-    EXPECT_TRUE(world.Service<engine::Persistence>().Open(saveDir, false, &notice)) << notice;
-    if (programServices) {
-        world.Service<engine::NavService>();
-        world.Service<engine::PhysicsService>();
-        world.Service<engine::TweenService>();
-    }
-    EXPECT_TRUE(world.Service<engine::Content>().LoadFolder(contentDir, &error)) << error;
-    EXPECT_TRUE(world.LoadSceneNow(0, &error)) << error;
+    farm::StartOptions start;
+    start.saveDir = saveDir;
+    start.contentDir = contentDir;
+    start.programServices = programServices;
+    std::string error;
+    EXPECT_EQ(farm::StartWorld(world, start, nullptr, &error), farm::StartResult::Started) << error;
 }
 
 inline void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float eps = 1e-3f) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameTypes.h"
+#include "StartGame.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
 #include "engine/core/Stats.h"
@@ -30,16 +31,13 @@ struct StoreWorld {
     std::unique_ptr<engine::World> world;
     /// fresh: start from an empty save (the folder may hold an earlier run's).
     StoreWorld(const std::string& saveDir, uint64_t seed, bool fresh = true) {
-        farm::RegisterGameTypes();
         world = std::make_unique<engine::World>(engine::WorldOptions{0.02, 8, seed});
-        std::string notice, error;
-        EXPECT_TRUE(world->Service<engine::Persistence>().Open(saveDir, fresh, &notice)) << notice;
-        world->Service<engine::NavService>();
-        world->Service<engine::PhysicsService>();
-        world->Service<engine::TweenService>();
-        world->Service<engine::Analytics>().SetOutputDir(saveDir);
-        EXPECT_TRUE(world->Service<engine::Content>().LoadFolder(FARM_CONTENT, &error)) << error;
-        EXPECT_TRUE(world->LoadSceneNow(0, &error)) << error;
+        farm::StartOptions start;
+        start.saveDir = saveDir;
+        start.fresh = fresh;
+        start.contentDir = FARM_CONTENT;
+        std::string error;
+        EXPECT_EQ(farm::StartWorld(*world, start, nullptr, &error), farm::StartResult::Started) << error;
     }
     ~StoreWorld() {
         if (world) world->Service<engine::Persistence>().CommitNow();
