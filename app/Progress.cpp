@@ -1,5 +1,7 @@
 #include "app/Progress.h"
 
+#include "StatNames.h"
+
 #include <cstdio>
 
 #include "engine/core/Persistence.h"
@@ -26,7 +28,7 @@ Progress ReadProgress(engine::World& world) {
             if (tile->IsUnlocked()) ++p.tilesUnlocked;
         }
     });
-    p.customersServed = world.Service<engine::Stats>().Get("customersExited");
+    p.customersServed = world.Service<engine::Stats>().Get(farm::stats::kCustomersExited);
     // The bridge keeps the step to report next; before its set-up the saved counter tells.
     int next = 0;
     if (auto* bridge = world.FindObjectOfType<farm::AnalyticsZorly>(true)) next = bridge->TutorialStepLevel();

@@ -1,5 +1,7 @@
 #include "_01_Scripts/Characters/Player.h"
 
+#include "StatNames.h"
+
 #include <algorithm>
 
 #include "engine/base/Log.h"
@@ -53,7 +55,7 @@ bool Player::IsMoving() {
 void Player::GiveMoney(int amount) {
     if (!playerMoney) return;
     playerMoney->AddAmount(amount);
-    world().Service<engine::Stats>().Add("moneyCollectedByPlayer", amount);
+    world().Service<engine::Stats>().Add(stats::kMoneyCollectedByPlayer, amount);
     PulseLight();
     CallSound::Play(&CallSound::coinCollect);
 }

@@ -1,5 +1,7 @@
 #include "_01_Scripts/Collectables/CollectableTree.h"
 
+#include "StatNames.h"
+
 #include <cmath>
 #include <string>
 
@@ -120,7 +122,7 @@ void CollectableTree::SpawnResult(IRawItemTaker* itemTaker) {
             _warnedNoItem = true;
             continue;
         }
-        world().Service<engine::Stats>().Add("itemsProduced");
+        world().Service<engine::Stats>().Add(stats::kItemsProduced);
 
         itemTaker->IncreaseAmountOfCarriedItems(1);
         const float yaw = random.Range(0.0f, 360.0f);

@@ -1,5 +1,7 @@
 #include "_01_Scripts/Deck/DeckDelivery.h"
 
+#include "StatNames.h"
+
 #include <string>
 
 #include "engine/base/Log.h"
@@ -25,10 +27,10 @@ constexpr float kPassInterval = 0.1f;  // seconds of game time between delivery 
 
 void DeckDelivery::OnEnable() {
     // The item and money balances read these before the first visit.
-    auto& stats = world().Service<engine::Stats>();
-    stats.Declare("itemsDelivered");
-    stats.Declare("shipRewardsPaid");
-    stats.Declare("shipVisitsRewarded");
+    auto& counters = world().Service<engine::Stats>();
+    counters.Declare(stats::kItemsDelivered);
+    counters.Declare(stats::kShipRewardsPaid);
+    counters.Declare(stats::kShipVisitsRewarded);
     MerchantShip* ship = merchantShip.Get();
     if (!ship) {
         engine::Log::Get().Warning(gameObject()->Path() + ": DeckDelivery has no merchantShip; nothing is delivered");
@@ -108,8 +110,8 @@ void DeckDelivery::PayReward(int amount) {
         return;
     }
     if (amount > 0) {
-        world().Service<engine::Stats>().Add("shipRewardsPaid", amount);
-        world().Service<engine::Stats>().Add("shipVisitsRewarded");
+        world().Service<engine::Stats>().Add(stats::kShipRewardsPaid, amount);
+        world().Service<engine::Stats>().Add(stats::kShipVisitsRewarded);
     }
     pile->AddMoney(amount, ship ? &ship->transform() : nullptr, [shipRef = engine::Ref<MerchantShip>(ship)] {
         if (MerchantShip* s = shipRef.Get()) s->ShipCanLeaveDock(true);

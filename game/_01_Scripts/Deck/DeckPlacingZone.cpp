@@ -1,5 +1,7 @@
 #include "_01_Scripts/Deck/DeckPlacingZone.h"
 
+#include "StatNames.h"
+
 #include <algorithm>
 #include <string>
 
@@ -56,7 +58,7 @@ void DeckPlacingZone::ItemLanded(Item* item) {
     item->gameObject()->SetParent(gameObject(), true);
     _placedItems.emplace_back(item);
     _occupiedSlots += 1;
-    world().Service<engine::Stats>().Add("itemsDelivered");
+    world().Service<engine::Stats>().Add(stats::kItemsDelivered);
     WriteAmount();
     if (_occupiedSlots == _taskNeedAmount) OnTaskCompleted.Invoke();
 }
@@ -80,7 +82,7 @@ void DeckPlacingZone::DestroyAllItemsAndReset() {
         if (!item) continue;
         tweens.KillAll(item->transform());
         world().Destroy(item->gameObject());
-        world().Service<engine::Stats>().Add("itemsDelivered");
+        world().Service<engine::Stats>().Add(stats::kItemsDelivered);
     }
     _itemsOnTheirWay.clear();
     _nextPlacingIndex = 0;

@@ -1,5 +1,7 @@
 #include "_01_Scripts/Fields/Field.h"
 
+#include "StatNames.h"
+
 #include <algorithm>
 
 #include "engine/base/Log.h"
@@ -25,8 +27,8 @@ using Interfaces::IRawItemTaker;
 using Interfaces::ObjectOf;
 
 void Field::Start() {
-    world().Service<engine::Stats>().Declare("fieldsPoisoned");
-    world().Service<engine::Stats>().Declare("fieldsCured");
+    world().Service<engine::Stats>().Declare(stats::kFieldsPoisoned);
+    world().Service<engine::Stats>().Declare(stats::kFieldsCured);
     if (engine::MeshRenderer* ground = groundMeshRenderer.Get()) _originalGroundMat = ground->GetMaterial();
     _isFieldPoisoned = false;
     // Without its channel the field never registers, so no event can ever poison it.
@@ -51,7 +53,7 @@ void Field::PoisonField() {
     if (engine::MeshRenderer* ground = groundMeshRenderer.Get()) ground->SetMaterial(poisonMat);
     if (engine::ParticleEffect* particle = poisonParticle.Get()) particle->Play();
     _isFieldPoisoned = true;
-    world().Service<engine::Stats>().Add("fieldsPoisoned");
+    world().Service<engine::Stats>().Add(stats::kFieldsPoisoned);
     CallSound::Play(&CallSound::fieldPoisoned);
     _currentPoisonDuration = poisonDuration;
     if (engine::UIImage* slider = poisonUpdateSliderImage.Get()) slider->SetFillAmount(1);
@@ -98,7 +100,7 @@ void Field::CureField() {
     if (engine::MeshRenderer* ground = groundMeshRenderer.Get()) ground->SetMaterial(_originalGroundMat);
     if (engine::ParticleEffect* particle = poisonParticle.Get()) particle->Stop();
     _isFieldPoisoned = false;
-    world().Service<engine::Stats>().Add("fieldsCured");
+    world().Service<engine::Stats>().Add(stats::kFieldsCured);
     CallSound::Play(&CallSound::fieldCured);
     if (engine::GameObject* canvas = poisonProgressCanvas.Get()) canvas->SetActive(false);
     _poisonTimeTween.Kill();

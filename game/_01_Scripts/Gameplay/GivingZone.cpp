@@ -1,5 +1,7 @@
 #include "_01_Scripts/Gameplay/GivingZone.h"
 
+#include "StatNames.h"
+
 #include <algorithm>
 #include <string>
 
@@ -78,7 +80,7 @@ void GivingZone::SpawnNextItemToGiveIfPossible() {
     else
         spot->AddItemToZoneInstantly(item);
     _freeSlots -= 1;
-    world().Service<engine::Stats>().Add("itemsProduced");
+    world().Service<engine::Stats>().Add(stats::kItemsProduced);
 }
 
 bool GivingZone::IsListed(const IRawItemTaker* taker) const {

@@ -1,5 +1,7 @@
 #include "_01_Scripts/Gameplay/GroundUnlockerItem.h"
 
+#include "StatNames.h"
+
 #include "engine/core/Stats.h"
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
@@ -25,7 +27,7 @@ void GroundUnlockerItem::Start() {
     _currentDisplayPrice = currentPrice;
     WritePrice();
     if (engine::UIImage* image = icon.Get()) image->SetSprite(itemIcon);
-    world().Service<engine::Stats>().Declare("itemsPaidToTiles");
+    world().Service<engine::Stats>().Declare(stats::kItemsPaidToTiles);
 }
 
 void GroundUnlockerItem::TriggerEntered(engine::Transform* other) {
@@ -103,7 +105,7 @@ void GroundUnlockerItem::ItemLanded(engine::GameObject* item) {
     WritePrice();
     if (_currentDisplayPrice == 0) UnlockObject();
     if (item) {
-        world().Service<engine::Stats>().Add("itemsPaidToTiles");
+        world().Service<engine::Stats>().Add(stats::kItemsPaidToTiles);
         world().Destroy(item);
     }
     TakeItemsFromItemGiver();

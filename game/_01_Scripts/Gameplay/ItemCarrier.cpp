@@ -1,5 +1,7 @@
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
 
+#include "StatNames.h"
+
 #include <algorithm>
 #include <string>
 
@@ -26,7 +28,7 @@ void ItemCarrier::SetAmountOfCarryingItems(int value) {
 }
 
 void ItemCarrier::Awake() {
-    world().Service<engine::Stats>().Declare("itemsCleared");
+    world().Service<engine::Stats>().Declare(stats::kItemsCleared);
     const std::string where = gameObject()->Path() + ": ItemCarrier ";
     if (!itemsParent) engine::Log::Get().Warning(where + "has no itemsParent; items are held under the carrier");
     if (!tweenSettingsValue) engine::Log::Get().Warning(where + "has no tweenSettingsValue; items snap into place");
@@ -143,7 +145,7 @@ void ItemCarrier::ClearItems() {
     items.swap(carryingItems);
     for (const engine::Ref<Item>& item : items) {
         if (Item* live = item.Get()) {
-            world().Service<engine::Stats>().Add("itemsCleared");
+            world().Service<engine::Stats>().Add(stats::kItemsCleared);
             world().Destroy(live->gameObject());
         }
         ReleaseOneSlot();

@@ -1,5 +1,7 @@
 #include "_01_Scripts/Gameplay/MoneyStack.h"
 
+#include "StatNames.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -48,10 +50,10 @@ void MoneyStack::Start() {
                  transform().TransformPoint({0, 0, 0});
 
     // The money balance reads these even before the first note.
-    auto& stats = world().Service<engine::Stats>();
-    stats.Declare("moneyPaidByCustomers");
-    stats.Declare("moneyInFlight");
-    stats.Declare("notesDropped");
+    auto& counters = world().Service<engine::Stats>();
+    counters.Declare(stats::kMoneyPaidByCustomers);
+    counters.Declare(stats::kMoneyInFlight);
+    counters.Declare(stats::kNotesDropped);
 }
 
 void MoneyStack::LateUpdate() {
@@ -76,9 +78,9 @@ void MoneyStack::OnDestroy() {
         }
     }
     if (lost == 0) return;
-    auto& stats = world().Service<engine::Stats>();
-    stats.Add("notesDropped", lost);
-    if (inAir) stats.Add("moneyInFlight", -inAir);
+    auto& counters = world().Service<engine::Stats>();
+    counters.Add(stats::kNotesDropped, lost);
+    if (inAir) counters.Add(stats::kMoneyInFlight, -inAir);
 }
 
 int MoneyStack::MoneyOnPile() const {
@@ -89,7 +91,9 @@ int MoneyStack::MoneyOnPile() const {
     return resting;
 }
 
-void MoneyStack::ChangeMoneyInFlight(int amount) { world().Service<engine::Stats>().Add("moneyInFlight", amount); }
+void MoneyStack::ChangeMoneyInFlight(int amount) {
+    world().Service<engine::Stats>().Add(stats::kMoneyInFlight, amount);
+}
 
 // ---- customers ----------------------------------------------------------------------
 
@@ -134,7 +138,7 @@ void MoneyStack::GiveCustomerMoney(engine::Ref<Customer> customer) {
         return;
     }
     const int owed = c->AmountOfMoneyToGive();
-    if (owed > 0) world().Service<engine::Stats>().Add("moneyPaidByCustomers", owed);
+    if (owed > 0) world().Service<engine::Stats>().Add(stats::kMoneyPaidByCustomers, owed);
     AddMoney(owed, &c->transform(), nullptr);
     c->ExitTheStore();
     _currentCustomer = nullptr;
@@ -310,7 +314,7 @@ void MoneyStack::NoteReachedPlayer(const std::shared_ptr<Note>& note) {
     if (Player* player = _currentPlayerCached.Get())
         player->GiveMoney(1);
     else
-        world().Service<engine::Stats>().Add("notesDropped");
+        world().Service<engine::Stats>().Add(stats::kNotesDropped);
     if (engine::GameObject* model = note->model.Get()) world().Service<engine::ObjectPool>().Return(model);
     const float speedUp = tweenSettingsValue ? static_cast<float>(tweenSettingsValue->moneySpeedUpPercent) : 0.0f;
     _editedMoneyCallDelay *= 1.0f - speedUp / 100.0f;

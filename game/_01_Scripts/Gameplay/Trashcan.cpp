@@ -1,5 +1,7 @@
 #include "_01_Scripts/Gameplay/Trashcan.h"
 
+#include "StatNames.h"
+
 #include <string>
 
 #include "engine/base/Log.h"
@@ -87,7 +89,7 @@ void Trashcan::ItemLanded(Item* item) {
     _itemOnItsWay = nullptr;
     if (item) {
         world().Destroy(item->gameObject());
-        world().Service<engine::Stats>().Add("itemsTrashed");
+        world().Service<engine::Stats>().Add(stats::kItemsTrashed);
         CallSound::Play(&CallSound::itemTrashed);
     }
     TakeGiverItemsAndDiscardThem();

@@ -1,5 +1,7 @@
 #include "_01_Scripts/Managers/CustomerExit.h"
 
+#include "StatNames.h"
+
 #include "engine/base/Log.h"
 #include "engine/core/Stats.h"
 #include "engine/core/World.h"
@@ -19,8 +21,8 @@ void CustomerExit::Awake() {
         world().assets().Use(customerAmountInStore);
     else
         engine::Log::Get().Warning(gameObject()->Path() + ": CustomerExit has no customerAmountInStore");
-    world().Service<engine::Stats>().Declare("customersExited");
-    world().Service<engine::Stats>().Declare("itemsSold");
+    world().Service<engine::Stats>().Declare(stats::kCustomersExited);
+    world().Service<engine::Stats>().Declare(stats::kItemsSold);
 }
 
 glm::vec3 CustomerExit::GetExitPos() const { return transform().position(); }
@@ -32,13 +34,13 @@ void CustomerExit::OnTriggerEnter(engine::Collider& other) {
     const Characters::Customer* customer = object->GetComponent<Characters::Customer>();
     if (!customer || !customer->ShouldBeDestroyed()) return;
     if (customerAmountInStore) customerAmountInStore->SubtractAmount(1);
-    auto& stats = world().Service<engine::Stats>();
-    stats.Add("customersExited");
+    auto& counters = world().Service<engine::Stats>();
+    counters.Add(stats::kCustomersExited);
     // What the customer carries out is sold: it goes with the customer.
     if (const auto* carrier = customer->myItemCarrier.Get()) {
         long long sold = 0;
         for (const auto& item : carrier->carryingItems) sold += item ? 1 : 0;
-        stats.Add("itemsSold", sold);
+        counters.Add(stats::kItemsSold, sold);
     }
     world().Destroy(object);
 }

@@ -1,5 +1,7 @@
 #include "_01_Scripts/Managers/CustomerSpawner.h"
 
+#include "StatNames.h"
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/base/Log.h"
@@ -27,7 +29,7 @@ void CustomerSpawner::Awake() {
     else
         log.Warning(where + "has no customerMaxInStore; it spawns nobody");
     if (!customerToSpawn) log.Warning(where + "has no customerToSpawn; it spawns nobody");
-    world().Service<engine::Stats>().Declare("customersSpawned");
+    world().Service<engine::Stats>().Declare(stats::kCustomersSpawned);
 }
 
 void CustomerSpawner::Start() {
@@ -41,7 +43,7 @@ void CustomerSpawner::SpawnNewCustomerOnce() {
     if (customerAmountInStore->Value >= customerMaxInStore->Value) return;
     if (!world().Instantiate(*customerToSpawn, transform().position(), glm::quat(1, 0, 0, 0))) return;
     customerAmountInStore->AddAmount(1);
-    world().Service<engine::Stats>().Add("customersSpawned");
+    world().Service<engine::Stats>().Add(stats::kCustomersSpawned);
 }
 
 void CustomerSpawner::StartSelfSpawning() {
