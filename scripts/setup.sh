@@ -8,6 +8,7 @@ packages=(
   libglm-dev libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libtweeny-dev
   libsdl2-dev libimgui-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  clang-format python3
 )
 
 missing=()

@@ -17,6 +17,7 @@ Top view, the camera looking north (+z). The store floor is 44 x 54 m around the
 
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
@@ -932,11 +933,13 @@ def write(path, header, data):
 
 
 def main():
-    os.makedirs(os.path.join(CONTENT, "assets"), exist_ok=True)
-    os.makedirs(os.path.join(CONTENT, "templates"), exist_ok=True)
-    write(os.path.join(CONTENT, "assets", "store.json"), HEADER["assets"], build_assets())
-    write(os.path.join(CONTENT, "templates", "store.json"), HEADER["templates"], build_templates())
-    write(os.path.join(CONTENT, "scenes", "Store.json"), HEADER["scene"], build_scene())
+    # Another folder (the content check of the tests) gets the same files without touching ours.
+    out = sys.argv[1] if len(sys.argv) > 1 else CONTENT
+    for sub in ("assets", "templates", "scenes"):
+        os.makedirs(os.path.join(out, sub), exist_ok=True)
+    write(os.path.join(out, "assets", "store.json"), HEADER["assets"], build_assets())
+    write(os.path.join(out, "templates", "store.json"), HEADER["templates"], build_templates())
+    write(os.path.join(out, "scenes", "Store.json"), HEADER["scene"], build_scene())
 
 
 if __name__ == "__main__":
