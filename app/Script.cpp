@@ -14,6 +14,17 @@ using engine::Json;
 bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::string* error) {
     Json j;
     if (!engine::ReadJsonFile(path, j, error)) return false;
+    return ReadScript(j, path, out, error);
+}
+
+bool LoadScriptText(const std::string& text, const std::string& name, std::vector<ScriptAction>& out,
+                    std::string* error) {
+    Json j;
+    if (!engine::ParseJsonText(text, name, j, error)) return false;
+    return ReadScript(j, name, out, error);
+}
+
+bool ReadScript(const engine::Json& j, const std::string& path, std::vector<ScriptAction>& out, std::string* error) {
     auto fail = [&](size_t i, const std::string& what) {
         if (error) *error = path + ": action " + std::to_string(i) + ": " + what;
         return false;

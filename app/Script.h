@@ -8,6 +8,7 @@
 
 #include "app/Steering.h"
 #include "engine/core/World.h"
+#include "engine/core/content/TypeRegistry.h"
 
 namespace app {
 
@@ -28,6 +29,11 @@ inline constexpr double kMaxScriptPixels = 1e6;
 
 /// Reads and checks a script; false with one line ("FILE: action N: what") on error.
 bool LoadScript(const std::string& path, std::vector<ScriptAction>& out, std::string* error);
+/// The same for a script held in memory; name stands for the file in messages.
+bool LoadScriptText(const std::string& text, const std::string& name, std::vector<ScriptAction>& out,
+                    std::string* error);
+/// The same for parsed JSON.
+bool ReadScript(const engine::Json& j, const std::string& path, std::vector<ScriptAction>& out, std::string* error);
 
 /// Checks what a script names against the loaded scene and the file system (objects to
 /// teleport or walk to, folders to dump into), so a bad script fails before it runs.

@@ -299,22 +299,31 @@ bool IsPlainName(const std::string& name) {
 }
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = path + ": " + what;
-        return false;
-    };
     std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot be read");
+    if (!in) {
+        if (error) *error = path + ": cannot be read";
+        return false;
+    }
     std::string text;
     char buf[1 << 16];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         text.append(buf, size_t(in.gcount()));
-        if (text.size() > kMaxJsonBytes) return fail("larger than " + std::to_string(kMaxJsonBytes >> 20) + " MB");
+        if (text.size() > kMaxJsonBytes) {
+            if (error) *error = path + ": larger than " + std::to_string(kMaxJsonBytes >> 20) + " MB";
+            return false;
+        }
     }
+    return ParseJsonText(text, path, out, error);
+}
+
+bool ParseJsonText(const std::string& text, const std::string& name, Json& out, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = name + ": " + what;
+        return false;
+    };
+    if (text.size() > kMaxJsonBytes) return fail("larger than " + std::to_string(kMaxJsonBytes >> 20) + " MB");
     // The depth is checked while parsing: everything that walks the tree afterwards recurses.
-    int deepest = 0;
-    const auto depthCheck = [&deepest](int depth, Json::parse_event_t, Json&) {
-        deepest = std::max(deepest, depth);
+    const auto depthCheck = [](int depth, Json::parse_event_t, Json&) {
         if (depth > kMaxJsonDepth) throw std::length_error("nested too deep");
         return true;
     };

@@ -79,7 +79,10 @@ public:
                   std::string* error);
 
     const ObjectTemplate* FindTemplate(const std::string& name) const;
+    /// The folder that files named by content (sounds, models) are found in.
     const std::string& Folder() const { return folder_; }
+    /// Sets it for content read with LoadJson (LoadFolder sets it itself).
+    void SetFolder(const std::string& dir) { folder_ = dir; }
 
     /// Builds objects (quietly) from a list of object JSON under parent into ctx.roots.
     bool BuildObjects(const Json& list, GameObject* parent, LoadContext& ctx, std::vector<GameObject*>* built);
@@ -113,5 +116,7 @@ inline constexpr size_t kMaxJsonBytes = size_t(64) << 20;
 
 /// Reads a JSON file (comments allowed); false with a message on failure.
 bool ReadJsonFile(const std::string& path, Json& out, std::string* error);
+/// The same for text held in memory; name stands for the file in messages.
+bool ParseJsonText(const std::string& text, const std::string& name, Json& out, std::string* error);
 
 }  // namespace engine

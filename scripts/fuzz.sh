@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (the fuzz preset: clang, ASan + UBSan) and runs each on its
+# corpus. Usage: scripts/fuzz.sh [MINUTES per target, default 1] | --seconds S
+# Seeds: fuzz/corpus/<target> plus the shipped content files; new inputs go to
+# build/fuzz/corpus/<target>. An input that crashes a target is copied to
+# fuzz/crashes/<target>/, which the normal test suite replays from then on: commit it with
+# its fix. Prints execs and findings per target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=60
+case "${1:-}" in
+  --seconds) seconds=$2 ;;
+  "") ;;
+  *) seconds=$(( $1 * 60 )) ;;
+esac
+scripts/setup.sh
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz: clang++ is not installed (Debian packages clang libclang-rt-14-dev)" >&2
+  exit 1
+fi
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target fuzz_content fuzz_script fuzz_options >/dev/null
+
+work=build/fuzz/corpus
+mkdir -p "$work"/{content,script,options}
+# The shipped files as seeds, each behind the byte that picks its slot.
+for f in content/scenes/*.json; do [ "$(basename "$f")" = index.json ] || { printf '\x00'; cat "$f"; } > "$work/content/shipped-scene-$(basename "$f")"; done
+for f in content/assets/*.json; do { printf '\x01'; cat "$f"; } > "$work/content/shipped-assets-$(basename "$f")"; done
+for f in content/templates/*.json; do { printf '\x02'; cat "$f"; } > "$work/content/shipped-templates-$(basename "$f")"; done
+
+status=0
+for t in content script options; do
+  log=build/fuzz/$t.log
+  mkdir -p "fuzz/crashes/$t" build/fuzz/artifacts/$t
+  set +e
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "build/fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -max_len=400000 -timeout=20 -rss_limit_mb=4096 \
+    -artifact_prefix="build/fuzz/artifacts/$t/" "$work/$t" "fuzz/corpus/$t" >"$log" 2>&1
+  rc=$?
+  set -e
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+  [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
+  found=$(find build/fuzz/artifacts/$t -type f | wc -l)
+  if [ "$found" -gt 0 ]; then
+    cp build/fuzz/artifacts/$t/* "fuzz/crashes/$t/"
+    status=1
+  fi
+  echo "fuzz: $t: ${execs:-?} execs in ${seconds} s, exit $rc, $found finding(s)$( [ "$found" -gt 0 ] && echo " (copied to fuzz/crashes/$t; see $log)")"
+done
+exit $status
