@@ -107,10 +107,13 @@ def import_model(name):
 
 
 def ground_plane():
-    """A pale grass plane under the model, for its shadow and contact."""
+    """A pale grass plane under the model, for its shadow and contact (under its lowest point
+    when it reaches below y 0, such as the shore or the pier's posts)."""
+    low = min([(o.matrix_world @ Vector(c)).z for o in bpy.data.objects if o.type == 'MESH'
+               for c in o.bound_box] + [0.0])
     me = bpy.data.meshes.new("ground")
     s = 30.0
-    me.from_pydata([(-s, -s, 0), (s, -s, 0), (s, s, 0), (-s, s, 0)], [], [(0, 1, 2, 3)])
+    me.from_pydata([(-s, -s, low), (s, -s, low), (s, s, low), (-s, s, low)], [], [(0, 1, 2, 3)])
     mat = bpy.data.materials.new("ground")
     mat.use_nodes = True
     mat.node_tree.nodes["Principled BSDF"].inputs["Base Color"].default_value = (0.2, 0.36, 0.14, 1)
