@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     render::Window window;
     render::WindowOptions play;
     play.audio = true;
+    play.keepFrames = o.screenshot.empty() ? 0 : 1;  // the last one is read at the end
     if (!o.headless && !window.Open(play, &error)) {
         o.headless = true;
         if (script.empty()) o.autoplay = true;

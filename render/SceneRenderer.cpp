@@ -20,15 +20,18 @@ namespace render {
 
 namespace {
 
-// 512 texels over the ~30 m the camera sees: about 6 cm each, plenty for low-poly shapes.
-// 1024 looked no better at game distance and cost 0.06 of a frame more under llvmpipe.
+// The shadow map covers what the camera sees of the ground (some 25 x 55 m in portrait):
+// about 5 x 10 cm a texel, and the filter below softens the steps.
 constexpr int kShadowSize = 512;
 
 // Light from behind the default camera and to its left, so shadows fall away and right.
 const glm::vec3 kToLight = glm::normalize(glm::vec3(-0.4f, 1.0f, -0.6f));
-constexpr glm::vec3 kSun{0.60f, 0.57f, 0.50f};
-constexpr glm::vec3 kSky{0.58f, 0.60f, 0.66f};
-constexpr glm::vec3 kGroundBounce{0.40f, 0.38f, 0.35f};
+// A warm sun over a cool sky and a grass-green bounce from below. An upward face in full sun
+// shows about 1.065 of its colour in every channel, so colours stay true where lit, and
+// shade goes blue-grey rather than black.
+constexpr glm::vec3 kSun{0.62f, 0.58f, 0.48f};
+constexpr glm::vec3 kSky{0.565f, 0.595f, 0.675f};
+constexpr glm::vec3 kGroundBounce{0.36f, 0.38f, 0.30f};
 
 // Lighting is worked out per vertex: each face has its own corners and normal (the flat,
 // low-poly look), so the fragment shader is left with one shadow lookup. On a software
@@ -76,7 +79,9 @@ out vec4 fragColor;
 void main() {
     float lit = 0.0;
     if (vBias >= 0.0) {
-        // One filtered tap: the sampler compares four texels and blends, so edges are soft.
+        // One filtered tap: the sampler compares four texels and blends them, a soft edge a
+        // texel wide. Four taps looked a little softer and cost a third of the frame more
+        // on a software renderer, whose cost is its fragments.
         lit = vLight.z >= 1.0 ? 1.0 : texture(uShadow, vec3(vLight.xy, vLight.z - vBias));
     }
     fragColor = vec4(vAmbient.rgb + vSun * lit, vAmbient.a);
@@ -168,6 +173,25 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// The six planes (normal outward-negative, normalised) of a view-projection's clip box.
+using Planes = std::array<glm::vec4, 6>;
+Planes ClipPlanes(const glm::mat4& viewProj) {
+    const glm::mat4 t = glm::transpose(viewProj);  // the matrix's rows
+    Planes p{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& q : p) q /= std::max(glm::length(glm::vec3(q)), 1e-12f);
+    return p;
+}
+
+// A sphere round a unit mesh placed by `model`: its centre and a radius that holds all of it.
+bool Inside(const Planes& planes, const glm::mat4& model) {
+    const glm::vec3 c(model[3]);
+    const float r =
+        0.5f * (glm::length(glm::vec3(model[0])) + glm::length(glm::vec3(model[1])) + glm::length(glm::vec3(model[2])));
+    for (const glm::vec4& q : planes)
+        if (glm::dot(glm::vec3(q), c) + q.w < -r) return false;
+    return true;
+}
+
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -188,9 +212,16 @@ struct SceneRenderer::Impl {
     GLuint shadowFbo = 0, shadowTex = 0;
     size_t drawCalls = 0;
 
+    // Per-frame lists, kept so a frame allocates nothing once they have grown.
+    struct Entry {
+        float key;       // distance to the eye (sorting)
+        uint32_t index;  // into the snapshot's meshes
+    };
     std::vector<GpuInstance> gpu;
-    std::array<size_t, kMeshKindCount> first{}, count{};
-    std::vector<size_t> transparent;  // indices into the snapshot's meshes, back to front
+    std::array<std::vector<Entry>, kMeshKindCount> lit_, floors_, casters_;
+    std::vector<Entry> transparent;  // back to front
+    std::array<size_t, kMeshKindCount> litFirst{}, floorFirst{}, casterFirst{};
+    size_t lastDrawn = 0, lastCast = 0;
 
     void PointInstances(GLuint vao, size_t firstInstance, bool withLighting) {
         glBindVertexArray(vao);
@@ -224,12 +255,15 @@ struct SceneRenderer::Impl {
     }
 
     glm::mat4 FitLight(const SceneSnapshot& scene, float aspect) const;
+    void Push(const MeshInstance& m, bool withLighting);
 };
 
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 size_t SceneRenderer::LastDrawCalls() const { return impl_->drawCalls; }
+size_t SceneRenderer::LastDrawnInstances() const { return impl_->lastDrawn; }
+size_t SceneRenderer::LastShadowCasters() const { return impl_->lastCast; }
 
 bool SceneRenderer::Init(std::string* error) {
     Impl& d = *impl_;
@@ -335,100 +369,121 @@ void SceneRenderer::Shutdown() {
 }
 
 // An orthographic light box around what the camera sees of the ground (and a little above
-// it), snapped to shadow-map texels so shadows do not shimmer as the camera glides.
+// it). Its axes are fixed in the world (up the screen, as the light sees it) and its size
+// comes in whole metres, so it only ever moves by whole shadow-map texels: shadows do not
+// crawl as the camera glides.
 glm::mat4 SceneRenderer::Impl::FitLight(const SceneSnapshot& scene, float aspect) const {
     const engine::ViewPose& pose = scene.view.pose;
     const float tanHalf = std::tan(glm::radians(pose.fieldOfView) * 0.5f);
-    const float reach = std::min(scene.view.farPlane, 90.0f);
-    std::vector<glm::vec3> pts;
+    const float reach = std::min(scene.view.farPlane, 150.0f);
+    std::array<glm::vec3, 8> pts{};
+    size_t n = 0;
     for (float sx : {-1.0f, 1.0f})
         for (float sy : {-1.0f, 1.0f}) {
             const glm::vec3 dir = pose.rotation * glm::normalize(glm::vec3(sx * tanHalf * aspect, sy * tanHalf, 1));
-            for (float h : {0.0f, 4.0f}) {
+            for (float h : {0.0f, 3.0f}) {
                 float t = reach;
                 if (dir.y < -1e-4f) t = std::min(t, (h - pose.position.y) / dir.y);
-                t = std::max(t, 0.0f);
-                pts.push_back(pose.position + dir * t);
+                pts[n++] = pose.position + dir * std::max(t, 0.0f);
             }
         }
-    glm::vec3 centre(0);
-    for (const auto& p : pts) centre += p;
-    centre /= static_cast<float>(pts.size());
-    const glm::vec3 up = std::abs(kToLight.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 view = glm::lookAt(centre + kToLight * 60.0f, centre, up);
+    // Up in the light's picture: the camera's forward, seen from the light.
+    const glm::vec3 forward = pose.rotation * glm::vec3(0, 0, 1);
+    glm::vec3 up = forward - kToLight * glm::dot(forward, kToLight);
+    if (glm::length(up) < 1e-3f) up = glm::vec3(0, 0, 1);
+    const glm::mat4 view = glm::lookAt(kToLight, glm::vec3(0), glm::normalize(up));
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-    for (const auto& p : pts) {
+    for (const glm::vec3& p : pts) {
         const glm::vec3 q = glm::vec3(view * glm::vec4(p, 1));
         lo = glm::min(lo, q);
         hi = glm::max(hi, q);
     }
-    // Square, and capped, so one texel stays a few centimetres.
-    float extent = std::min(std::max(hi.x - lo.x, hi.y - lo.y) + 2.0f, 120.0f);
-    const float texel = extent / static_cast<float>(kShadowSize);
-    glm::vec2 mid = (glm::vec2(lo) + glm::vec2(hi)) * 0.5f;
-    mid = glm::floor(mid / texel) * texel;
-    const float half = extent * 0.5f;
-    // Casters up to 60 m toward the light and the ground well behind.
-    const glm::mat4 proj = glm::ortho(mid.x - half, mid.x + half, mid.y - half, mid.y + half, 1.0f, -lo.z + 40.0f);
+    // Whole metres plus a margin, capped so a texel stays small.
+    const glm::vec2 size = glm::min(glm::ceil(glm::vec2(hi - lo) + 2.0f), glm::vec2(160.0f));
+    const glm::vec2 texel = size / static_cast<float>(kShadowSize);
+    const glm::vec2 mid = glm::floor((glm::vec2(lo) + glm::vec2(hi)) * 0.5f / texel) * texel;
+    const glm::vec2 half = size * 0.5f;
+    // Casters up to 40 m toward the light, the ground a little behind.
+    const glm::mat4 proj =
+        glm::ortho(mid.x - half.x, mid.x + half.x, mid.y - half.y, mid.y + half.y, -hi.z - 40.0f, -lo.z + 10.0f);
     return proj * view;
+}
+
+void SceneRenderer::Impl::Push(const MeshInstance& m, bool withLighting) {
+    GpuInstance& g = gpu.emplace_back();
+    std::copy_n(glm::value_ptr(m.model), 16, g.model.begin());
+    if (!withLighting) return;
+    const glm::mat3 basis(m.model);
+    const glm::mat3 normal =
+        std::abs(glm::determinant(basis)) > 1e-12f ? glm::transpose(glm::inverse(basis)) : glm::mat3(1);
+    std::copy_n(glm::value_ptr(normal), 9, g.normal.begin());
+    const glm::vec4 c = glm::clamp(m.color, glm::vec4(0), glm::vec4(1));
+    std::copy_n(glm::value_ptr(c), 4, g.color.begin());
 }
 
 void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     Impl& d = *impl_;
     d.drawCalls = 0;
+    d.lastDrawn = d.lastCast = 0;
     if (viewport.z <= 0 || viewport.w <= 0) return;
 
-    // Opaque instances grouped by mesh, casters first, each part near to far (what is
-    // hidden behind is then skipped early); see-through ones sorted far to near.
+    const float aspect = static_cast<float>(viewport.z) / static_cast<float>(viewport.w);
+    const glm::mat4 lightViewProj = d.FitLight(scene, aspect);
+    const glm::mat4 viewProj = scene.view.pose.ProjectionMatrix(aspect, scene.view.nearPlane, scene.view.farPlane) *
+                               scene.view.pose.ViewMatrix();
+    const Planes inView = ClipPlanes(viewProj);
+    const Planes inLight = ClipPlanes(lightViewProj);
+
+    // What the camera sees, grouped by mesh near to far (what is hidden behind is then
+    // skipped early), see-through things far to near; and apart, the casters inside the
+    // light's box. Flat things at floor level (the ground, paths, tiles) come after the rest,
+    // the highest first, since most of them lies under something; they have nothing under
+    // them to shade either, so they cast nothing and the shadow map stays mostly empty.
     const glm::vec3 eye = scene.view.pose.position;
-    auto distance = [&](size_t i) { return glm::length(glm::vec3(scene.meshes[i].model[3]) - eye); };
-    d.gpu.clear();
+    for (auto& list : d.lit_) list.clear();
+    for (auto& list : d.floors_) list.clear();
+    for (auto& list : d.casters_) list.clear();
     d.transparent.clear();
-    std::array<std::vector<size_t>, kMeshKindCount> byMesh;
-    std::array<size_t, kMeshKindCount> casters{};
     for (size_t i = 0; i < scene.meshes.size(); ++i) {
         const MeshInstance& m = scene.meshes[i];
-        if (m.color.a < 0.999f)
-            d.transparent.push_back(i);
-        else
-            byMesh[static_cast<size_t>(m.mesh)].push_back(i);
+        const glm::mat4& model = m.model;
+        const auto k = static_cast<size_t>(m.mesh);
+        const bool flat = m.mesh == MeshKind::Plane;  // no thickness along its y
+        const float height = std::abs(model[0].y) + (flat ? 0.0f : std::abs(model[1].y)) + std::abs(model[2].y);
+        const float top = model[3].y + 0.5f * height;
+        const bool floor = height <= 1.2f && top <= 0.15f;
+        const bool opaque = m.color.a >= 0.999f;
+        if (Inside(inView, model)) {
+            if (!opaque)
+                d.transparent.push_back({glm::length(glm::vec3(model[3]) - eye), static_cast<uint32_t>(i)});
+            else if (floor)
+                d.floors_[k].push_back({-top, static_cast<uint32_t>(i)});
+            else
+                d.lit_[k].push_back({glm::length(glm::vec3(model[3]) - eye), static_cast<uint32_t>(i)});
+        }
+        if (opaque && m.castsShadow && !floor && Inside(inLight, model))
+            d.casters_[k].push_back({0, static_cast<uint32_t>(i)});
     }
-    for (size_t k = 0; k < byMesh.size(); ++k) {
-        auto& list = byMesh[k];
-        // Flat things at floor level (the ground, paths, tiles) have nothing under them to
-        // shade; leaving them out of the shadow map saves filling all of it.
-        const auto receiverOnly = [&](size_t i) {
-            const glm::mat4& m = scene.meshes[i].model;
-            const bool flat = k == static_cast<size_t>(MeshKind::Plane);  // no thickness along its y
-            const float height = std::abs(m[0].y) + (flat ? 0.0f : std::abs(m[1].y)) + std::abs(m[2].y);
-            return height <= 0.3f && m[3].y + 0.5f * height <= 0.15f;
-        };
-        const auto split = std::stable_partition(list.begin(), list.end(), [&](size_t i) { return !receiverOnly(i); });
-        casters[k] = static_cast<size_t>(split - list.begin());
-        const auto nearFirst = [&](size_t a, size_t b) { return distance(a) < distance(b); };
-        std::sort(list.begin(), split, nearFirst);
-        std::sort(split, list.end(), nearFirst);
-    }
+    const auto byKey = [](const Impl::Entry& a, const Impl::Entry& b) { return a.key < b.key; };
+    for (auto& list : d.lit_) std::sort(list.begin(), list.end(), byKey);
+    for (auto& list : d.floors_) std::sort(list.begin(), list.end(), byKey);
     std::sort(d.transparent.begin(), d.transparent.end(),
-              [&](size_t a, size_t b) { return distance(a) > distance(b); });
-    auto push = [&](const MeshInstance& m) {
-        GpuInstance g{};
-        std::copy_n(glm::value_ptr(m.model), 16, g.model.begin());
-        const glm::mat3 basis(m.model);
-        const glm::mat3 normal =
-            std::abs(glm::determinant(basis)) > 1e-12f ? glm::transpose(glm::inverse(basis)) : glm::mat3(1);
-        std::copy_n(glm::value_ptr(normal), 9, g.normal.begin());
-        const glm::vec4 c = glm::clamp(m.color, glm::vec4(0), glm::vec4(1));
-        std::copy_n(glm::value_ptr(c), 4, g.color.begin());
-        d.gpu.push_back(g);
-    };
-    for (size_t k = 0; k < byMesh.size(); ++k) {
-        d.first[k] = d.gpu.size();
-        d.count[k] = byMesh[k].size();
-        for (size_t i : byMesh[k]) push(scene.meshes[i]);
+              [](const Impl::Entry& a, const Impl::Entry& b) { return a.key > b.key; });
+
+    d.gpu.clear();
+    for (size_t k = 0; k < kMeshKindCount; ++k) {
+        d.litFirst[k] = d.gpu.size();
+        for (const Impl::Entry& e : d.lit_[k]) d.Push(scene.meshes[e.index], true);
+        d.floorFirst[k] = d.gpu.size();
+        for (const Impl::Entry& e : d.floors_[k]) d.Push(scene.meshes[e.index], true);
+        d.casterFirst[k] = d.gpu.size();
+        for (const Impl::Entry& e : d.casters_[k]) d.Push(scene.meshes[e.index], false);
+        d.lastDrawn += d.lit_[k].size() + d.floors_[k].size();
+        d.lastCast += d.casters_[k].size();
     }
     const size_t firstTransparent = d.gpu.size();
-    for (size_t i : d.transparent) push(scene.meshes[i]);
+    for (const Impl::Entry& e : d.transparent) d.Push(scene.meshes[e.index], true);
+    d.lastDrawn += d.transparent.size();
 
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
     const size_t bytes = d.gpu.size() * sizeof(GpuInstance);
@@ -436,11 +491,6 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     // A fresh store each frame, so the GPU never waits on last frame's copy.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.gpu.data());
-
-    const float aspect = static_cast<float>(viewport.z) / static_cast<float>(viewport.w);
-    const glm::mat4 lightViewProj = d.FitLight(scene, aspect);
-    const glm::mat4 viewProj = scene.view.pose.ProjectionMatrix(aspect, scene.view.nearPlane, scene.view.farPlane) *
-                               scene.view.pose.ViewMatrix();
 
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -459,7 +509,8 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(d.depth);
     glUniformMatrix4fv(d.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (size_t k = 0; k < byMesh.size(); ++k) d.DrawDepth(static_cast<MeshKind>(k), d.first[k], casters[k]);
+    for (size_t k = 0; k < kMeshKindCount; ++k)
+        d.DrawDepth(static_cast<MeshKind>(k), d.casterFirst[k], d.casters_[k].size());
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     // Main pass.
@@ -479,14 +530,16 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     glUniform1i(d.litShadow, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-    for (size_t k = 0; k < byMesh.size(); ++k) d.DrawLit(static_cast<MeshKind>(k), d.first[k], d.count[k]);
+    for (size_t k = 0; k < kMeshKindCount; ++k) d.DrawLit(static_cast<MeshKind>(k), d.litFirst[k], d.lit_[k].size());
+    for (size_t k = 0; k < kMeshKindCount; ++k)
+        d.DrawLit(static_cast<MeshKind>(k), d.floorFirst[k], d.floors_[k].size());
 
     if (!d.transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (size_t j = 0; j < d.transparent.size(); ++j)
-            d.DrawLit(scene.meshes[d.transparent[j]].mesh, firstTransparent + j, 1);
+            d.DrawLit(scene.meshes[d.transparent[j].index].mesh, firstTransparent + j, 1);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

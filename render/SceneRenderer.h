@@ -1,6 +1,7 @@
 // SceneRenderer: the 3D pass. Draws a snapshot's mesh instances with OpenGL 3.3 core —
 // the primitive meshes built once, instanced per shape, lit by one directional light with
-// soft ambient light and shadows from a shadow map fitted to the view.
+// a sky-and-ground ambient light and soft shadows from a shadow map fitted to the view.
+// Only what is in view is drawn, and only what can shade it casts.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,10 @@ public:
 
     /// Draw calls issued by the last Render (both passes).
     size_t LastDrawCalls() const;
+    /// Mesh instances the last Render drew in view, and drew into the shadow map (what
+    /// culling left of the snapshot).
+    size_t LastDrawnInstances() const;
+    size_t LastShadowCasters() const;
 
 private:
     struct Impl;

@@ -157,7 +157,7 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
             auto add = [&](MeshKind kind, const glm::mat4& m) {
                 if (Finite(glm::vec3(m[3])) && Finite(glm::vec3(m[0])) && Finite(glm::vec3(m[1])) &&
                     Finite(glm::vec3(m[2])))
-                    walk.out.meshes.push_back({m, color, kind});
+                    walk.out.meshes.push_back({m, color, kind, r->castShadows});
             };
             switch (r->shape) {
                 case engine::PrimitiveShape::Box:

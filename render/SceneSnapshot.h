@@ -42,6 +42,7 @@ struct MeshInstance {
     glm::mat4 model{1};  // unit mesh -> world, size and pose included
     glm::vec4 color{1};
     MeshKind mesh = MeshKind::Box;
+    bool castsShadow = true;
 };
 
 /// A label or an image of a canvas, valid for the frame it was collected in.

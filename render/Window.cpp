@@ -110,9 +110,11 @@ struct Window::Impl {
     SceneSnapshot snapshot;
     HudWorld hud;
 
-    // Render targets: `final` holds the finished picture (what screenshots read). With
-    // multisampling the scene is drawn into its own target and resolved into `final`;
-    // without, straight into `final`, which then has a depth buffer of its own.
+    // Render targets: `final` holds the finished picture (what screenshots read) in a window
+    // that keeps its frames; other windows draw into their own back buffer (`Out` is 0).
+    // With multisampling the scene is drawn into its own target and resolved into the
+    // output; without, straight into it (the window's back buffer has a depth buffer).
+    bool keep = false;
     GLuint msaaFbo = 0, msaaColor = 0, depth = 0, finalFbo = 0, finalColor = 0;
     glm::ivec2 targetSize{0};
     int samples = 0;
@@ -156,11 +158,17 @@ struct Window::Impl {
         targetSize = glm::ivec2(0);
     }
 
-    GLuint SceneTarget() const { return msaaFbo ? msaaFbo : finalFbo; }
+    GLuint Out() const { return keep ? finalFbo : 0; }
+    GLuint SceneTarget() const { return msaaFbo ? msaaFbo : Out(); }
 
     bool MakeTargets(glm::ivec2 size, int wantSamples) {
         FreeTargets();
         bool ok = true;
+        if (!keep && wantSamples == 0) {  // all in the window's own buffers
+            targetSize = size;
+            samples = 0;
+            return true;
+        }
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, wantSamples, GL_DEPTH_COMPONENT24, size.x, size.y);
@@ -175,6 +183,15 @@ struct Window::Impl {
             ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         }
 
+        if (!keep) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            if (ok) {
+                targetSize = size;
+                samples = wantSamples;
+            }
+            return ok;
+        }
         glGenTextures(1, &finalColor);
         glBindTexture(GL_TEXTURE_2D, finalColor);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -280,8 +297,10 @@ bool Window::Open(const WindowOptions& options, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The window itself only receives finished pictures; depth and samples live in our targets.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Samples live in our own targets; the window's back buffer needs depth only when the
+    // scene is drawn straight into it.
+    d.keep = options.keepFrames > 0 || (options.keepFrames < 0 && options.hidden);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, d.keep ? 0 : 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
@@ -569,7 +588,7 @@ void Window::Draw(engine::World& world) {
     const glm::ivec4 r = d.pictureRect;
     const bool bars = r != glm::ivec4(0, 0, fb.x, fb.y);
     if (bars) {
-        glBindFramebuffer(GL_FRAMEBUFFER, d.finalFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.Out());
         glClearColor(kBarColor.r, kBarColor.g, kBarColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -583,13 +602,13 @@ void Window::Draw(engine::World& world) {
     d.scene.Render(d.snapshot, r);
     if (d.msaaFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.finalFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.Out());
         glBlitFramebuffer(r.x, r.y, r.x + r.z, r.y + r.w, r.x, r.y, r.x + r.z, r.y + r.w, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
 
     // The UI over the resolved picture.
-    glBindFramebuffer(GL_FRAMEBUFFER, d.finalFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.Out());
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -625,9 +644,11 @@ void Window::Draw(engine::World& world) {
         d.pending.push_back([hook = onSoundSettings, s = actions.sound] { hook(s); });
     if (actions.clicked && onButton) d.pending.push_back(onButton);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, fb.x, fb.y, 0, 0, fb.x, fb.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (d.keep) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.finalFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, fb.x, fb.y, 0, 0, fb.x, fb.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(d.window);
     d.hasFrame = true;
@@ -645,6 +666,7 @@ bool Window::Screenshot(const std::string& pngPath, std::string* error) {
     };
     if (!d.window) return fail("cannot take a screenshot: the window is not open");
     if (!d.hasFrame) return fail("cannot take a screenshot: nothing has been drawn yet");
+    if (!d.keep) return fail("cannot take a screenshot: the window keeps no frames (open it with keepFrames)");
     SDL_GL_MakeCurrent(d.window, d.gl);
     const glm::ivec4 r = d.pictureRect;
     std::vector<unsigned char> pixels(static_cast<size_t>(r.z) * static_cast<size_t>(r.w) * 4);

@@ -38,6 +38,10 @@ struct WindowOptions {
     bool vsync = true;
     /// Opens the window hidden (tests, screenshots).
     bool hidden = false;
+    /// Keeps each finished frame in a picture of its own, which Screenshot reads after the
+    /// frame is shown. -1: in hidden windows only; a shown window draws straight into
+    /// itself, which saves a full-window copy every frame.
+    int keepFrames = -1;
     /// Accept SDL's offscreen driver when there is no display (screenshots, benchmarks).
     /// Off by default: a player without a display wants the headless fallback instead.
     bool allowOffscreen = false;
@@ -79,7 +83,8 @@ public:
     /// Waits until the GPU has finished the last frame (benchmarks).
     void Finish();
 
-    /// Writes the last frame drawn (the game's picture, without letterbox bars) to a PNG.
+    /// Writes the last frame drawn (the game's picture, without letterbox bars) to a PNG;
+    /// only a window that keeps its frames can (see WindowOptions::keepFrames).
     bool Screenshot(const std::string& pngPath, std::string* error);
 
     /// Drawable size in pixels (larger than the window's points on high-DPI screens).

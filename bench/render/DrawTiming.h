@@ -22,6 +22,7 @@ inline double TimeDraws(benchmark::State& state, engine::World& world, render::W
     render::Window window;
     options.vsync = false;
     options.hidden = true;
+    options.keepFrames = 0;  // drawn as a shown window draws: straight into the window
     std::string error;
     bool offscreen = false;
     if (!window.Open(options, &error)) {

@@ -17,6 +17,7 @@ Top view, the camera looking north (+z). The store floor is 44 x 54 m around the
 
 import json
 import os
+import random
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -160,6 +161,15 @@ TILE_POS = {
 PLAYER_LAYER = 3          # the sprayer spot reacts to this layer only
 TREE_LAYER = 8            # what the gathering checker searches
 
+# The land and sea drawn round the store reach past anything the camera can show from
+# anywhere the player, or a showcase, takes it (x west to east, z south to north).
+SEA_EDGE = -22            # the shore: the floor's west edge
+WORLD_WEST, WORLD_EAST = -170, 170
+WORLD_SOUTH, WORLD_NORTH = -150, 170
+TREE_REACH_NORTH = 82     # trees stop a little past where the camera can see
+TREE_REACH_EAST = 72
+TREE_REACH_SOUTH = -62
+
 # ---- colours --------------------------------------------------------------------------------
 
 GRASS = [0.42, 0.68, 0.32, 1]
@@ -173,6 +183,14 @@ MONEY = [0.30, 0.75, 0.35, 1]
 WHITE = [1, 1, 1, 1]
 ARROW = [1.0, 0.25, 0.55, 1]
 WATER = [0.20, 0.45, 0.80, 1]
+BORDER_GRASS = [0.38, 0.64, 0.30, 1]   # a shade darker than the store's own grass
+SAND = [0.90, 0.82, 0.58, 1]
+PATH = [0.76, 0.68, 0.52, 1]
+FENCE = [0.85, 0.80, 0.70, 1]
+PINE = [0.16, 0.45, 0.26, 1]
+LEAVES = [0.30, 0.62, 0.22, 1]
+BUSH = [0.26, 0.55, 0.24, 1]
+ROCK = [0.58, 0.58, 0.60, 1]
 
 # ---- helpers --------------------------------------------------------------------------------
 
@@ -351,11 +369,89 @@ def ground():
     return obj("Ground", None, None, [
         obj("Floor", [0, -0.5, 0], [{"type": "NavSurface", "size": [44, 1, 54]}, mesh("Box", [44, 1, 54], GRASS)]),
         look("ShopFloor", "Box", [30, 0.02, 16], FLOOR, (0, 0.01, -6)),
-        look("Sea", "Box", [60, 0.5, 80], WATER, (-52, -0.6, 0)),
+        # The sea runs west to the edge of anything the camera can see.
+        look("Sea", "Box", [SEA_EDGE - WORLD_WEST, 0.5, WORLD_NORTH - WORLD_SOUTH], WATER,
+             ((SEA_EDGE + WORLD_WEST) / 2, -0.6, (WORLD_NORTH + WORLD_SOUTH) / 2)),
         # Walls along the edges of the floor (not walkable, keep everyone on the ground).
         obj("WallNorth", [0, 0.5, 27.5], [{"type": "NavObstacle", "size": [44, 1, 1]}, mesh("Box", [44, 1, 1], WOOD)]),
         obj("WallEast", [22.5, 0.5, 0], [{"type": "NavObstacle", "size": [1, 1, 56]}, mesh("Box", [1, 1, 56], WOOD)]),
     ])
+
+
+def surroundings():
+    """Land, trees, fences and a path around the store, so the camera never shows the void.
+    Looks only: nothing here collides or changes where anyone can walk."""
+    rng = random.Random(19)
+    half_x, half_z = 22, 27  # the store's floor
+    out = []
+
+    # Grass on three sides (the sea is the fourth), level with the floor's top.
+    def land(name, x0, x1, z0, z1, color=BORDER_GRASS, top=-0.01, thick=1.0):
+        out.append(look(name, "Box", [x1 - x0, thick, z1 - z0], color,
+                        ((x0 + x1) / 2, top - thick / 2, (z0 + z1) / 2)))
+    land("GrassNorth", SEA_EDGE, WORLD_EAST, half_z, WORLD_NORTH)
+    land("GrassEast", half_x, WORLD_EAST, WORLD_SOUTH, half_z)
+    land("GrassSouth", SEA_EDGE, half_x, WORLD_SOUTH, -half_z)
+    land("Beach", SEA_EDGE - 1.8, SEA_EDGE, WORLD_SOUTH, WORLD_NORTH, SAND, top=-0.08, thick=0.4)
+
+    # A path from the store's door out to the south, and one along the north wall.
+    path_x = (SPAWN_POINT[0] + EXIT_POINT[0]) / 2
+    land("PathSouth", path_x - 2.5, path_x + 2.5, WORLD_SOUTH, -half_z, PATH, top=0.0, thick=0.1)
+    land("PathNorth", SEA_EDGE, WORLD_EAST, half_z + 1.5, half_z + 4, PATH, top=0.0, thick=0.1)
+
+    # A fence along the south edge, open at the door.
+    fence = []
+    gap = (path_x - 4, path_x + 4)
+    for x0, x1 in ((-half_x, gap[0]), (gap[1], half_x)):
+        length = x1 - x0
+        fence.append(look("Rail", "Box", [length, 0.08, 0.06], FENCE, ((x0 + x1) / 2, 0.75, 0)))
+        fence.append(look("Rail", "Box", [length, 0.08, 0.06], FENCE, ((x0 + x1) / 2, 0.4, 0)))
+        n = int(length // 2.5) + 1
+        for i in range(n):
+            fence.append(look("Post", "Box", [0.14, 1.0, 0.14], FENCE, (x0 + i * length / (n - 1), 0.5, 0)))
+    out.append(obj("FenceSouth", [0, 0, -half_z - 0.4], None, fence))
+
+    # A pond in the north-east field.
+    out.append(look("Pond", "Cylinder", [16, 0.1, 10], WATER, (44, -0.03, 46)))
+    out.append(look("PondBank", "Cylinder", [17.6, 0.06, 11.6], SAND, (44, -0.04, 46)))
+
+    # Trees, bushes and rocks scattered over the land, kept off the paths and the pond.
+    def clear(x, z):
+        if -half_x - 3 < x < half_x + 3 and -half_z - 3 < z < half_z + 5:
+            return False  # the store and a strip round it
+        if abs(x - path_x) < 4.5 and z < -half_z:
+            return False
+        if half_z + 0.5 < z < half_z + 5:
+            return False
+        if ((x - 44) / 10) ** 2 + ((z - 46) / 7) ** 2 < 1:
+            return False
+        return x > SEA_EDGE + 2
+    plants = []
+    step = 7.5
+    z = TREE_REACH_SOUTH
+    while z < TREE_REACH_NORTH:
+        x = SEA_EDGE + 3
+        while x < TREE_REACH_EAST:
+            px, pz = x + rng.uniform(-2, 2), z + rng.uniform(-2, 2)
+            kind = rng.random()
+            if clear(px, pz):
+                h = rng.uniform(0.85, 1.25)
+                if kind < 0.45:
+                    plants.append(obj("Pine", [px, 0, pz], None, [
+                        look("Trunk", "Cylinder", [0.35, 1.2 * h, 0.35], WOOD, (0, 0.6 * h, 0)),
+                        look("Needles", "Cone", [2.4 * h, 3.6 * h, 2.4 * h], PINE, (0, 2.9 * h, 0))]))
+                elif kind < 0.8:
+                    plants.append(obj("Oak", [px, 0, pz], None, [
+                        look("Trunk", "Cylinder", [0.4, 1.6 * h, 0.4], WOOD, (0, 0.8 * h, 0)),
+                        look("Crown", "Sphere", [2.8 * h, 2.4 * h, 2.8 * h], LEAVES, (0, 2.4 * h, 0))]))
+                elif kind < 0.93:
+                    plants.append(look("Bush", "Sphere", [1.4 * h, 0.9 * h, 1.4 * h], BUSH, (px, 0.35 * h, pz)))
+                else:
+                    plants.append(look("Rock", "Sphere", [1.2 * h, 0.6 * h, 1.0 * h], ROCK, (px, 0.15, pz)))
+            x += step
+        z += step
+    out.append(obj("Plants", None, None, plants))
+    return obj("Surroundings", None, None, out)
 
 
 def managers():
@@ -843,7 +939,8 @@ def dock_and_ship():
 def markers():
     def arrow(name, pos):
         return obj(name, pos, [{"type": "ScaleUpDown", "scaleAmount": 1.25, "duration": 0.6, "easeType": "InOutSine"}],
-                   [look("Cone", "Cone", [0.6, 0.9, 0.6], ARROW, (0, 0, 0), rotation=[180, 0, 0])], active=False)
+                   [obj("Cone", [0, 0, 0], [mesh("Cone", [0.6, 0.9, 0.6], ARROW, castShadows=False)],
+                        rotation=[180, 0, 0])], active=False)
     tomato = FIELDS["TomatoField"][1]
     r1 = REGISTERS["Register1"]
     return obj("Markers", None, None, [
@@ -883,6 +980,7 @@ def build_scene():
     objects += managers()
     objects += ui()
     objects.append(ground())
+    objects.append(surroundings())
     objects += player()
     objects.append(obj("Fields", None, None, [field(n, False) for n in FIELDS]))
     objects.append(obj("Shelves", None, None, [shelf(k, k == "Tomato") for k in SHELVES]))

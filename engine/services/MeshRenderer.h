@@ -39,6 +39,8 @@ public:
     glm::vec4 color{1};
     Material* material = nullptr;  // shared; may be null
     bool visible = true;
+    /// Off for things that should not darken the ground under them (floating markers).
+    bool castShadows = true;
 
     // ---- colours ---------------------------------------------------------------------
     glm::vec4 GetColor(const std::string& property) const;

@@ -78,6 +78,7 @@ void RegisterServiceTypes() {
         .Field("color", &MeshRenderer::color, FieldRange::Between(0, 1))
         .Field("material", &MeshRenderer::material)
         .Field("visible", &MeshRenderer::visible)
+        .Field("castShadows", &MeshRenderer::castShadows)
         .Method("SetVisible", &MeshRenderer::SetVisible)
         .Method("SetMaterial", static_cast<bool (MeshRenderer::*)(const std::string&)>(&MeshRenderer::SetMaterial));
     AddDumpOnly<MeshRenderer>("MeshRenderer", "baseColor", [](const MeshRenderer& r) { return Vec(r.BaseColor()); });

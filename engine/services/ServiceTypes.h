@@ -4,7 +4,7 @@
 //   content type    fields (as content writes them; * = shown in the state dump only)
 //   Material        colors: [{name, color}]
 //   MeshRenderer    shape (Box, Cylinder, Sphere, Cone, Capsule, Plane), size, color,
-//                   material, visible, baseColor*
+//                   material, visible, castShadows, baseColor*
 //   ParticleEffect  duration, loop, playOnAwake, color, isPlaying*, playCount*
 //   Animator        state, parameters*
 //   TextLabel       text, color, fontSize

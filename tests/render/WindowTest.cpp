@@ -13,12 +13,17 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "tests/common/Picture.h"
 
+#include "engine/base/Math.h"
 #include "engine/core/World.h"
 #include "engine/core/content/StateDump.h"
 #include "engine/services/Input.h"
 #include "engine/services/ServiceTypes.h"
+#include "render/SceneRenderer.h"
+#include "render/SceneSnapshot.h"
 #include "render/TestScene.h"
 #include "render/Window.h"
 
@@ -196,6 +201,53 @@ TEST_F(WindowTest, ScreenshotErrorsAreReportedAndLeaveNoFiles) {
     EXPECT_FALSE(fs::exists(bad.string() + ".part"));
     EXPECT_TRUE(window->Screenshot((dir / "ok.png").string(), &error)) << error;
     EXPECT_FALSE(fs::exists(dir / "ok.png.part"));
+}
+
+// A window that draws straight into itself keeps no frame to read, and says so.
+TEST_F(WindowTest, AShownWindowDrawsStraightToTheScreenAndRefusesScreenshots) {
+    window->Close();
+    render::WindowOptions o;
+    o.hidden = true;
+    o.keepFrames = 0;
+    std::string error;
+    ASSERT_TRUE(window->Open(o, &error)) << error;
+    Frame();
+    Frame();
+    EXPECT_FALSE(window->Screenshot((dir / "none.png").string(), &error));
+    EXPECT_NE(error.find("keeps no frames"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / "none.png"));
+}
+
+// Only what the camera sees is drawn, and only what can shade it casts: far-off things
+// and the ground cast nothing, and a marker asked not to throw a shadow throws none.
+TEST_F(WindowTest, SceneDrawsWhatIsInViewAndCastsOnlyWhatShadesIt) {
+    render::SceneRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.Init(&error)) << error;
+    render::SceneSnapshot snap;
+    snap.view.pose.position = {0, 20, -20};
+    snap.view.pose.rotation = engine::LookRotation(glm::vec3(0, -20, 20));
+    snap.view.pose.fieldOfView = 40;
+    snap.view.nearPlane = 1;
+    snap.view.farPlane = 200;
+    const auto at = [](glm::vec3 p, glm::vec3 size) { return glm::scale(glm::translate(glm::mat4(1), p), size); };
+    using render::MeshKind;
+    snap.meshes = {
+        {at({0, -0.5f, 0}, {40, 1, 40}), glm::vec4(0.4f, 0.7f, 0.3f, 1), MeshKind::Box},          // the ground
+        {at({0, 1, 0}, {1, 2, 1}), glm::vec4(1), MeshKind::Box},                                  // in view
+        {at({2, 3, 0}, {0.6f, 0.9f, 0.6f}), glm::vec4(1, 0.2f, 0.5f, 1), MeshKind::Cone, false},  // a marker
+        {at({300, 1, 0}, {1, 2, 1}), glm::vec4(1), MeshKind::Sphere},                             // far east
+        {at({0, 1, -200}, {1, 2, 1}), glm::vec4(1), MeshKind::Cylinder},                          // behind
+        {at({1, 1, 1}, {1, 1, 1}), glm::vec4(1, 1, 1, 0.5f), MeshKind::Box},                      // see-through
+    };
+    renderer.Render(snap, {0, 0, 270, 480});
+    EXPECT_EQ(renderer.LastDrawnInstances(), 4u);  // ground, box, marker, see-through
+    EXPECT_EQ(renderer.LastShadowCasters(), 1u);   // the box alone
+    // A shadow caster out of view but between the light and what is seen still casts.
+    snap.meshes.push_back({at({-4.8f, 12, -7.2f}, {1, 1, 1}), glm::vec4(1), MeshKind::Sphere});
+    renderer.Render(snap, {0, 0, 270, 480});
+    EXPECT_EQ(renderer.LastShadowCasters(), 2u);
+    renderer.Shutdown();
 }
 
 // Without any display, Open fails with one clear line and the window stays usable.
