@@ -26,12 +26,14 @@ void RegisterCustomerTypes() {
 
     engine::Register<CustomerWalk>("CustomerWalk")
         .Field("animator", &CustomerWalk::animator)
-        .Field("roamingRadius", &CustomerWalk::roamingRadius)
+        .Field("roamingRadius", &CustomerWalk::roamingRadius, engine::FieldRange::AtLeast(0))
         .Field("roamingWorldCenter", &CustomerWalk::roamingWorldCenter)
-        .Field("minWaitTimeBetweenRandomWalks", &CustomerWalk::minWaitTimeBetweenRandomWalks)
-        .Field("maxWaitTimeBetweenRandomWalks", &CustomerWalk::maxWaitTimeBetweenRandomWalks)
-        .Field("normalWalkSpeed", &CustomerWalk::normalWalkSpeed)
-        .Field("reducedWalkSpeed", &CustomerWalk::reducedWalkSpeed)
+        .Field("minWaitTimeBetweenRandomWalks", &CustomerWalk::minWaitTimeBetweenRandomWalks,
+               engine::FieldRange::AtLeast(0))
+        .Field("maxWaitTimeBetweenRandomWalks", &CustomerWalk::maxWaitTimeBetweenRandomWalks,
+               engine::FieldRange::AtLeast(0))
+        .Field("normalWalkSpeed", &CustomerWalk::normalWalkSpeed, engine::FieldRange::AtLeast(0))
+        .Field("reducedWalkSpeed", &CustomerWalk::reducedWalkSpeed, engine::FieldRange::AtLeast(0))
         .Field("_navAgent", &CustomerWalk::_navAgent)
         .Field("_targetToRotateTo", &CustomerWalk::_targetToRotateTo)
         .Field("ShouldWanderAround", &CustomerWalk::_shouldWanderAround)

@@ -34,7 +34,7 @@ void RegisterStockerTypes() {
         .Field("placingZonesToWork", &Stocker::placingZonesToWork)
         .Field("itemTypeGivingZonePairs", &Stocker::itemTypeGivingZonePairs)
         .Field("_trashcanReference", &Stocker::_trashcanReference)
-        .Field("maxAmountOfPlacesToWork", &Stocker::maxAmountOfPlacesToWork)
+        .Field("maxAmountOfPlacesToWork", &Stocker::maxAmountOfPlacesToWork, engine::FieldRange::AtLeast(0))
         .Field("timeToTakeItems", &Stocker::timeToTakeItems)
         .Field("_timeStartCollecting", &Stocker::_timeStartCollecting)
         .Field("OnNewStockerAdded", &Stocker::OnNewStockerAdded)

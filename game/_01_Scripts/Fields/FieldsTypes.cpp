@@ -32,7 +32,7 @@ void RegisterFieldsTypes() {
         .Field("poisonParticle", &Field::poisonParticle)
         .Field("poisonProgressCanvas", &Field::poisonProgressCanvas)
         .Field("poisonUpdateSliderImage", &Field::poisonUpdateSliderImage)
-        .Field("poisonDuration", &Field::poisonDuration)
+        .Field("poisonDuration", &Field::poisonDuration, engine::FieldRange::AtLeast(0))
         .Field("OnFieldAdded", &Field::OnFieldAdded)
         .Field("IsFieldPoisoned", &Field::_isFieldPoisoned)
         .Field("_currentPoisonDuration", &Field::_currentPoisonDuration)
@@ -48,10 +48,10 @@ void RegisterFieldsTypes() {
 
     engine::Register<FieldEventsManager>("FieldEventsManager")
         .Field("sprayerUnlocker", &FieldEventsManager::sprayerUnlocker)
-        .Field("minFieldAmount", &FieldEventsManager::minFieldAmount)
-        .Field("maxFieldAmount", &FieldEventsManager::maxFieldAmount)
-        .Field("minTimeBetweenPoison", &FieldEventsManager::minTimeBetweenPoison)
-        .Field("maxTimeBetweenPoison", &FieldEventsManager::maxTimeBetweenPoison);
+        .Field("minFieldAmount", &FieldEventsManager::minFieldAmount, engine::FieldRange::AtLeast(0))
+        .Field("maxFieldAmount", &FieldEventsManager::maxFieldAmount, engine::FieldRange::AtLeast(0))
+        .Field("minTimeBetweenPoison", &FieldEventsManager::minTimeBetweenPoison, engine::FieldRange::AtLeast(0))
+        .Field("maxTimeBetweenPoison", &FieldEventsManager::maxTimeBetweenPoison, engine::FieldRange::AtLeast(0));
 }
 
 }  // namespace farm

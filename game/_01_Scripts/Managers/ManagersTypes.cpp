@@ -41,7 +41,7 @@ void RegisterManagersTypes() {
         .Field("customerToSpawn", &CustomerSpawner::customerToSpawn)
         .Field("customerAmountInStore", &CustomerSpawner::customerAmountInStore)
         .Field("customerMaxInStore", &CustomerSpawner::customerMaxInStore)
-        .Field("customerSpawnDelay", &CustomerSpawner::customerSpawnDelay)
+        .Field("customerSpawnDelay", &CustomerSpawner::customerSpawnDelay, engine::FieldRange::AtLeast(0))
         .Method("SpawnNewCustomerOnce", &CustomerSpawner::SpawnNewCustomerOnce)
         .Method("StartSelfSpawning", &CustomerSpawner::StartSelfSpawning);
 
@@ -95,8 +95,8 @@ void RegisterManagersTypes() {
         .Field("currentPlayCam", &ProgressionUnlockerManager::currentPlayCam)
         .Field("canUseInput", &ProgressionUnlockerManager::canUseInput)
         .Field("_originalFollow", &ProgressionUnlockerManager::_originalFollow)
-        .Field("initialCamDelay", &ProgressionUnlockerManager::initialCamDelay)
-        .Field("camWaitTime", &ProgressionUnlockerManager::camWaitTime)
+        .Field("initialCamDelay", &ProgressionUnlockerManager::initialCamDelay, engine::FieldRange::AtLeast(0))
+        .Field("camWaitTime", &ProgressionUnlockerManager::camWaitTime, engine::FieldRange::AtLeast(0))
         .Field("useCamShowcase", &ProgressionUnlockerManager::useCamShowcase)
         .Field("unlockerEvents", &ProgressionUnlockerManager::unlockerEvents);
 }
