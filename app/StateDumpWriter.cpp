@@ -28,6 +28,7 @@ Json BuildStateDump(engine::World& world, uint64_t seed) {
     dump["analytics"] = services.contains("analytics") ? services["analytics"] : Json::array();
     dump["haptics"] = services.contains("haptics") ? services["haptics"] : Json::object();
     dump["sounds"] = services.contains("sounds") ? services["sounds"] : Json::object();
+    dump["notices"] = services.contains("notices") ? services["notices"] : Json::array();
     Json log = Json::array();
     for (const auto& e : world.log().Entries())
         log.push_back(

@@ -35,6 +35,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Input.h"
+#include "engine/services/Notices.h"
 #include "render/Window.h"
 
 #ifndef FARM_DEFAULT_CONTENT
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
     } removeThrowaway{throwaway};
 
     engine::World world(engine::WorldOptions{0.02, 8, o.seed});
+    // Each notice is one line on the terminal as it is posted; the window also shows it.
+    world.Service<engine::Notices>().SetSink(
+        [](const engine::Notice& n) { std::fprintf(stderr, "farmstore: %s\n", n.text.c_str()); });
     std::string notice;
     farm::StartOptions start;
     start.saveDir = engine::ResolveSaveDir(o.saveDir);

@@ -8,6 +8,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Material.h"
 #include "engine/services/MeshRenderer.h"
+#include "engine/services/Notices.h"
 #include "engine/services/ParticleEffect.h"
 #include "engine/services/PlayCamera.h"
 #include "engine/services/TextLabel.h"
@@ -147,6 +148,8 @@ Json DumpServices(World& world) {
     out["sounds"] = audio ? audio->Counts() : Audio(world).Counts();
     const Analytics* analytics = world.FindService<Analytics>();
     out["analytics"] = analytics ? Json(analytics->Reports()) : Json::array();
+    const Notices* notices = world.FindService<Notices>();
+    out["notices"] = notices ? notices->Texts() : Json::array();
     return out;
 }
 

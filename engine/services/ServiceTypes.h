@@ -24,8 +24,8 @@ namespace engine {
 /// Registers every type above (and the HapticPreset names); safe to call again.
 void RegisterServiceTypes();
 
-/// {"haptics": {preset: count}, "sounds": {name: starts}, "analytics": [report, ...]} for
-/// the state dump.
+/// {"haptics": {preset: count}, "sounds": {name: starts}, "analytics": [report, ...],
+/// "notices": [text, ...]} for the state dump.
 Json DumpServices(World& world);
 
 }  // namespace engine
