@@ -136,6 +136,13 @@ int main(int argc, char** argv) {
     world.Service<engine::Notices>().SetSink(
         [](const engine::Notice& n) { std::fprintf(stderr, "farmstore: %s\n", n.text.c_str()); });
     std::string notice;
+    // Save notices (not being saved, repaired) reach the player through the notices.
+    world.Service<engine::Persistence>().notify = [&world](const std::string& id, const std::string& text) {
+        if (text.empty())
+            world.Service<engine::Notices>().Dismiss(id);
+        else
+            world.Service<engine::Notices>().Post(id, text);
+    };
     farm::StartOptions start;
     start.saveDir = engine::ResolveSaveDir(o.saveDir);
     start.fresh = o.fresh;

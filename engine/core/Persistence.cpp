@@ -20,12 +20,31 @@ Persistence::~Persistence() {
     }
 }
 
-bool Persistence::Open(const std::string& dir, bool fresh, std::string* notice) {
+bool Persistence::Open(const std::string& dir, bool fresh, std::string* notice, OpenInfo* info) {
     OpenOptions opts;
     opts.fresh = fresh;
-    db_ = SaveDatabase::Open(dir, opts, notice);
+    db_ = SaveDatabase::Open(dir, opts, notice, info);
     lastWritten_.clear();
+    notSavingShown_.clear();
+    repairsShown_ = 0;
+    if (db_) ReportState();
     return db_ != nullptr;
+}
+
+void Persistence::ReportState() {
+    if (!db_ || !notify) return;
+    const std::string reason = db_->NotSavingReason();
+    if (reason != notSavingShown_) {
+        notSavingShown_ = reason;
+        notify("save.notSaving", reason.empty() ? std::string() : "Progress is not being saved: " + reason + ".");
+    }
+    const int repairs = db_->RepairedEntries();
+    if (repairs != repairsShown_) {
+        repairsShown_ = repairs;
+        notify("save.repaired", "The save was repaired: " + std::to_string(repairs) +
+                                    (repairs == 1 ? " damaged entry was" : " damaged entries were") +
+                                    " reset to a sound value.");
+    }
 }
 
 SaveDatabase& Persistence::db() {
@@ -61,6 +80,7 @@ static bool ReadMark(const PersistMarks::Member& m, long long& out) {
 void Persistence::BeforeWake(World& world) {
     auto* marks = world.FindService<PersistMarks>();
     lastWritten_.clear();
+    restored_.clear();
     if (!marks) return;
     SaveDatabase& store = db();
     for (const auto& a : marks->actives) {
@@ -79,11 +99,23 @@ void Persistence::BeforeWake(World& world) {
             ctx.objectPath = m.key;
             const Json v = m.field->persist == FieldInfo::Persist::Bool ? Json(store.LoadBool(m.key, false))
                                                                         : Json(store.LoadInt(m.key, 0));
-            if (!m.field->load(m.owner->fromObject(c), v, ctx)) Log::Get().Warning(ctx.error);
+            if (m.field->load(m.owner->fromObject(c), v, ctx))
+                restored_.insert(m.key);
+            else
+                Log::Get().Warning(ctx.error);
         }
         long long now = 0;
         if (ReadMark(m, now)) lastWritten_[m.key] = now;
     }
+}
+
+bool Persistence::Restored(const Component& c, std::string_view field) const {
+    if (restored_.empty()) return false;
+    auto* marks = world_.FindService<PersistMarks>();
+    if (!marks) return false;
+    for (const auto& m : marks->members)
+        if (m.component.Get() == &c && m.field->name == field) return restored_.count(m.key) > 0;
+    return false;
 }
 
 void Persistence::WriteChangedMarks() {
@@ -119,6 +151,7 @@ void Persistence::EndOfFrame(World&) {
     const bool ok = db_->EndFrame();
     if (!ok && !commitFailing_) Log::Get().Warning("save: commit failed, retrying every frame: " + db_->LastError());
     commitFailing_ = !ok;
+    ReportState();
 }
 
 }  // namespace engine

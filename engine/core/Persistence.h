@@ -4,9 +4,12 @@
 // and written when they change; every write of a frame is committed at its end.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/core/World.h"
 #include "engine/persist/SaveDatabase.h"
@@ -23,7 +26,10 @@ public:
     /// Opens dir/save.db (see SaveDatabase::Open). `notice` gets one line for the player when
     /// a damaged save was moved aside or `fresh` moved the old one. False only when no store
     /// at all could be made.
-    bool Open(const std::string& dir, bool fresh, std::string* notice);
+    bool Open(const std::string& dir, bool fresh, std::string* notice, OpenInfo* info = nullptr);
+    /// Told (id, text) when a notice for the player about the save appears or changes, and
+    /// (id, "") when it no longer holds (saving resumed). Ids: "save.notSaving", "save.repaired".
+    std::function<void(const std::string& id, const std::string& text)> notify;
     bool IsOpen() const { return db_ != nullptr; }
     /// The store; a run that never opened one gets a throwaway save in a temporary folder.
     SaveDatabase& db();
@@ -33,18 +39,26 @@ public:
     void BeforeWake(World& world) override;
     void EndOfFrame(World& world) override;
 
+    /// Whether the last scene load restored c's marked member `field` from the save (as
+    /// opposed to leaving its content value): a restored 0 can mean something a default 0 does not.
+    bool Restored(const Component& c, std::string_view field) const;
+
     /// Marked values written since the run began (tests).
     uint64_t markWrites() const { return markWrites_; }
 
 private:
     void WriteChangedMarks();
+    void ReportState();
 
     World& world_;
     std::unique_ptr<SaveDatabase> db_;
     std::string tempDir_;
     std::map<std::string, long long> lastWritten_;  // key -> value last seen or written
+    std::set<std::string, std::less<>> restored_;   // member keys the last load restored
     uint64_t markWrites_ = 0;
     bool commitFailing_ = false;  // warn once per run of failures, not every frame
+    std::string notSavingShown_;  // the not-saving notice last reported
+    int repairsShown_ = 0;
 };
 
 }  // namespace engine

@@ -461,6 +461,8 @@ bool World::LoadSceneNow(int index, std::string* error) {
         if (error) *error = "scene " + std::to_string(index) + " does not exist";
         return false;
     }
+    // A load called outside the frame's end (start-up, tests) keeps the leaving scene's writes too.
+    if (!roots_.empty()) RunSystems([this](WorldSystem& s) { s.EndOfFrame(*this); });
     DestroyAllNow();
     activeScene_ = index;
     std::string err;

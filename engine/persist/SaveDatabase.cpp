@@ -1,17 +1,23 @@
 #include "engine/persist/SaveDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -158,6 +164,64 @@ Moved MoveAside(const std::string& path, const char* tag) {
     return out;
 }
 
+// Takes the save folder's lock file, held until the descriptor is closed (or the process ends,
+// however it ends, so a killed copy never leaves a stale lock). -1 with busy=false when no lock
+// file can be made there (a read-only folder): the save is then used without one.
+int LockFolder(const std::string& dir, bool* busy) {
+    *busy = false;
+    const std::string path = (fs::path(dir) / (std::string(kFileName) + ".lock")).string();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        *busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Keeps the newest `keep` saves moved aside as path.<tag>-... (by when they were moved, which
+// a rename records as the status-change time) and removes the older ones with their companions.
+void PruneAside(const std::string& path, const char* tag, int keep, const std::string& justMoved) {
+    const fs::path dir = fs::path(path).parent_path();
+    const std::string prefix = fs::path(path).filename().string() + "." + tag + "-";
+    std::vector<std::pair<std::int64_t, std::string>> mains;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dir.empty() ? fs::path(".") : dir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        bool companion = false;
+        for (const char* suffix : kCompanions) {
+            const std::size_t n = std::strlen(suffix);
+            companion = companion || (n > 0 && name.size() > n && name.compare(name.size() - n, n, suffix) == 0);
+        }
+        struct stat st {};
+        if (companion || ::lstat(it->path().c_str(), &st) != 0) {
+            continue;
+        }
+        mains.emplace_back(static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+                           it->path().string());
+    }
+    std::sort(mains.begin(), mains.end(), std::greater<>());
+    for (std::size_t i = static_cast<std::size_t>(std::max(0, keep)); i < mains.size(); ++i) {
+        if (mains[i].second == justMoved) {
+            continue;
+        }
+        for (const char* suffix : kCompanions) {
+            std::error_code ignored;
+            fs::remove_all(mains[i].second + suffix, ignored);
+        }
+    }
+}
+
 // Folds the WAL back into the database on its own thread and connection. A checkpoint syncs
 // the disk twice; on the main thread that would be a visible hitch every few seconds of play.
 class Checkpointer {
@@ -245,7 +309,9 @@ private:
 
 struct SaveDatabase::Impl {
     // Why an attempt to open a database file failed.
-    enum class Status { Ok, Busy, Unusable };
+    // WriteBlocked: sound as far as it could be read, but it cannot be written now (read-only,
+    // disk full). Future: a save of a newer layout than this build's.
+    enum class Status { Ok, Busy, Unusable, WriteBlocked, Future };
 
     // Result of one attempt to open and set up a database file.
     struct Attempt {
@@ -265,6 +331,20 @@ struct SaveDatabase::Impl {
     std::uint64_t failedCommits = 0;
     std::string lastError;
     std::unique_ptr<Checkpointer> checkpointer;
+    int lockFd = -1;     // the lock of a fallback folder in use
+    int dirLockFd = -1;  // the lock of the save folder
+    // Played from a copy in memory because the file cannot be written (see Open).
+    bool detached = false;
+    bool neverResume = false;  // a newer version's save: never written by this build
+    std::string detachedWhy;
+    std::string filePath;  // the save file a detached copy came from
+    OpenOptions opts;
+    int resumeIn = 0;
+    bool lastCommitFailed = false;
+    int repaired = 0;
+    // Kinds of the entries that came with the save and were not written since: a read of one
+    // of them as another kind finds damage to repair.
+    std::map<std::string, Kind, std::less<>> foundSettings, foundSave;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -281,6 +361,11 @@ struct SaveDatabase::Impl {
         }
         // The last connection to close folds the WAL into the database and removes it.
         sqlite3_close_v2(db);
+        for (int fd : {lockFd, dirLockFd}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
     }
 
     // The connection's last error, with the system's reason when there is one.
@@ -296,8 +381,19 @@ struct SaveDatabase::Impl {
     static Attempt Fail(std::unique_ptr<Impl> impl, int rc, std::string reason) {
         Attempt a;
         int primary = rc & 0xff;
-        a.status = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? Status::Busy : Status::Unusable;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+            a.status = Status::Busy;
+        } else if (primary == SQLITE_READONLY || primary == SQLITE_FULL || primary == SQLITE_IOERR ||
+                   primary == SQLITE_PERM || primary == SQLITE_CANTOPEN) {
+            a.status = Status::WriteBlocked;
+        } else {
+            a.status = Status::Unusable;
+        }
         a.reason = OneLine(std::move(reason));
+        // A rejected file is left exactly as found: closing must not fold its log into it.
+        if (impl && impl->db) {
+            sqlite3_db_config(impl->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
         impl.reset();
         return a;
     }
@@ -337,7 +433,7 @@ struct SaveDatabase::Impl {
     }
 
     // Opens path and makes it ready for use, or says why it cannot be used.
-    static Attempt TryOpen(const std::string& path, const OpenOptions& opts) {
+    static Attempt TryOpen(const std::string& path, const OpenOptions& opts, sqlite3* adopt = nullptr) {
         const bool memory = path == kMemory;
         if (!memory) {
             std::error_code ec;
@@ -350,9 +446,15 @@ struct SaveDatabase::Impl {
         }
         auto impl = std::make_unique<Impl>();
         impl->path = path;
+        impl->opts = opts;
         impl->checkpointPages = std::max(1, opts.checkpointPages);
-        int rc = sqlite3_open_v2(path.c_str(), &impl->db,
+        int rc = SQLITE_OK;
+        if (adopt) {
+            impl->db = adopt;
+        } else {
+            rc = sqlite3_open_v2(path.c_str(), &impl->db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        }
         if (rc != SQLITE_OK) {
             std::string why = impl->Describe();
             return Fail(std::move(impl), rc, why);
@@ -386,6 +488,17 @@ struct SaveDatabase::Impl {
         const bool empty = tables == "0";
         if (!empty && appId != std::to_string(kApplicationId)) {
             return Fail(std::move(impl), SQLITE_ERROR, "it holds another program's data");
+        }
+        std::string version;
+        rc = impl->QueryText("PRAGMA user_version", &version);
+        if (rc != SQLITE_OK) {
+            std::string why = impl->Describe();
+            return Fail(std::move(impl), rc, why);
+        }
+        if (!empty && !adopt && std::atoi(version.c_str()) > kLayoutVersion) {
+            Attempt a = Fail(std::move(impl), SQLITE_ERROR, "it was made by a newer version of the game");
+            a.status = Status::Future;
+            return a;
         }
         std::string mode;
         rc = impl->QueryText("PRAGMA journal_mode=WAL", &mode);
@@ -444,6 +557,11 @@ struct SaveDatabase::Impl {
                 return Fail(std::move(impl), rc, why);
             }
         }
+        rc = impl->RepairEntries();
+        if (rc != SQLITE_OK) {
+            std::string why = impl->Describe();
+            return Fail(std::move(impl), rc, why);
+        }
         if (!memory) {
             impl->checkpointer = Checkpointer::Start(path, std::max(0, opts.busyTimeoutMs));
             if (impl->checkpointer) {
@@ -458,25 +576,137 @@ struct SaveDatabase::Impl {
         return a;
     }
 
-    // Opens a fresh database away from the save folder: a new folder in the fallback place, or
-    // memory when no folder works. `what` says what went wrong and starts the notice.
-    static std::unique_ptr<Impl> OpenFallback(const OpenOptions& opts, const std::string& what, std::string& notice) {
+    // Removes entries no reader could use (an unknown kind, a value of another type than its
+    // kind) and notes the kinds of the rest.
+    int RepairEntries() {
+        static const char* kBad =
+            " WHERE NOT ((kind = 1 AND typeof(value) = 'integer') OR"
+            " (kind = 2 AND typeof(value) IN ('real', 'integer', 'null')) OR"
+            " (kind = 3 AND typeof(value) = 'text') OR"
+            " (kind = 4 AND typeof(value) = 'integer' AND value IN (0, 1)))";
+        std::string count;
+        int rc = QueryText((std::string("SELECT (SELECT count(*) FROM settings") + kBad +
+                            ") + (SELECT count(*) FROM save" + kBad + ")")
+                               .c_str(),
+                           &count);
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+        if (count != "0") {
+            rc = Exec((std::string("BEGIN IMMEDIATE; DELETE FROM settings") + kBad + "; DELETE FROM save" + kBad +
+                       "; COMMIT;")
+                          .c_str());
+            if (rc != SQLITE_OK) {
+                if (!sqlite3_get_autocommit(db)) {
+                    Exec("ROLLBACK");
+                }
+                return rc;
+            }
+            repaired += std::atoi(count.c_str());
+        }
+        for (auto [table, found] : {std::pair{"settings", &foundSettings}, std::pair{"save", &foundSave}}) {
+            sqlite3_stmt* raw = nullptr;
+            rc = sqlite3_prepare_v2(db, (std::string("SELECT key, kind FROM ") + table).c_str(), -1, &raw, nullptr);
+            Stmt st(raw);
+            if (rc != SQLITE_OK) {
+                return rc;
+            }
+            while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+                const unsigned char* key = sqlite3_column_text(raw, 0);
+                if (key) {
+                    found->emplace(reinterpret_cast<const char*>(key), static_cast<Kind>(sqlite3_column_int(raw, 1)));
+                }
+            }
+            if (rc != SQLITE_DONE) {
+                return rc;
+            }
+        }
+        return SQLITE_OK;
+    }
+
+    // Plays a save that cannot be written from a copy in memory. Unusable when the file cannot
+    // be read as a save either.
+    static Attempt OpenDetached(const std::string& path, const OpenOptions& opts, std::string why, bool never) {
+        sqlite3* src = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        auto closeSrc = [&] {
+            sqlite3_db_config(src, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_close_v2(src);
+        };
+        Attempt out;
+        std::string check;
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(src, std::max(0, opts.busyTimeoutMs));
+            Impl probe;
+            probe.db = src;
+            rc = probe.QueryText("PRAGMA quick_check", &check);
+            probe.db = nullptr;
+        }
+        if (rc != SQLITE_OK || check != "ok") {
+            out.reason = rc != SQLITE_OK ? OneLine(sqlite3_errmsg(src)) : "it failed its integrity check: " + check;
+            closeSrc();
+            return out;
+        }
+        sqlite3* mem = nullptr;
+        rc = sqlite3_open_v2(kMemory, &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_backup* backup = rc == SQLITE_OK ? sqlite3_backup_init(mem, "main", src, "main") : nullptr;
+        if (backup) {
+            sqlite3_backup_step(backup, -1);
+            rc = sqlite3_backup_finish(backup);
+        } else if (rc == SQLITE_OK) {
+            rc = sqlite3_errcode(mem);
+        }
+        closeSrc();
+        if (rc != SQLITE_OK) {
+            out.reason = OneLine(mem ? sqlite3_errmsg(mem) : "out of memory");
+            sqlite3_close_v2(mem);
+            return out;
+        }
+        out = TryOpen(kMemory, opts, mem);
+        if (out.status == Status::Ok) {
+            out.impl->detached = true;
+            out.impl->neverResume = never;
+            out.impl->detachedWhy = std::move(why);
+            out.impl->filePath = path;
+            out.impl->resumeIn = std::max(1, opts.resumeEvery);
+        } else {
+            out.status = Status::Unusable;
+        }
+        return out;
+    }
+
+    // Opens a database away from the save folder: the fallback folder kept for this save folder
+    // (so repeated trouble reuses one, and its progress), or memory when no folder works. `what`
+    // says what went wrong and starts the notice.
+    static std::unique_ptr<Impl> OpenFallback(const std::string& dir, const OpenOptions& opts, const std::string& what,
+                                              std::string& notice) {
         std::error_code ec;
         fs::path parent = opts.fallbackDir.empty() ? fs::temp_directory_path(ec) : fs::path(opts.fallbackDir);
         if (!ec) {
             fs::create_directories(parent, ec);
         }
         if (!ec) {
-            std::string pattern = (parent / "save-fallback-XXXXXX").string();
-            std::vector<char> buf(pattern.begin(), pattern.end());
-            buf.push_back('\0');
-            if (mkdtemp(buf.data())) {
-                std::string path = (fs::path(buf.data()) / kFileName).string();
+            const fs::path absolute = fs::absolute(dir, ec);
+            char name[64];
+            std::snprintf(name, sizeof name, "save-fallback-%u-%016zx", static_cast<unsigned>(::getuid()),
+                          std::hash<std::string>{}(absolute.lexically_normal().string()));
+            const fs::path folder = parent / name;
+            ec.clear();
+            fs::create_directory(folder, ec);
+            struct stat st {};
+            const bool ours =
+                !ec && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+            bool busy = false;
+            const int fd = ours ? LockFolder(folder.string(), &busy) : -1;
+            if (fd >= 0) {
+                std::string path = (folder / kFileName).string();
                 Attempt a = TryOpen(path, opts);
                 if (a.status == Status::Ok) {
+                    a.impl->lockFd = fd;
                     notice = what + "; this session saves to '" + path + "'.";
                     return std::move(a.impl);
                 }
+                ::close(fd);
             }
         }
         Attempt a = TryOpen(kMemory, opts);
@@ -490,44 +720,161 @@ struct SaveDatabase::Impl {
         return nullptr;
     }
 
-    static std::unique_ptr<Impl> OpenIn(const std::string& dir, const OpenOptions& opts, std::string& notice) {
+    // Moves the save's log (-wal, -shm) aside on its own, as path.corrupt-<stamp>-wal.
+    static Moved MoveLogAside(const std::string& path) {
+        Moved out;
+        std::string base = path + ".corrupt-" + TimeStamp();
+        for (int n = 1; n < 1000 && out.to.empty(); ++n) {
+            std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+            bool free = true;
+            for (const char* suffix : kCompanions) {
+                free = free && !Exists(candidate + suffix);
+            }
+            if (free) {
+                out.to = candidate;
+            }
+        }
+        if (out.to.empty()) {
+            out.error = "no free name beside it";
+            return out;
+        }
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::error_code ec;
+            if (Exists(path + suffix)) {
+                fs::rename(path + suffix, out.to + suffix, ec);
+            }
+            if (ec) {
+                out.error = ec.message();
+                UndoLogAside(path, out.to);
+                out.to.clear();
+                return out;
+            }
+        }
+        out.ok = true;
+        return out;
+    }
+
+    static void UndoLogAside(const std::string& path, const std::string& to) {
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::error_code ec;
+            if (Exists(to + suffix)) {
+                fs::rename(to + suffix, path + suffix, ec);
+            } else {
+                fs::remove(path + suffix, ec);  // made by the attempt without the log
+            }
+        }
+    }
+
+    static std::unique_ptr<Impl> OpenIn(const std::string& dir, const OpenOptions& opts, std::string& notice,
+                                        OpenInfo& info) {
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (ec || dir.empty()) {
             std::string why = dir.empty() ? "no folder was given" : ec.message();
-            return OpenFallback(opts, "Save folder '" + dir + "' could not be made (" + why + ")", notice);
+            return OpenFallback(dir, opts, "Save folder '" + dir + "' could not be made (" + why + ")", notice);
         }
+        bool busy = false;
+        const int lockFd = LockFolder(dir, &busy);
+        if (busy) {
+            info.inUse = true;
+            notice = "The save in '" + dir + "' is in use by another copy of the game.";
+            return nullptr;
+        }
+        std::unique_ptr<Impl> impl = OpenLocked(dir, opts, notice, info);
+        // Held for as long as the save is open, whatever this session plays from.
+        if (impl) {
+            impl->dirLockFd = lockFd;
+        } else if (lockFd >= 0) {
+            ::close(lockFd);
+        }
+        return impl;
+    }
+
+    static void Aside(const std::string& path, const char* tag, const Moved& m, const OpenOptions& opts) {
+        if (m.ok) {
+            PruneAside(path, tag, opts.keepAside, m.to);
+        }
+    }
+
+    static std::unique_ptr<Impl> OpenLocked(const std::string& dir, const OpenOptions& opts, std::string& notice,
+                                            OpenInfo& info) {
         const std::string path = (fs::path(dir) / kFileName).string();
-        std::string freshNote;
+        std::string note;
         if (opts.fresh && SaveExists(path)) {
             Moved m = MoveAside(path, "old");
             if (!m.ok) {
-                return OpenFallback(opts,
+                return OpenFallback(dir, opts,
                                     "The old save '" + path +
                                         "' could not be moved aside for a "
                                         "fresh start (" +
                                         m.error + ") and was left alone",
                                     notice);
             }
-            freshNote = "Started a fresh save; the old one was moved to '" + m.to + "'.";
+            Aside(path, "old", m, opts);
+            note = "Started a fresh save; the old one was moved to '" + m.to + "'.";
+        } else if (!Exists(path) && (Exists(path + "-wal") || Exists(path + "-journal"))) {
+            // A log without its save holds nothing that can be played; a new save beside it
+            // would take it in.
+            Moved m = MoveAside(path, "corrupt");
+            if (m.ok) {
+                Aside(path, "corrupt", m, opts);
+                note = "A save log was found without its save in '" + dir + "'; it was moved to '" + m.to +
+                       "-wal' and a fresh save was started.";
+            }
         }
         Attempt a = TryOpen(path, opts);
+        if (a.status == Status::Unusable && Exists(path) && Exists(path + "-wal")) {
+            // Perhaps the save is sound and only its log is not its own: try the save alone.
+            Moved log = MoveLogAside(path);
+            if (log.ok) {
+                Attempt alone = TryOpen(path, opts);
+                if (alone.status == Status::Ok) {
+                    Aside(path, "corrupt", log, opts);
+                    notice = "The save log beside '" + path + "' did not belong to it (" + a.reason +
+                             "); it was moved to '" + log.to + "-wal' and the save was used without it.";
+                    return std::move(alone.impl);
+                }
+                alone.impl.reset();
+                UndoLogAside(path, log.to);
+            }
+        }
         if (a.status == Status::Ok) {
-            notice = freshNote;
+            notice = note;
+            info.onlyFreshNote = opts.fresh && !note.empty();
             return std::move(a.impl);
+        }
+        if (a.status == Status::WriteBlocked || a.status == Status::Future) {
+            const bool future = a.status == Status::Future;
+            const std::string why = future ? "the save was made by a newer version of the game"
+                                           : "the save cannot be written (" + a.reason + ")";
+            Attempt copy = OpenDetached(path, opts, why, future);
+            if (copy.status == Status::Ok) {
+                notice = note;
+                return std::move(copy.impl);
+            }
+            if (future) {
+                return OpenFallback(dir, opts,
+                                    "Save file '" + path +
+                                        "' was made by a newer version of the game and could not "
+                                        "be read (" +
+                                        copy.reason + "), so it was left alone",
+                                    notice);
+            }
+            a.reason = copy.reason.empty() ? a.reason : copy.reason;
         }
         if (a.status == Status::Busy) {
             return OpenFallback(
-                opts, "Save file '" + path + "' is in use by another program (" + a.reason + ") and was left alone",
-                notice);
+                dir, opts,
+                "Save file '" + path + "' is in use by another program (" + a.reason + ") and was left alone", notice);
         }
         Moved m = MoveAside(path, "corrupt");
         if (!m.ok) {
-            return OpenFallback(opts,
+            return OpenFallback(dir, opts,
                                 "Save file '" + path + "' could not be used (" + a.reason + ") nor moved aside (" +
                                     m.error + "), so it was left alone",
                                 notice);
         }
+        Aside(path, "corrupt", m, opts);
         const std::string what =
             "Save file '" + path + "' could not be used (" + a.reason + "); it was moved to '" + m.to + "'";
         Attempt again = TryOpen(path, opts);
@@ -535,7 +882,7 @@ struct SaveDatabase::Impl {
             notice = what + " and a fresh save was started.";
             return std::move(again.impl);
         }
-        return OpenFallback(opts, what + " but a new one could not be made there (" + again.reason + ")", notice);
+        return OpenFallback(dir, opts, what + " but a new one could not be made there (" + again.reason + ")", notice);
     }
 
     // Steps a statement that returns no rows; records the error when it fails.
@@ -597,8 +944,10 @@ struct SaveDatabase::Impl {
                 lastError = keep;
             }
             ++failedCommits;
+            lastCommitFailed = true;
             return false;
         }
+        lastCommitFailed = false;
         clearSettingsPending = false;
         settings.pending.clear();
         if (withSave) {
@@ -609,6 +958,12 @@ struct SaveDatabase::Impl {
     }
 
     void Put(Table& table, std::string_view key, Value v) {
+        auto& found = &table == &settings ? foundSettings : foundSave;
+        if (!found.empty()) {
+            if (auto f = found.find(key); f != found.end()) {
+                found.erase(f);
+            }
+        }
         auto it = table.pending.find(key);
         if (it == table.pending.end()) {
             table.pending.emplace(std::string(key), std::move(v));
@@ -652,6 +1007,48 @@ struct SaveDatabase::Impl {
         return out;
     }
 
+    // A read as `wanted` of an entry that came with the save as another kind: the save was
+    // damaged there; the reader's default, stored as that kind, is the entry's sound value.
+    void RepairRead(Table& table, std::string_view key, Kind wanted, Value sound) {
+        auto& found = &table == &settings ? foundSettings : foundSave;
+        auto f = found.find(key);
+        if (f == found.end() || f->second == wanted) {
+            return;
+        }
+        ++repaired;
+        sound.kind = wanted;
+        Put(table, key, std::move(sound));
+    }
+
+    // Replaces everything in `to` with what `from` holds, in one transaction.
+    static bool CopyAll(Impl& from, Impl& to) {
+        bool ok = to.Run(to.begin.get()) && to.Exec("DELETE FROM settings") == SQLITE_OK &&
+                  to.Exec("DELETE FROM save") == SQLITE_OK;
+        for (auto [table, target] : {std::pair{"settings", &to.settings}, std::pair{"save", &to.save}}) {
+            if (!ok) {
+                break;
+            }
+            sqlite3_stmt* raw = nullptr;
+            ok = sqlite3_prepare_v2(from.db, (std::string("SELECT key, kind, value FROM ") + table).c_str(), -1, &raw,
+                                    nullptr) == SQLITE_OK;
+            Stmt st(raw);
+            int rc = SQLITE_ROW;
+            while (ok && (rc = sqlite3_step(raw)) == SQLITE_ROW) {
+                sqlite3_stmt* up = target->upsert.get();
+                sqlite3_bind_value(up, 1, sqlite3_column_value(raw, 0));
+                sqlite3_bind_value(up, 2, sqlite3_column_value(raw, 1));
+                sqlite3_bind_value(up, 3, sqlite3_column_value(raw, 2));
+                ok = to.Run(up);
+            }
+            ok = ok && rc == SQLITE_DONE;
+        }
+        ok = ok && to.Run(to.commit.get());
+        if (!ok && !sqlite3_get_autocommit(to.db)) {
+            to.Run(to.rollback.get());
+        }
+        return ok;
+    }
+
     std::optional<Value> FindSetting(std::string_view key) { return Find(settings, clearSettingsPending, key); }
     std::optional<Value> FindSave(std::string_view key) { return Find(save, false, key); }
 
@@ -668,11 +1065,15 @@ SaveDatabase::SaveDatabase(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 
 SaveDatabase::~SaveDatabase() = default;
 
-std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::string& dir, const OpenOptions& opts, std::string* notice) {
+std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::string& dir, const OpenOptions& opts, std::string* notice,
+                                                 OpenInfo* info) {
     std::string scratch;
     std::string& note = notice ? *notice : scratch;
     note.clear();
-    std::unique_ptr<Impl> impl = Impl::OpenIn(dir, opts, note);
+    OpenInfo scratchInfo;
+    OpenInfo& found = info ? *info : scratchInfo;
+    found = OpenInfo{};
+    std::unique_ptr<Impl> impl = Impl::OpenIn(dir, opts, note, found);
     note = OneLine(std::move(note));  // a folder name may hold a line break
     if (!impl) {
         return nullptr;
@@ -682,17 +1083,42 @@ std::unique_ptr<SaveDatabase> SaveDatabase::Open(const std::string& dir, const O
 
 const std::string& SaveDatabase::Path() const { return impl_->path; }
 
+namespace {
+
+Value IntValueOf(std::int64_t i, Kind kind) {
+    Value v;
+    v.kind = kind;
+    v.i = i;
+    return v;
+}
+
+}  // namespace
+
 int SaveDatabase::GetInt(std::string_view key, int def) const {
-    return Impl::AsInt(impl_->FindSetting(key)).value_or(def);
+    std::optional<Value> v = impl_->FindSetting(key);
+    if (v && v->kind != Kind::Int) {
+        impl_->RepairRead(impl_->settings, key, Kind::Int, IntValueOf(def, Kind::Int));
+    }
+    return Impl::AsInt(v).value_or(def);
 }
 
 float SaveDatabase::GetFloat(std::string_view key, float def) const {
     std::optional<Value> v = impl_->FindSetting(key);
+    if (v && v->kind != Kind::Float) {
+        Value sound;
+        sound.f = def;
+        impl_->RepairRead(impl_->settings, key, Kind::Float, std::move(sound));
+    }
     return v && v->kind == Kind::Float ? static_cast<float>(v->f) : def;
 }
 
 std::string SaveDatabase::GetString(std::string_view key, std::string_view def) const {
     std::optional<Value> v = impl_->FindSetting(key);
+    if (v && v->kind != Kind::String) {
+        Value sound;
+        sound.s.assign(def.data() ? def.data() : "", def.size());
+        impl_->RepairRead(impl_->settings, key, Kind::String, std::move(sound));
+    }
     return v && v->kind == Kind::String ? std::move(v->s) : std::string(def);
 }
 
@@ -728,11 +1154,18 @@ void SaveDatabase::DeleteAllSettings() {
 bool SaveDatabase::FlushSettings() { return impl_->Commit(false); }
 
 int SaveDatabase::LoadInt(std::string_view key, int def) const {
-    return Impl::AsInt(impl_->FindSave(key)).value_or(def);
+    std::optional<Value> v = impl_->FindSave(key);
+    if (v && v->kind != Kind::Int) {
+        impl_->RepairRead(impl_->save, key, Kind::Int, IntValueOf(def, Kind::Int));
+    }
+    return Impl::AsInt(v).value_or(def);
 }
 
 bool SaveDatabase::LoadBool(std::string_view key, bool def) const {
     std::optional<Value> v = impl_->FindSave(key);
+    if (v && v->kind != Kind::Bool) {
+        impl_->RepairRead(impl_->save, key, Kind::Bool, IntValueOf(def ? 1 : 0, Kind::Bool));
+    }
     return v && v->kind == Kind::Bool ? v->i != 0 : def;
 }
 
@@ -752,7 +1185,45 @@ void SaveDatabase::SaveBool(std::string_view key, bool value) {
 
 bool SaveDatabase::HasSave(std::string_view key) const { return impl_->FindSave(key).has_value(); }
 
-bool SaveDatabase::EndFrame() { return impl_->Commit(true); }
+bool SaveDatabase::EndFrame() {
+    const bool ok = impl_->Commit(true);
+    if (ok && impl_->detached && !impl_->neverResume && --impl_->resumeIn <= 0) {
+        impl_->resumeIn = std::max(1, impl_->opts.resumeEvery);
+        TryResume();
+    }
+    return ok;
+}
+
+void SaveDatabase::TryResume() {
+    Impl::Attempt a = Impl::TryOpen(impl_->filePath, impl_->opts);
+    if (a.status != Impl::Status::Ok || !Impl::CopyAll(*impl_, *a.impl)) {
+        return;
+    }
+    Impl& next = *a.impl;
+    std::swap(next.dirLockFd, impl_->dirLockFd);
+    std::swap(next.lockFd, impl_->lockFd);
+    next.foundSettings = std::move(impl_->foundSettings);
+    next.foundSave = std::move(impl_->foundSave);
+    next.commits = impl_->commits + 1;
+    next.writes = impl_->writes;
+    next.failedCommits = impl_->failedCommits;
+    next.repaired += impl_->repaired;
+    impl_ = std::move(a.impl);
+}
+
+bool SaveDatabase::Saving() const { return !impl_->detached && !impl_->lastCommitFailed; }
+
+std::string SaveDatabase::NotSavingReason() const {
+    if (impl_->detached) {
+        return impl_->detachedWhy;
+    }
+    if (impl_->lastCommitFailed) {
+        return "the save cannot be written (" + OneLine(impl_->lastError) + ")";
+    }
+    return {};
+}
+
+int SaveDatabase::RepairedEntries() const { return impl_->repaired; }
 
 std::uint64_t SaveDatabase::CommitCount() const { return impl_->commits; }
 

@@ -21,6 +21,18 @@ struct OpenOptions {
     // Write-ahead-log size, in database pages, at which it is folded back into the database file.
     // That work (with its disk syncs) runs on a background thread so it never stalls a frame.
     int checkpointPages = 1000;
+    // Moved-aside saves of each kind (.old-, .corrupt-) kept beside the save; older ones are removed.
+    int keepAside = 5;
+    // While a save cannot be written (read-only file, full disk), commits between tries to go back to it.
+    int resumeEvery = 120;
+};
+
+// What Open found besides the notice.
+struct OpenInfo {
+    // Another running copy of the game holds this save folder: Open returned null.
+    bool inUse = false;
+    // The notice only says where --fresh moved the old save (nothing went wrong).
+    bool onlyFreshNote = false;
 };
 
 // The settings store (int, float and string entries) and the save file (int and bool entries),
@@ -36,7 +48,18 @@ public:
     // that kind happened or `fresh` moved an old save aside, and is empty otherwise. Never throws
     // for file or database trouble; returns null only when not even an in-memory database could
     // be made, with the reason in `notice`.
-    static std::unique_ptr<SaveDatabase> Open(const std::string& dir, const OpenOptions& opts, std::string* notice);
+    //
+    // A save folder is held by one process at a time through a lock file beside the save
+    // (save.db.lock, an flock that ends with the process): a second opener gets null with
+    // info->inUse set. A save that is sound but cannot be written (read-only file, full disk,
+    // made by a newer version) is played from a copy in memory: Saving() is false and
+    // NotSavingReason() says why; writes go to the copy and, except for a newer version's
+    // save, go back to the file at the first commit that can write it. Entries a save cannot
+    // hold (unknown kinds, values of another type) are removed when it opens, and an entry read
+    // as another type than it was stored with is rewritten with the reader's default; both are
+    // counted by RepairedEntries().
+    static std::unique_ptr<SaveDatabase> Open(const std::string& dir, const OpenOptions& opts, std::string* notice,
+                                              OpenInfo* info = nullptr);
     // Commits what is still pending, then closes.
     ~SaveDatabase();
     SaveDatabase(const SaveDatabase&) = delete;
@@ -73,6 +96,13 @@ public:
     // EndFrame tries again. LastError() tells why.
     bool EndFrame();
 
+    // False while commits cannot reach the save file (see Open, and a failing commit).
+    bool Saving() const;
+    // Why progress is not being saved now, one line; empty while Saving().
+    std::string NotSavingReason() const;
+    // Entries repaired since the save was opened (see Open).
+    int RepairedEntries() const;
+
     // Transactions committed so far.
     std::uint64_t CommitCount() const;
     // Set/Save/DeleteAll calls made so far.
@@ -85,6 +115,8 @@ public:
 private:
     struct Impl;
     explicit SaveDatabase(std::unique_ptr<Impl> impl);
+    // Goes back from a copy in memory to the save file once the file can be written.
+    void TryResume();
     std::unique_ptr<Impl> impl_;
 };
 

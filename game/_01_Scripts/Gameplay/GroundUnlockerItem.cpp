@@ -21,13 +21,19 @@ bool GroundUnlockerItem::IsUnlocked() {
 }
 
 void GroundUnlockerItem::Start() {
-    // As with money tiles, a restored 0 means the full price; the active states tell
-    // whether the tile was bought.
+    world().Service<engine::Stats>().Declare(stats::kItemsPaidToTiles);
+    if (engine::UIImage* image = icon.Get()) image->SetSprite(itemIcon);
+    // As with money tiles: a restored 0 on a locked tile means its last item was in the air
+    // when the game was saved; it counts as paid and the tile is bought now.
+    if (!IsUnlocked() && RestoredPaidInFull(*this, currentPrice)) {
+        _currentDisplayPrice = 0;
+        WritePrice();
+        UnlockObject();
+        return;
+    }
     if (currentPrice == 0) currentPrice = objUnlockPrice;
     _currentDisplayPrice = currentPrice;
     WritePrice();
-    if (engine::UIImage* image = icon.Get()) image->SetSprite(itemIcon);
-    world().Service<engine::Stats>().Declare(stats::kItemsPaidToTiles);
 }
 
 void GroundUnlockerItem::TriggerEntered(engine::Transform* other) {

@@ -17,8 +17,15 @@ bool GroundUnlockerMoney::IsUnlocked() {
 }
 
 void GroundUnlockerMoney::Start() {
-    // A restored 0 cannot be told from "never paid into": the active states say whether the
-    // tile was bought, so 0 always means the full price here.
+    // A restored 0 on a tile still locked: its last unit was in the air when the game was
+    // saved. That unit was taken from the player, so the tile is bought now.
+    if (!IsUnlocked() && RestoredPaidInFull(*this, currentPrice)) {
+        _currentDisplayPrice = 0;
+        WritePrice();
+        UnlockObject();
+        return;
+    }
+    // Otherwise 0 means never paid into (or bought, which the active states tell): the full price.
     if (currentPrice == 0) currentPrice = objUnlockPrice;
     _currentDisplayPrice = currentPrice;
     WritePrice();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/core/Persistence.h"
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
 #include "engine/services/ObjectPool.h"
@@ -23,6 +24,12 @@ void Unlocker::UnlockerUnlocked() {
         return;
     }
     OnUnlockerUnlocked->RaiseSceneObject(gameObject());
+}
+
+bool Unlocker::RestoredPaidInFull(const engine::Component& owner, int currentPrice) {
+    if (currentPrice != 0) return false;
+    const engine::Persistence* p = owner.world().FindService<engine::Persistence>();
+    return p && p->Restored(owner, "currentPrice");
 }
 
 void Unlocker::MoneyFlight(engine::Component& owner, const engine::ObjectTemplate* moneyModel,

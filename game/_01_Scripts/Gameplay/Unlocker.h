@@ -49,6 +49,11 @@ public:
                             const GameDataSystemScripts::TweenSettingsValue* tweenSettingsValue,
                             engine::Transform& from, engine::Transform& to, std::function<void()> onLanded);
 
+    /// True when owner's currentPrice came back from the save as 0 at the last load: the
+    /// last unit had left its payer and was still in the air when the game was saved. Such
+    /// units count as paid, so the purchase is completed rather than charged again.
+    static bool RestoredPaidInFull(const engine::Component& owner, int currentPrice);
+
 private:
     void UnlockerUnlocked();
 };

@@ -6,6 +6,7 @@
 
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 #include "_01_Scripts/Gameplay/MoneyPayment.h"
+#include "_01_Scripts/Gameplay/Unlocker.h"
 
 namespace farm::_01_Scripts::Gameplay {
 
@@ -30,6 +31,13 @@ void UpgradeZone::Start() {
     if (!myUpgradeLevel) engine::Log::Get().Warning("myUpgradeLevel not assigned on " + gameObject()->Path() + "!");
     if (!moneyModel) engine::Log::Get().Warning("moneyModel not assigned on " + gameObject()->Path() + "!");
     if (_isUpgradedFully) return;
+    // A restored 0 below the top level: the level's last unit was in the air when the game
+    // was saved; it counts as paid, so the level is bought now.
+    if (Unlocker::RestoredPaidInFull(*this, currentPrice)) {
+        _currentDisplayPrice = 0;
+        UnlockNextUpgrade();
+        return;
+    }
     TakePriceOfLevel(Level());
     _currentDisplayPrice = currentPrice;
     WriteTexts();

@@ -95,4 +95,23 @@ TEST(Persistence, AMarkChangedInTheFrameOfASceneLoadIsSavedBeforeTheSceneGoes) {
     }
     auto w = Start(dir.path);
     EXPECT_EQ(w->FindByPath("Tiles/A")->GetComponent<Tile>()->priceAtAwake, 4);
+
+// A reload asked for in a frame (the restart control) runs after that frame's save commit,
+// so what changed in the frame comes back with the reloaded scene.
+TEST(Persistence, AReloadKeepsTheWritesOfItsOwnFrame) {
+    TempDir dir;
+    auto w = Start(dir.path);
+    w->Frame(World::kHeadlessFrame);
+    w->FindByPath("Tiles/A")->GetComponent<Tile>()->currentPrice = 4;
+    w->FindByPath("Tiles/Door")->SetActive(false);
+    ASSERT_TRUE(w->LoadScene(0));
+    w->Frame(World::kHeadlessFrame);
+    EXPECT_EQ(w->FindByPath("Tiles/A")->GetComponent<Tile>()->currentPrice, 4);
+    EXPECT_FALSE(w->FindByPath("Tiles/Door")->activeSelf());
+
+    // A load made at once (outside a frame's end) keeps them as well.
+    w->FindByPath("Tiles/A")->GetComponent<Tile>()->currentPrice = 2;
+    std::string error;
+    ASSERT_TRUE(w->LoadSceneNow(0, &error)) << error;
+    EXPECT_EQ(w->FindByPath("Tiles/A")->GetComponent<Tile>()->currentPrice, 2);
 }

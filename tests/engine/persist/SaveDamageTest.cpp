@@ -171,13 +171,6 @@ TEST(SaveDamage, EachDamagedSaveIsMovedAsideAndAFreshOneWorks) {
              fs::permissions(d / "save.db", fs::perms::none);
          },
          true, true},
-        {"read-only file",
-         [](const fs::path& d) {
-             MakeRealSave(d);
-             chown((d / "save.db").c_str(), persist_test::kNobody, persist_test::kNobody);
-             fs::permissions(d / "save.db", fs::perms::owner_read);
-         },
-         true, true},
     };
     for (const DamageCase& dc : cases) {
         SCOPED_TRACE(dc.name);

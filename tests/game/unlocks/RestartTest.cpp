@@ -130,3 +130,36 @@ TEST(UnlockRestart, TilesAShowcaseHadNotShownYetComeBackButOtherTargetsKeepTheir
     EXPECT_TRUE(second.Active("Area/Shelf"));
     EXPECT_EQ(second.announced, 0);
 }
+
+// The game killed at any frame of a payment chain: on the next launch every unit that left
+// the player counts as paid, the tile can still be bought and nothing is charged twice.
+TEST(UnlockRestart, AKillAtAnyFrameOfAPaymentLosesNothing) {
+    TempDir save;
+    std::vector<std::string> snapshots;
+    {
+        Launch run(save.path);
+        run.Find("Payer")->transform().SetPosition({0, 0, 0});
+        // A kill leaves what the frames before it committed: a copy of the files between frames.
+        for (int frame = 0; !run.tile->IsUnlocked() || frame < 200; ++frame) {
+            ASSERT_LT(frame, 400) << "the tile was never bought";
+            run.world->Frame(engine::World::kHeadlessFrame);
+            const std::string copy = save.path + "/kill" + std::to_string(frame);
+            std::filesystem::create_directories(copy);
+            for (const char* f : {"save.db", "save.db-wal"})
+                if (std::filesystem::exists(save.path + "/" + f))
+                    std::filesystem::copy_file(save.path + "/" + f, copy + "/" + f);
+            snapshots.push_back(copy);
+        }
+    }
+    for (size_t frame = 0; frame < snapshots.size(); ++frame) {
+        SCOPED_TRACE("killed after frame " + std::to_string(frame));
+        Launch next(snapshots[frame]);
+        const int paid = next.tile->IsUnlocked() ? 10 : 10 - next.tile->CurrentPrice();
+        EXPECT_EQ(next.money->Value + paid, 20) << "money in the purse plus money in the tile";
+        next.Stand(true, 4.0);
+        EXPECT_TRUE(next.tile->IsUnlocked());
+        EXPECT_EQ(next.money->Value, 10);
+        EXPECT_LE(next.announced, 1);
+        if (HasFailure()) break;
+    }
+}
