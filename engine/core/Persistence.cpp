@@ -23,6 +23,11 @@ Persistence::~Persistence() {
 bool Persistence::Open(const std::string& dir, bool fresh, std::string* notice, OpenInfo* info) {
     OpenOptions opts;
     opts.fresh = fresh;
+    // The save in use is closed first: it holds its folder's lock, which the new one may need.
+    if (db_) {
+        WriteChangedMarks();
+        db_.reset();
+    }
     db_ = SaveDatabase::Open(dir, opts, notice, info);
     lastWritten_.clear();
     notSavingShown_.clear();
