@@ -1,5 +1,7 @@
 #include "app/StateDumpWriter.h"
 
+#include "StoreAccounts.h"
+
 #include <fstream>
 
 #include "engine/base/Log.h"
@@ -34,6 +36,7 @@ Json BuildStateDump(engine::World& world, uint64_t seed) {
         log.push_back(
             {{"level", e.level == engine::LogEntry::Level::Error ? "error" : "warning"}, {"message", e.message}});
     dump["log"] = std::move(log);
+    farm::UpdateStoreAccounts(world);
     Json stats = Json::object();
     for (const auto& [name, value] : world.Service<engine::Stats>().All()) stats[name] = value;
     dump["stats"] = std::move(stats);

@@ -16,6 +16,7 @@ Top view, the camera looking north (+z). The store floor is 44 x 54 m around the
 """
 
 import json
+import sys
 import os
 import random
 import sys
@@ -111,7 +112,9 @@ def play(sound):
 
 # ---- layout ---------------------------------------------------------------------------------
 
-PLAYER_START = [-12, 0, 7]
+# Beside the first tile, and outside every trigger that takes money or items (checked below):
+# a relaunch must never spend anything without the player's input.
+PLAYER_START = [-9, 0, 11]
 CAMERA_OFFSET = [0, 35.36, -35.36]   # metres from the player: 50 m away, 45 degrees down
 CAMERA_VIEW_WIDTH = 18               # metres across at the player in portrait
 SPAWN_POINT = [-3, 0, -24]
@@ -135,7 +138,9 @@ BED_OFFSETS = [[dx, 0, dz] for dz in (-1.5, 1.5) for dx in (-2.5, 0, 2.5)]
 
 TREES = [[17, 0, 10], [17, 0, 14], [17, 0, 18]]
 TREE_KINDS = {"Apple"}    # kinds that grow on trees, not in beds
-TRASH = [-6, 0, 7.5]
+# Out of every worker's way: a stocker walking from a bed to its shelf through the bin's trigger
+# would have its whole load thrown away (checked below).
+TRASH = [-19, 0, 19]
 SPRAYER_SPOT = [-18, 0, 7.5]
 DOCK_DELIVERY = [-20.2, 0, -1]
 DOCK_MONEY = [-20, 0.03, -7]
@@ -1030,14 +1035,86 @@ def write(path, header, data):
         f.write("\n")
 
 
+# Components whose trigger takes money or items from whoever stands in it.
+TAKERS = {"GroundUnlockerMoney", "GroundUnlockerItem", "UpgradeZone", "Trashcan", "PlacingZone", "DeckPlacingZone"}
+
+
+def trigger_boxes(scene):
+    """(path, bound component, min x, max x, min z, max z) of every trigger relayed to a taker."""
+    boxes = []
+
+    def walk(o, parent_path, origin):
+        path = parent_path + "/" + o["name"] if parent_path else o["name"]
+        pos = o.get("position", [0, 0, 0])
+        at = [origin[0] + pos[0], origin[2] + pos[2]]
+        comps = o.get("components", [])
+        relays = [c for c in comps if c["type"] == "ColliderTriggerEvent"]
+        for c in comps:
+            if c["type"] != "BoxCollider" or not c.get("isTrigger"):
+                continue
+            for r in relays:
+                for b in r.get("triggerEntered", []):
+                    if b["component"] in TAKERS:
+                        cx, cz = at[0] + c.get("center", [0, 0, 0])[0], at[1] + c.get("center", [0, 0, 0])[2]
+                        hx, hz = c["size"][0] / 2, c["size"][2] / 2
+                        boxes.append((path, b["component"], cx - hx, cx + hx, cz - hz, cz + hz))
+        for child in o.get("children", []):
+            walk(child, path, [at[0], 0, at[1]])
+
+    for o in scene["objects"]:
+        walk(o, "", [0, 0, 0])
+    return boxes
+
+
+def segment_hits_box(a, b, box, margin):
+    """Whether the straight walk from a to b (x, z) passes within margin of the box."""
+    x0, x1, z0, z1 = box[2] - margin, box[3] + margin, box[4] - margin, box[5] + margin
+    steps = 200
+    for i in range(steps + 1):
+        t = i / steps
+        x, z = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
+        if x0 <= x <= x1 and z0 <= z <= z1:
+            return True
+    return False
+
+
+def check_layout(scene):
+    """The store's layout rules; each broken rule is one line naming what is wrong."""
+    problems = []
+    boxes = trigger_boxes(scene)
+    body = 0.5  # a walker's radius, and then some
+    for box in boxes:
+        if box[2] - body <= PLAYER_START[0] <= box[3] + body and box[4] - body <= PLAYER_START[2] <= box[5] + body:
+            problems.append("the player starts at %s inside the trigger of %s (%s), which takes from whoever stands "
+                            "there" % (PLAYER_START, box[0], box[1]))
+    bins = [b for b in boxes if b[1] == "Trashcan"]
+    for name, (kind, centre) in FIELDS.items():
+        spot = [SHELVES[kind], SHELF_Z + 1.5]
+        for off in BED_OFFSETS:
+            bed = [centre[0] + off[0], centre[2] + off[2]]
+            for b in bins:
+                if segment_hits_box(bed, spot, b, body):
+                    problems.append("a stocker walking from %s's bed at %s to the %s shelf passes the bin's trigger "
+                                    "(%s)" % (name, bed, kind, b[0]))
+    return problems
+
+
 def main():
+    scene = build_scene()
+    problems = check_layout(scene)
+    if problems:
+        for p in problems:
+            print("build_store: " + p, file=sys.stderr)
+        sys.exit(1)
+    if "--check" in sys.argv[1:]:  # the layout rules only, nothing written
+        return
     # Another folder (the content check of the tests) gets the same files without touching ours.
     out = sys.argv[1] if len(sys.argv) > 1 else CONTENT
     for sub in ("assets", "templates", "scenes"):
         os.makedirs(os.path.join(out, sub), exist_ok=True)
     write(os.path.join(out, "assets", "store.json"), HEADER["assets"], build_assets())
     write(os.path.join(out, "templates", "store.json"), HEADER["templates"], build_templates())
-    write(os.path.join(out, "scenes", "Store.json"), HEADER["scene"], build_scene())
+    write(os.path.join(out, "scenes", "Store.json"), HEADER["scene"], scene)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,8 @@ class Stats {
 public:
     explicit Stats(World&) {}
     void Add(const std::string& name, long long amount = 1) { counters_[name] += amount; }
+    /// For a holding counted afresh when asked (money on piles now, ...).
+    void Set(const std::string& name, long long value) { counters_[name] = value; }
     /// Makes a counter appear (at 0) even before anything counted it.
     void Declare(const std::string& name) { counters_.try_emplace(name, 0); }
     long long Get(const std::string& name) const {

@@ -12,6 +12,7 @@
 #include "_01_Scripts/Gameplay/UpgradeZone.h"
 
 #include "IntegrationUtil.h"
+#include "StoreAccounts.h"
 #include "StoreWorld.h"
 
 using namespace integration;
@@ -22,10 +23,26 @@ TEST(BotHour, FromAFreshSaveTheBotFinishesTheStoreWithinAnHour) {
     StoreWorld store(t / "save", 1);
     engine::World& world = *store.world;
     app::Bot bot(world);
+    // The accounts in the stats balance at every frame looked at, from the stats alone.
+    int frames = 0;
+    std::string firstImbalance;
     while (world.time() + 1e-9 < 3600) {
         bot.Tick();
         world.Frame(engine::World::kHeadlessFrame);
+        if (++frames % 7 != 0 || !firstImbalance.empty()) continue;
+        farm::UpdateStoreAccounts(world);
+        auto s = [&](const char* k) { return store.Stat(k); };
+        const long long in = s("moneyPaidByCustomers") + s("shipRewardsPaid");
+        const long long out =
+            s("moneyCollectedByPlayer") + s("moneyOnPiles") + s("moneyInFlight") + s("notesDropped") + s("moneyDue");
+        const long long items = s("itemsProduced") - s("itemsSold") - s("itemsTrashed") - s("itemsDelivered") -
+                                s("itemsPaidToTiles") - s("itemsCleared");
+        if (in != out || items != s("itemsInStore"))
+            firstImbalance = "at " + std::to_string(world.time()) + " s: money " + std::to_string(in) + " vs " +
+                             std::to_string(out) + ", items " + std::to_string(s("itemsInStore")) + " vs " +
+                             std::to_string(items);
     }
+    EXPECT_EQ(firstImbalance, "");
     const app::Progress p = app::ReadProgress(world);
     EXPECT_EQ(p.tilesUnlocked, p.tilesTotal);
     EXPECT_EQ(p.tutorialSteps, app::Progress::kTutorialStepsTotal);

@@ -58,7 +58,6 @@ void DeckPlacingZone::ItemLanded(Item* item) {
     item->gameObject()->SetParent(gameObject(), true);
     _placedItems.emplace_back(item);
     _occupiedSlots += 1;
-    world().Service<engine::Stats>().Add(stats::kItemsDelivered);
     WriteAmount();
     if (_occupiedSlots == _taskNeedAmount) OnTaskCompleted.Invoke();
 }
@@ -72,8 +71,12 @@ void DeckPlacingZone::RecalculatePlacingZones() { _placingZones = SlotGrid::Calc
 
 void DeckPlacingZone::DestroyAllItemsAndReset() {
     if (!_placedItemsCreated) return;
+    // Delivered when they leave the store with the ship: until then they lie on the deck.
     for (const engine::Ref<Item>& ref : _placedItems)
-        if (Item* item = ref.Get()) world().Destroy(item->gameObject());
+        if (Item* item = ref.Get()) {
+            world().Destroy(item->gameObject());
+            world().Service<engine::Stats>().Add(stats::kItemsDelivered);
+        }
     _placedItems.clear();
     // An item still flying in would land on the next visit's empty deck and count there.
     auto& tweens = engine::Tweens(world());

@@ -99,7 +99,14 @@ void UpgradeZone::UnlockNextUpgrade() {
     if (index >= 0 && index < static_cast<int>(upgradeEventsPerLevel.size()))
         upgradeEventsPerLevel[static_cast<size_t>(index)].Upgrade();
     SetupNextUpgrade();
-    gameObject()->SetActive(false);
+    if (_isUpgradedFully) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    // Below the top the zone stays: switched off, it came back only with a later tile's
+    // unlock, so once the last tile was bought it was gone for good. The visit ends instead,
+    // so the next level is paid only after the payer steps off and on again.
+    Payment::Leave(*this);
 }
 
 void UpgradeZone::SetupNextUpgrade() {

@@ -95,6 +95,7 @@ TEST(Persistence, AMarkChangedInTheFrameOfASceneLoadIsSavedBeforeTheSceneGoes) {
     }
     auto w = Start(dir.path);
     EXPECT_EQ(w->FindByPath("Tiles/A")->GetComponent<Tile>()->priceAtAwake, 4);
+}
 
 // A reload asked for in a frame (the restart control) runs after that frame's save commit,
 // so what changed in the frame comes back with the reloaded scene.

@@ -190,7 +190,7 @@ TEST(MerchantShip, FulfilledVisitOfFourAndThreePaysSevenBeforeLeaving) {
     EXPECT_TRUE(d.ship->shipShouldLeaveDock);
     EXPECT_TRUE(d.ship->IsShipDocked()) << "it waits for the pay-out";
     EXPECT_EQ(d.Stat("shipRewardsPaid"), 7);
-    EXPECT_EQ(d.Stat("itemsDelivered"), 7);
+    EXPECT_EQ(d.Stat("itemsDelivered"), 0) << "the goods are still on deck: counted as they leave with the ship";
     EXPECT_EQ(d.Carried(d.apple), 1);
     const double paid = d.world.time();
     const std::string timerThen = d.timer->Text();
@@ -210,6 +210,7 @@ TEST(MerchantShip, FulfilledVisitOfFourAndThreePaysSevenBeforeLeaving) {
         EXPECT_EQ(zone->gameObject()->GetComponentInChildren<Item>(), nullptr) << "the zones are empty after the visit";
     }
     EXPECT_EQ(d.pile->MoneyOnPile(), 7) << "the reward stays for the player";
+    EXPECT_EQ(d.Stat("itemsDelivered"), 7);
 }
 
 TEST(MerchantShip, NoDeliveryListeningKeepsAFulfilledShipAtTheDock) {

@@ -85,7 +85,9 @@ TEST(UpgradeZone, BuysOneLevelPerActivationUntilTheTop) {
     s.Visit(p, 2.0);
     EXPECT_EQ(s.upgraded, std::vector<int>{0});
     EXPECT_EQ(s.level->Value, 2);
-    EXPECT_FALSE(s.root->activeSelf());  // switched itself off
+    // Still there for the next level, but a payer who stays on it pays nothing more.
+    EXPECT_TRUE(s.root->activeSelf());
+    s.f.world.Advance(2.0);
     EXPECT_EQ(p->money, 98);
     // Ready for the next level before it is shown again.
     EXPECT_EQ(s.zone->CurrentPrice(), 3);
@@ -105,6 +107,7 @@ TEST(UpgradeZone, BuysOneLevelPerActivationUntilTheTop) {
     EXPECT_FALSE(s.canvas->activeSelf());
     EXPECT_EQ(s.zone->CurrentPrice(), 0);
     EXPECT_EQ(p->money, 100 - 2 - 3 - 4);
+    EXPECT_FALSE(s.root->activeSelf()) << "at the top it switches itself off";
 
     s.Visit(p, 2.0);  // at the top: entries are ignored
     EXPECT_EQ(p->money, 91);
@@ -128,7 +131,6 @@ TEST(UpgradeZone, ALevelNotRaisedIsChargedAgainOnTheNextActivation) {
     Payer* p = s.f.MakePayer(100);
     s.Visit(p, 2.0);
     EXPECT_EQ(s.upgraded, std::vector<int>{0});
-    EXPECT_FALSE(s.root->activeSelf());
     EXPECT_EQ(s.zone->CurrentPrice(), 2);
     EXPECT_EQ(s.levelTxt->Text(), "Level 2");
     s.Visit(p, 2.0);

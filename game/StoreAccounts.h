@@ -1,0 +1,25 @@
+// The store's accounts in the stats: where every coin and every item is, so that anyone
+// reading a state dump can check at any frame that nothing was made or lost:
+//   moneyPaidByCustomers + shipRewardsPaid
+//     = moneyCollectedByPlayer + moneyOnPiles + moneyInFlight + notesDropped + moneyDue
+//   itemsInStore = itemsProduced - itemsSold - itemsTrashed - itemsDelivered - itemsPaidToTiles - itemsCleared
+// The counters are kept where things happen; the three holdings (on piles, due, in the store)
+// are counted from the scene when asked.
+#pragma once
+
+namespace engine {
+class World;
+}
+
+namespace farm {
+
+/// Every account key, present (at 0) from the first frame.
+inline constexpr const char* kAccountKeys[] = {
+    "moneyPaidByCustomers", "shipRewardsPaid", "moneyCollectedByPlayer", "moneyOnPiles",  "moneyInFlight",
+    "notesDropped",         "moneyDue",        "itemsInStore",           "itemsProduced", "itemsSold",
+    "itemsTrashed",         "itemsDelivered",  "itemsPaidToTiles",       "itemsCleared"};
+
+/// Declares every account key and counts the holdings into the stats now.
+void UpdateStoreAccounts(engine::World& world);
+
+}  // namespace farm
