@@ -98,8 +98,13 @@ def leg(body, look, side, s):
     m = look.mats
     ul, ll, ft = "UpperLeg." + side, "LowerLeg." + side, "Foot." + side
     hip, knee, ankle = HEAD[ul], HEAD[ll], HEAD[ft]
-    thigh = m["skin"] if look.legs == "skirt" else m["pants"]
-    capsule(body, hip + Vector((0, 0, 0.03)), knee, 0.095 * look.build, 0.075, thigh, ul, sides=10)
+    if look.legs == "skirt":
+        # Shorts under the skirt: a thigh poking through the skirt mid-stride reads as cloth.
+        mid = hip + (knee - hip) * 0.5
+        capsule(body, hip + Vector((0, 0, 0.03)), mid, 0.095 * look.build, 0.085, m["pants"], ul, sides=10)
+        capsule(body, mid, knee, 0.08, 0.075, m["skin"], ul, sides=10)
+    else:
+        capsule(body, hip + Vector((0, 0, 0.03)), knee, 0.095 * look.build, 0.075, m["pants"], ul, sides=10)
     shin = m["pants"] if look.legs == "pants" else m["skin"]
     capsule(body, knee, ankle + Vector((0, 0, 0.02)), 0.072, 0.062, shin, ll, sides=9)
     body.ball((hip.x + 0.005 * s, -0.045, 0.0), (0.082, 0.15, 0.13), m["shoe"], ft, sides=10, rings=5, cut=0.5)
