@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -163,6 +164,15 @@ int main(int argc, char** argv) {
     }
     const std::string& saveDir = start.saveDir;
 
+    // Models are drawing only: a window run loads every one content names now (a missing
+    // one is a content error); headless runs never read them.
+    const std::string modelDir = (std::filesystem::path(start.contentDir) / "models").string();
+    const std::set<std::string>& modelNames = world.Service<engine::Content>().ModelNames();
+    if (window.IsOpen() && !window.LoadModels(modelDir, modelNames, &error)) {
+        std::fprintf(stderr, "farmstore: %s\n", error.c_str());
+        return 2;
+    }
+
     if (!app::CheckScriptAgainstScene(o.script, script, world, &error)) {
         std::fprintf(stderr, "farmstore: %s\n", error.c_str());
         return 2;
@@ -266,6 +276,10 @@ int main(int argc, char** argv) {
             if (!window.Open(hidden, &error)) {
                 std::fprintf(stderr, "farmstore: --screenshot: %s\n", error.c_str());
                 return 1;
+            }
+            if (!window.LoadModels(modelDir, modelNames, &error)) {
+                std::fprintf(stderr, "farmstore: --screenshot: %s\n", error.c_str());
+                return 2;
             }
             wire();
             // Twice: the window's own panels measure themselves on the first frame.

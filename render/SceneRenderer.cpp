@@ -16,6 +16,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/ModelDraw.h"
+#include "render/ModelLibrary.h"
+
 namespace render {
 
 namespace {
@@ -222,6 +225,8 @@ struct SceneRenderer::Impl {
     std::vector<Entry> transparent;  // back to front
     std::array<size_t, kMeshKindCount> litFirst{}, floorFirst{}, casterFirst{};
     size_t lastDrawn = 0, lastCast = 0;
+    ModelDraw modelDraw;
+    const ModelLibrary* library = nullptr;
 
     void PointInstances(GLuint vao, size_t firstInstance, bool withLighting) {
         glBindVertexArray(vao);
@@ -261,9 +266,11 @@ struct SceneRenderer::Impl {
 SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
-size_t SceneRenderer::LastDrawCalls() const { return impl_->drawCalls; }
+size_t SceneRenderer::LastDrawCalls() const { return impl_->drawCalls + impl_->modelDraw.DrawCalls(); }
 size_t SceneRenderer::LastDrawnInstances() const { return impl_->lastDrawn; }
 size_t SceneRenderer::LastShadowCasters() const { return impl_->lastCast; }
+
+void SceneRenderer::SetModels(const ModelLibrary* models) { impl_->library = models; }
 
 bool SceneRenderer::Init(std::string* error) {
     Impl& d = *impl_;
@@ -279,6 +286,7 @@ bool SceneRenderer::Init(std::string* error) {
     d.litSky = glGetUniformLocation(d.lit, "uSky");
     d.litGround = glGetUniformLocation(d.lit, "uGround");
     d.depthLightViewProj = glGetUniformLocation(d.depth, "uLightViewProj");
+    if (!d.modelDraw.Init(kLitFs, error)) return false;
 
     glGenBuffers(1, &d.instanceVbo);
     for (int k = 0; k < kMeshKindCount; ++k) {
@@ -352,6 +360,7 @@ bool SceneRenderer::Init(std::string* error) {
 
 void SceneRenderer::Shutdown() {
     Impl& d = *impl_;
+    d.modelDraw.Shutdown();
     for (auto& m : d.meshes) {
         for (GLuint b : {m.litVbo, m.depthVbo, m.depthIbo})
             if (b) glDeleteBuffers(1, &b);
@@ -491,6 +500,8 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     // A fresh store each frame, so the GPU never waits on last frame's copy.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.gpu.data());
+    if (d.library) d.modelDraw.Upload(*d.library);
+    d.modelDraw.Prepare(scene);
 
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -511,6 +522,7 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     glUniformMatrix4fv(d.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (size_t k = 0; k < kMeshKindCount; ++k)
         d.DrawDepth(static_cast<MeshKind>(k), d.casterFirst[k], d.casters_[k].size());
+    d.modelDraw.DrawDepth(scene, lightViewProj);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     // Main pass.
@@ -533,8 +545,10 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     for (size_t k = 0; k < kMeshKindCount; ++k) d.DrawLit(static_cast<MeshKind>(k), d.litFirst[k], d.lit_[k].size());
     for (size_t k = 0; k < kMeshKindCount; ++k)
         d.DrawLit(static_cast<MeshKind>(k), d.floorFirst[k], d.floors_[k].size());
+    d.modelDraw.DrawLit(scene, {viewProj, lightViewProj, kToLight, kSun, kSky, kGroundBounce, 0});
 
     if (!d.transparent.empty()) {
+        glUseProgram(d.lit);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -31,6 +31,10 @@ public:
     /// origin bottom-left). Clears nothing outside the viewport.
     void Render(const SceneSnapshot& scene, glm::ivec4 viewport);
 
+    /// Models the snapshot's model instances index (null: none). Kept, not owned; uploaded
+    /// to the GPU on the next Render after it changed.
+    void SetModels(const class ModelLibrary* models);
+
     /// Draw calls issued by the last Render (both passes).
     size_t LastDrawCalls() const;
     /// Mesh instances the last Render drew in view, and drew into the shadow map (what

@@ -13,6 +13,7 @@
 #include "engine/services/PlayCamera.h"
 #include "engine/services/TextLabel.h"
 #include "engine/services/UIImage.h"
+#include "render/ModelLibrary.h"
 
 namespace render {
 
@@ -33,6 +34,39 @@ float DistanceOrZero(const glm::vec3& a, const glm::vec3& b) {
 
 glm::mat4 PlaceMatrix(const engine::Transform& t) {
     return glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation());
+}
+
+uint64_t Mix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// A customer's look from the run's seed and the character's id: the same customer looks the
+// same all run, and the game's own random stream is never drawn from.
+std::array<glm::vec4, 4> CustomerLook(uint64_t seed, uint32_t id) {
+    static const glm::vec4 skins[] = {{0.98f, 0.80f, 0.66f, 1},
+                                      {0.90f, 0.68f, 0.50f, 1},
+                                      {0.76f, 0.53f, 0.36f, 1},
+                                      {0.56f, 0.37f, 0.24f, 1},
+                                      {0.40f, 0.26f, 0.17f, 1}};
+    static const glm::vec4 hair[] = {{0.15f, 0.10f, 0.07f, 1}, {0.45f, 0.27f, 0.12f, 1}, {0.93f, 0.78f, 0.40f, 1},
+                                     {0.75f, 0.30f, 0.12f, 1}, {0.20f, 0.20f, 0.22f, 1}, {0.85f, 0.85f, 0.85f, 1}};
+    static const glm::vec4 shirts[] = {{0.95f, 0.30f, 0.35f, 1}, {0.25f, 0.60f, 0.95f, 1}, {0.98f, 0.75f, 0.15f, 1},
+                                       {0.45f, 0.80f, 0.35f, 1}, {0.70f, 0.40f, 0.90f, 1}, {1.00f, 0.55f, 0.20f, 1},
+                                       {0.20f, 0.80f, 0.75f, 1}, {0.95f, 0.45f, 0.70f, 1}};
+    static const glm::vec4 pants[] = {{0.20f, 0.28f, 0.55f, 1},
+                                      {0.25f, 0.25f, 0.28f, 1},
+                                      {0.55f, 0.42f, 0.28f, 1},
+                                      {0.35f, 0.45f, 0.30f, 1},
+                                      {0.85f, 0.80f, 0.70f, 1}};
+    const uint64_t h = Mix(seed ^ Mix(id));
+    auto pick = [&](const auto& list, int shift) {
+        constexpr size_t n = sizeof(list) / sizeof(list[0]);
+        return list[(h >> shift) % n];
+    };
+    return {pick(skins, 0), pick(hair, 12), pick(shirts, 24), pick(pants, 36)};
 }
 
 }  // namespace
@@ -72,6 +106,10 @@ struct SceneCollector::Walk {
     std::vector<engine::UIImage*> images;
     std::vector<engine::TextLabel*> labels;
     std::vector<engine::ParticleEffect*> effects;
+    // The character whose subtree is being walked (skinned models below follow it).
+    const engine::Animator* animator = nullptr;
+    float groundSpeed = 0;
+    uint32_t characterId = 0;
 };
 
 void SceneCollector::Collect(engine::World& world, SceneSnapshot& out) {
@@ -86,6 +124,9 @@ void SceneCollector::Collect(engine::World& world, SceneSnapshot& out) {
     lastTime_ = out.time;
     ++stamp_;
 
+    out.models.clear();
+    out.joints.clear();
+    seed_ = world.seed();
     Walk walk{out, {}, {}, {}, {}, {}, {}, {}};
     for (engine::GameObject* root : world.roots()) Visit(*root, walk, glm::mat4(1), -1);
 
@@ -102,12 +143,8 @@ void SceneCollector::Collect(engine::World& world, SceneSnapshot& out) {
     for (auto& g : walk.screen)
         if (!g.items.empty()) out.canvases.push_back(std::move(g));
 
-    for (auto it = poses_.begin(); it != poses_.end();) {
-        if (it->second.seen != stamp_)
-            it = poses_.erase(it);
-        else
-            ++it;
-    }
+    std::erase_if(poses_, [&](const auto& p) { return p.second.seen != stamp_; });
+    std::erase_if(skins_, [&](const auto& p) { return p.second.seen != stamp_; });
 }
 
 void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& parentPose, int canvas) {
@@ -116,13 +153,32 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
     const uint64_t key = KeyOf(o);
 
     glm::mat4 pose = parentPose;
+    const engine::Animator* outerAnimator = walk.animator;
+    const float outerSpeed = walk.groundSpeed;
+    const uint32_t outerId = walk.characterId;
     if (auto* animator = o.GetComponent<engine::Animator>(); animator && animator->enabled()) {
         PoseState& state = poses_[key];
         state.seen = stamp_;
-        state.weights = BlendPose(state.weights, ReadPoseInputs(*animator), dt_);
-        const float phase = std::fmod(static_cast<float>(o.Id().index) * 0.618034f, 1.0f);
-        const glm::mat4 place = PlaceMatrix(t);
-        pose = parentPose * place * PoseMatrix(state.weights, walk.out.time, phase) * glm::inverse(place);
+        // Ground speed from the motion itself (a jump such as a respawn is not a stride).
+        const glm::vec3 at = t.position();
+        if (state.placed && dt_ > 0) {
+            const glm::vec2 step(at.x - state.lastPosition.x, at.z - state.lastPosition.z);
+            const float raw = std::min(glm::length(step) / dt_, 10.0f);
+            if (std::isfinite(raw)) state.groundSpeed += (raw - state.groundSpeed) * std::min(1.0f, 12.0f * dt_);
+        }
+        state.lastPosition = at;
+        state.placed = true;
+        if (HasSkinnedModel(o, walk)) {
+            // A skinned character animates its own bones; the whole-body sway is for shapes.
+            walk.animator = animator;
+            walk.groundSpeed = state.groundSpeed;
+            walk.characterId = o.Id().index;
+        } else {
+            state.weights = BlendPose(state.weights, ReadPoseInputs(*animator), dt_);
+            const float phase = std::fmod(static_cast<float>(o.Id().index) * 0.618034f, 1.0f);
+            const glm::mat4 place = PlaceMatrix(t);
+            pose = parentPose * place * PoseMatrix(state.weights, walk.out.time, phase) * glm::inverse(place);
+        }
     }
     if (!drawScale.empty()) {
         if (auto it = drawScale.find(&o); it != drawScale.end() && std::isfinite(it->second)) {
@@ -153,6 +209,12 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
             if (!r->enabled() || !r->visible) continue;
             const glm::vec4 color = r->BaseColor();
             if (!(color.a > 0.004f)) continue;
+            if (!r->model.empty() && models_) {
+                if (const int mi = models_->IndexOf(r->model); mi >= 0) {
+                    AddModel(*r, mi, base, color, walk);
+                    continue;
+                }
+            }
             const glm::vec3 s = r->size;
             auto add = [&](MeshKind kind, const glm::mat4& m) {
                 if (Finite(glm::vec3(m[3])) && Finite(glm::vec3(m[0])) && Finite(glm::vec3(m[1])) &&
@@ -221,6 +283,56 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
 
     for (size_t i = 0; i < o.childCount(); ++i)
         if (engine::GameObject* child = o.GetChild(i)) Visit(*child, walk, pose, canvas);
+    walk.animator = outerAnimator;
+    walk.groundSpeed = outerSpeed;
+    walk.characterId = outerId;
+}
+
+bool SceneCollector::HasSkinnedModel(engine::GameObject& o, Walk& walk) const {
+    if (!models_) return false;
+    auto skinned = [&](engine::GameObject& g) {
+        walk.renderers.clear();
+        g.GetComponents(walk.renderers);
+        for (const engine::MeshRenderer* r : walk.renderers) {
+            if (r->model.empty() || !r->enabled()) continue;
+            const int mi = models_->IndexOf(r->model);
+            if (mi >= 0 && models_->At(mi).Skinned()) return true;
+        }
+        return false;
+    };
+    if (skinned(o)) return true;
+    for (size_t i = 0; i < o.childCount(); ++i)
+        if (engine::GameObject* child = o.GetChild(i); child && child->activeSelf() && skinned(*child)) return true;
+    return false;
+}
+
+void SceneCollector::AddModel(const engine::MeshRenderer& r, int modelIndex, const glm::mat4& place,
+                              const glm::vec4& color, Walk& walk) {
+    if (!Finite(glm::vec3(place[3])) || !Finite(glm::vec3(place[0])) || !Finite(glm::vec3(place[1])) ||
+        !Finite(glm::vec3(place[2])))
+        return;
+    const ModelData& model = models_->At(modelIndex);
+    ModelInstance m;
+    m.model = place;
+    m.color = color;
+    m.modelIndex = modelIndex;
+    if (model.Skinned()) {
+        SkinState& skin = skins_[KeyOf(r)];
+        skin.seen = stamp_;
+        const CharacterInputs in =
+            walk.animator ? ReadCharacterInputs(*walk.animator, walk.groundSpeed) : CharacterInputs{};
+        const uint32_t id = walk.animator ? walk.characterId : r.gameObject()->Id().index;
+        const float phase = std::fmod(static_cast<float>(id) * 0.618034f, 1.0f);
+        StepCharacter(model, skin.animation, in, dt_, phase, samples_);
+        JointMatrices(model, samples_, jointScratch_);
+        m.firstJoint = static_cast<int>(walk.out.joints.size());
+        walk.out.joints.insert(walk.out.joints.end(), jointScratch_.begin(), jointScratch_.end());
+        if (model.name.rfind("customer", 0) == 0) {
+            m.tinted = true;
+            m.tints = CustomerLook(seed_, id);
+        }
+    }
+    walk.out.models.push_back(m);
 }
 
 }  // namespace render

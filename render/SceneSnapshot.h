@@ -4,6 +4,7 @@
 // they agree, and the scene is only read.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "engine/services/Camera.h"
 #include "render/Meshes.h"
+#include "render/ModelAnimation.h"
 #include "render/Pose.h"
 
 namespace engine {
@@ -21,6 +23,7 @@ class TextLabel;
 class UIImage;
 class ParticleEffect;
 class GameObject;
+class MeshRenderer;
 }  // namespace engine
 
 namespace render {
@@ -43,6 +46,16 @@ struct MeshInstance {
     glm::vec4 color{1};
     MeshKind mesh = MeshKind::Box;
     bool castsShadow = true;
+};
+
+/// One model to draw (a mesh renderer that names a loaded model).
+struct ModelInstance {
+    glm::mat4 model{1};                // model space -> world (the object's place and scale)
+    glm::vec4 color{1};                // the renderer's base colour, for `Base` materials
+    int modelIndex = -1;               // into the collector's ModelLibrary
+    int firstJoint = -1;               // skinned: its joint matrices in SceneSnapshot::joints
+    bool tinted = false;               // a customer: Tint_* materials take `tints`
+    std::array<glm::vec4, 4> tints{};  // skin, hair, shirt, pants
 };
 
 /// A label or an image of a canvas, valid for the frame it was collected in.
@@ -74,6 +87,8 @@ struct ParticleItem {
 struct SceneSnapshot {
     SceneView view;
     std::vector<MeshInstance> meshes;
+    std::vector<ModelInstance> models;
+    std::vector<glm::mat4> joints;      // skinning matrices of the skinned models, each ends with the identity
     std::vector<CanvasGroup> canvases;  // in draw order: world ones far to near, then screen
     std::vector<ParticleItem> particles;
     double time = 0;  // game seconds
@@ -84,6 +99,8 @@ struct SceneSnapshot {
 class SceneCollector {
 public:
     void Collect(engine::World& world, SceneSnapshot& out);
+    /// Models to draw in place of primitives (null: primitives only). Kept, not owned.
+    void SetModels(const class ModelLibrary* models) { models_ = models; }
     /// Presentation only: objects drawn scaled about their own origin this frame (a bought
     /// tile's bounce, what it opened scaling in). Their transforms are not touched.
     std::map<const engine::GameObject*, float> drawScale;
@@ -93,10 +110,25 @@ private:
     struct PoseState {
         PoseWeights weights;
         uint64_t seen = 0;
+        glm::vec3 lastPosition{0};
+        float groundSpeed = 0;  // metres a second, eased
+        bool placed = false;
+    };
+    struct SkinState {
+        CharacterAnimation animation;
+        uint64_t seen = 0;
     };
     void Visit(engine::GameObject& o, Walk& walk, const glm::mat4& pose, int canvas);
+    bool HasSkinnedModel(engine::GameObject& o, Walk& walk) const;
+    void AddModel(const engine::MeshRenderer& r, int modelIndex, const glm::mat4& place, const glm::vec4& color,
+                  Walk& walk);
 
     std::map<uint64_t, PoseState> poses_;
+    std::map<uint64_t, SkinState> skins_;
+    std::vector<ClipSample> samples_;
+    std::vector<glm::mat4> jointScratch_;
+    const class ModelLibrary* models_ = nullptr;
+    uint64_t seed_ = 0;
     uint64_t stamp_ = 0;
     double lastTime_ = -1;
     float dt_ = 0;

@@ -26,6 +26,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Input.h"
 #include "render/AudioOut.h"
+#include "render/ModelLibrary.h"
 #include "render/PointerMapping.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneSnapshot.h"
@@ -107,6 +108,7 @@ struct Window::Impl {
     SceneRenderer scene;
     UiRenderer ui;
     SceneCollector collector;
+    ModelLibrary models;
     SceneSnapshot snapshot;
     HudWorld hud;
 
@@ -546,6 +548,14 @@ bool Window::PumpEvents(engine::World& world) {
         d.keys.Update(dir, input);
     }
     return !quit;
+}
+
+bool Window::LoadModels(const std::string& dir, const std::set<std::string>& names, std::string* error) {
+    Impl& d = *impl_;
+    if (!d.models.Load(dir, names, error)) return false;
+    d.collector.SetModels(&d.models);
+    d.scene.SetModels(&d.models);
+    return true;
 }
 
 void Window::Draw(engine::World& world) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -77,6 +78,10 @@ public:
     /// Also runs the hooks clicked in the last Draw and makes a connected game controller
     /// the world's haptics sink (rumble).
     bool PumpEvents(engine::World& world);
+
+    /// Loads the named models from dir (content/models) for drawing, each once; false with
+    /// one line in *error naming the file at the first missing or broken one.
+    bool LoadModels(const std::string& dir, const std::set<std::string>& names, std::string* error);
 
     /// Draws the scene and its UI and shows the frame.
     void Draw(engine::World& world);

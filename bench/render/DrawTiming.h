@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/core/content/Content.h"
 #include "render/Window.h"
 
 namespace renderbench {
@@ -33,6 +34,12 @@ inline double TimeDraws(benchmark::State& state, engine::World& world, render::W
             return -1;
         }
     }
+    // The models the world's content names, as a window run loads them at start.
+    if (const auto* content = world.FindService<engine::Content>(); content && !content->Folder().empty())
+        if (!window.LoadModels(content->Folder() + "/models", content->ModelNames(), &error)) {
+            state.SkipWithError(error.c_str());
+            return -1;
+        }
     const auto next = [&] {
         window.PumpEvents(world);
         step();

@@ -137,6 +137,8 @@ public:
     /// Length of this frame (of the step inside a physics step).
     float deltaTime() const { return static_cast<float>(inFixedStep_ ? options_.fixedDeltaTime : deltaTime_); }
     float fixedDeltaTime() const { return static_cast<float>(options_.fixedDeltaTime); }
+    /// The run's seed (presentation may hash it; the game's random stream is random()).
+    uint64_t seed() const { return options_.seed; }
     double fixedTime() const { return fixedTime_; }
     uint64_t frameCount() const { return frameCount_; }
     uint64_t fixedStepCount() const { return fixedStepCount_; }

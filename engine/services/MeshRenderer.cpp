@@ -5,6 +5,14 @@
 
 namespace engine {
 
+bool MeshRenderer::IsModelName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (const char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
 glm::vec4 MeshRenderer::GetColor(const std::string& property) const {
     for (const auto& c : instanceColors_)
         if (c.name == property) return c.color;

@@ -41,6 +41,12 @@ public:
     bool visible = true;
     /// Off for things that should not darken the ground under them (floating markers).
     bool castShadows = true;
+    /// A model (content/models/<model>.glb) drawn in place of the shape; empty: the shape.
+    /// Only the renderer reads it; headless it is kept and nothing is loaded.
+    std::string model;
+
+    /// A model name content may give: letters, digits, '_' and '-' (a name, never a path).
+    static bool IsModelName(const std::string& name);
 
     // ---- colours ---------------------------------------------------------------------
     glm::vec4 GetColor(const std::string& property) const;

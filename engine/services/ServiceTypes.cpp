@@ -1,5 +1,6 @@
 #include "engine/services/ServiceTypes.h"
 
+#include "engine/core/content/Content.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Animator.h"
 #include "engine/services/Audio.h"
@@ -29,6 +30,26 @@ void AddDumpOnly(const std::string& typeName, const std::string& field, std::fun
         return ctx.Fail("is shown in the state dump only; content cannot set it");
     };
     f.dump = [value](const void* self) { return value(*static_cast<const T*>(self)); };
+    info->fields.push_back(std::move(f));
+}
+
+// A renderer's model: a checked name, noted for the window's start-up load. Presentation
+// only, so the state dump does not show it.
+void AddModelField() {
+    auto* info = const_cast<TypeInfo*>(TypeRegistry::Get().Find("MeshRenderer"));
+    FieldInfo f;
+    f.name = "model";
+    f.load = [](void* self, const Json& v, LoadContext& ctx) {
+        if (!v.is_string()) return ctx.Fail("expected a model name (a string)");
+        const std::string name = v.get<std::string>();
+        if (!name.empty() && !MeshRenderer::IsModelName(name))
+            return ctx.Fail("\"" + name + "\" is not a model name (letters, digits, '_' and '-' only)");
+        static_cast<MeshRenderer*>(self)->model = name;
+        if (!name.empty() && ctx.world)
+            if (auto* content = ctx.world->FindService<Content>()) content->NoteModelName(name);
+        return true;
+    };
+    f.dump = [](const void*) { return Json(); };
     info->fields.push_back(std::move(f));
 }
 
@@ -82,6 +103,7 @@ void RegisterServiceTypes() {
         .Field("castShadows", &MeshRenderer::castShadows)
         .Method("SetVisible", &MeshRenderer::SetVisible)
         .Method("SetMaterial", static_cast<bool (MeshRenderer::*)(const std::string&)>(&MeshRenderer::SetMaterial));
+    AddModelField();
     AddDumpOnly<MeshRenderer>("MeshRenderer", "baseColor", [](const MeshRenderer& r) { return Vec(r.BaseColor()); });
 
     Register<ParticleEffect>("ParticleEffect")

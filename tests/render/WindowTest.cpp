@@ -20,12 +20,15 @@
 #include "engine/base/Math.h"
 #include "engine/core/World.h"
 #include "engine/core/content/StateDump.h"
+#include "engine/services/Animator.h"
 #include "engine/services/Input.h"
+#include "engine/services/MeshRenderer.h"
 #include "engine/services/ServiceTypes.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneSnapshot.h"
 #include "render/TestScene.h"
 #include "render/Window.h"
+#include "tests/render/ModelFixture.h"
 
 namespace {
 
@@ -136,6 +139,53 @@ TEST_F(WindowTest, ScreenshotShowsTheSceneNotABlankPicture) {
         EXPECT_GE(testutil::DistinctColours(p), 5) << c.what;
         EXPECT_TRUE(LandmarkCentre(p).has_value()) << c.what << ": the magenta landmark is in view at the start";
     }
+}
+
+TEST_F(WindowTest, ModelsAreDrawnInTheirColoursInPlaceOfShapes) {
+    // A yellow-painted prop whose `Base` half takes its renderer's cyan, and a skinned
+    // character with a wooden part beside the player, walking.
+    testutil::StaticProp(0.95f, 0.85f, 0.10f).Write((dir / "sign.glb").string());
+    testutil::Character().Write((dir / "farmer.glb").string());
+    auto place = [&](const char* name, const char* model, glm::vec3 at, float scale, glm::vec4 color) {
+        engine::GameObject* o = world.CreateObject(name);
+        o->transform().SetPosition(scene.player->transform().position() + at);
+        o->transform().SetLocalScale(glm::vec3(scale));
+        o->transform().SetRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));  // face the camera
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->model = model;
+        r->shape = engine::PrimitiveShape::Sphere;  // a small fallback before the models load
+        r->size = glm::vec3(0.05f);                 // (a model keeps its own size)
+        r->color = color;
+        return o;
+    };
+    place("Sign", "sign", {1.8f, 0, 1.5f}, 2.5f, {0.10f, 0.85f, 0.95f, 1});
+    engine::GameObject* walker = place("Walker", "farmer", {-1.8f, 0, 1.5f}, 4, {0.95f, 0.15f, 0.10f, 1});
+    walker->AddComponent<engine::Animator>()->SetBool("IsMoving", true);
+
+    auto count = [](const Picture& p, auto like) {
+        long n = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) n += like(p.At(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto yellow = [](glm::ivec3 c) { return c.r > 150 && c.g > 130 && c.b < 80 && c.r - c.g < 60; };
+    auto cyan = [](glm::ivec3 c) { return c.b > 140 && c.g > 120 && c.r < 80; };
+    auto wood = [](glm::ivec3 c) { return c.r > 100 && c.g > 40 && c.g < 100 && c.b < 45; };
+
+    Frame();
+    const Picture shapes = Shot("shapes.png");
+
+    std::string error;
+    ASSERT_TRUE(window->LoadModels(dir.string(), {"sign", "farmer"}, &error)) << error;
+    for (int i = 0; i < 10; ++i) Frame();
+    const Picture models = Shot("models.png");
+    const long area = static_cast<long>(models.w) * models.h;
+    EXPECT_GT(count(models, yellow), count(shapes, yellow) + area / 500) << "the prop's authored paint";
+    EXPECT_GT(count(models, cyan), area / 500) << "the prop's Base half in its renderer's colour";
+    EXPECT_GT(count(models, wood), count(shapes, wood) + area / 3000) << "the skinned character's wooden part";
+
+    EXPECT_FALSE(window->LoadModels(dir.string(), {"barrel"}, &error));
+    EXPECT_NE(error.find("barrel.glb"), std::string::npos) << error;
 }
 
 TEST_F(WindowTest, DrawingChangesNothingInTheScene) {

@@ -83,6 +83,10 @@ public:
     const std::string& Folder() const { return folder_; }
     /// Sets it for content read with LoadJson (LoadFolder sets it itself).
     void SetFolder(const std::string& dir) { folder_ = dir; }
+    /// Model names the loaded content refers to (templates and scenes built so far), so a
+    /// window run can load them all at start.
+    const std::set<std::string>& ModelNames() const { return modelNames_; }
+    void NoteModelName(const std::string& name) { modelNames_.insert(name); }
 
     /// Builds objects (quietly) from a list of object JSON under parent into ctx.roots.
     bool BuildObjects(const Json& list, GameObject* parent, LoadContext& ctx, std::vector<GameObject*>* built);
@@ -102,6 +106,7 @@ private:
 
     World& world_;
     std::string folder_;
+    std::set<std::string> modelNames_;
     std::set<std::string> building_;  // templates being built, to catch one that holds itself
     std::map<std::string, std::unique_ptr<JsonTemplate>> templates_;
 };

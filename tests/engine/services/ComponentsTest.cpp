@@ -130,6 +130,12 @@ TEST(ServiceComponents, ContentMistakesAreNamed) {
         {R"({"objects": [{"name": "A", "components": [{"type": "ParticleEffect", "isPlaying": true}]}]})", "isPlaying"},
         {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": {"asset": "Nope"}}]}]})",
          "Nope"},
+        // A model is a name, never a path.
+        {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "model": "../../etc/x"}]}]})",
+         "not a model name"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "model": "crate.glb"}]}]})",
+         "not a model name"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "model": 3}]}]})", "model name"},
     };
     for (const Case& c : cases) {
         Loaded l(c.scene);
@@ -137,6 +143,17 @@ TEST(ServiceComponents, ContentMistakesAreNamed) {
         EXPECT_NE(l.error.find(c.expect), std::string::npos) << l.error;
         EXPECT_NE(l.error.find("A"), std::string::npos) << l.error;
     }
+}
+
+TEST(MeshRenderer, ModelNamesAreKeptAndListedButNotDumped) {
+    Loaded l(R"({"objects": [
+        {"name": "Crate", "components": [{"type": "MeshRenderer", "model": "crate_big-2"}]},
+        {"name": "Box", "components": [{"type": "MeshRenderer", "model": ""}]}]})");
+    ASSERT_TRUE(l.ok) << l.error;
+    EXPECT_EQ(l.Get<MeshRenderer>("Crate")->model, "crate_big-2");
+    EXPECT_EQ(l.world.Service<Content>().ModelNames(), std::set<std::string>{"crate_big-2"});
+    // Presentation only: the state dump stays as it was without models.
+    EXPECT_FALSE(Components(DumpObjects(l.world), "Crate")["MeshRenderer"].contains("model"));
 }
 
 TEST(MeshRenderer, InstanceColoursStayOnOneRendererAndMaterialSwapsRestore) {

@@ -1,0 +1,411 @@
+#include "render/ModelDraw.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "render/ModelLibrary.h"
+
+namespace render {
+
+namespace {
+
+// Attribute slots: 0 position, 1 normal, 2-5 instance model, 6 instance colour, 7-9 instance
+// normal matrix (as the primitives), 10 colour, 11 role, 12 joints, 13 weights.
+const char* const kStaticHead = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in float aRole;
+vec4 Place(vec3 p) { return mat4(iModel0, iModel1, iModel2, iModel3) * vec4(p, 1.0); }
+vec3 Turn(vec3 n) { return mat3(iNormal0, iNormal1, iNormal2) * n; }
+vec4 BaseColor() { return iColor; }
+vec4 Tint(int role) { return aColor; }
+)";
+
+const char* const kSkinnedHead = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in float aRole;
+layout(location = 12) in vec4 aJoints;
+layout(location = 13) in vec4 aWeights;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uJoints[49];
+uniform vec4 uBase;
+uniform vec4 uTints[4];
+uniform int uTinted;
+mat4 Skin() {
+    return uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+           uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
+}
+vec4 Place(vec3 p) { return uModel * (Skin() * vec4(p, 1.0)); }
+vec3 Turn(vec3 n) { return uNormalMatrix * (mat3(Skin()) * n); }
+vec4 BaseColor() { return uBase; }
+vec4 Tint(int role) { return uTinted != 0 ? uTints[role - 2] : aColor; }
+)";
+
+// The same light as the primitives' shader: worked out per vertex, flat across each face.
+const char* const kLitBody = R"(
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec3 uToLight;
+uniform vec3 uSun;
+uniform vec3 uSky;
+uniform vec3 uGround;
+flat out vec4 vAmbient;
+flat out vec3 vSun;
+flat out float vBias;
+out vec3 vLight;
+void main() {
+    vec4 world = Place(aPos);
+    vec3 n = normalize(Turn(aNormal));
+    int role = int(aRole + 0.5);
+    vec4 color = role == 0 ? aColor : (role == 1 ? BaseColor() : Tint(role));
+    float ndl = max(dot(n, uToLight), 0.0);
+    vAmbient = vec4(color.rgb * mix(uGround, uSky, n.y * 0.5 + 0.5), 1.0);
+    vSun = color.rgb * uSun * ndl;
+    vBias = ndl > 0.0 ? 0.0008 + 0.003 * (1.0 - ndl) : -1.0;
+    vLight = (uLightViewProj * world).xyz * 0.5 + 0.5;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kDepthBody = R"(
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * Place(aPos); }
+)";
+
+const char* const kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+GLuint Compile(GLenum type, const std::string& src, std::string* error) {
+    const GLuint s = glCreateShader(type);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 1024> log{};
+        glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        if (error) *error = std::string("model shader does not compile: ") + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const std::string& vs, const std::string& fs, std::string* error) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        std::array<char, 1024> log{};
+        glGetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        if (error) *error = std::string("model shaders do not link: ") + log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+struct GpuInstance {
+    std::array<float, 16> model;
+    std::array<float, 4> color;
+    std::array<float, 9> normal;
+};
+
+glm::mat3 NormalMatrix(const glm::mat4& m) {
+    const glm::mat3 basis(m);
+    return std::abs(glm::determinant(basis)) > 1e-12f ? glm::transpose(glm::inverse(basis)) : glm::mat3(1);
+}
+
+// One program's uniform locations.
+struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, lightViewProj = -1, toLight = -1, sun = -1, sky = -1, ground = -1, shadow = -1;
+    GLint model = -1, normalMatrix = -1, joints = -1, base = -1, tints = -1, tinted = -1;
+    void Find() {
+        viewProj = glGetUniformLocation(id, "uViewProj");
+        lightViewProj = glGetUniformLocation(id, "uLightViewProj");
+        toLight = glGetUniformLocation(id, "uToLight");
+        sun = glGetUniformLocation(id, "uSun");
+        sky = glGetUniformLocation(id, "uSky");
+        ground = glGetUniformLocation(id, "uGround");
+        shadow = glGetUniformLocation(id, "uShadow");
+        model = glGetUniformLocation(id, "uModel");
+        normalMatrix = glGetUniformLocation(id, "uNormalMatrix");
+        joints = glGetUniformLocation(id, "uJoints");
+        base = glGetUniformLocation(id, "uBase");
+        tints = glGetUniformLocation(id, "uTints");
+        tinted = glGetUniformLocation(id, "uTinted");
+    }
+};
+
+}  // namespace
+
+struct ModelDraw::Impl {
+    struct Gpu {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indices = 0;
+        GLsizei joints = 0;  // skinning matrices, the identity included
+        bool skinned = false;
+    };
+    std::vector<Gpu> models;
+    unsigned version = ~0u;
+    Program staticLit, staticDepth, skinnedLit, skinnedDepth;
+    GLuint instanceVbo = 0;
+    size_t instanceCapacity = 0;
+    std::vector<GpuInstance> gpu;
+    std::vector<size_t> first, count;  // per model: its static instances in gpu
+    std::vector<const ModelInstance*> skinned;
+    size_t drawCalls = 0;
+
+    void Free() {
+        for (Gpu& g : models) {
+            if (g.vbo) glDeleteBuffers(1, &g.vbo);
+            if (g.ibo) glDeleteBuffers(1, &g.ibo);
+            if (g.vao) glDeleteVertexArrays(1, &g.vao);
+        }
+        models.clear();
+    }
+
+    void PointInstances(size_t firstInstance) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const size_t base = firstInstance * sizeof(GpuInstance);
+        const auto stride = static_cast<GLsizei>(sizeof(GpuInstance));
+        for (GLuint i = 0; i < 4; ++i)
+            glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                                  Offset(base + offsetof(GpuInstance, model) + i * 4 * sizeof(float)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(GpuInstance, color)));
+        for (GLuint i = 0; i < 3; ++i)
+            glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                                  Offset(base + offsetof(GpuInstance, normal) + i * 3 * sizeof(float)));
+    }
+
+    void SetSkinned(const Program& p, const SceneSnapshot& scene, const ModelInstance& m, bool lit) {
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(m.model));
+        const Gpu& g = models[static_cast<size_t>(m.modelIndex)];
+        glUniformMatrix4fv(p.joints, g.joints, GL_FALSE,
+                           glm::value_ptr(scene.joints[static_cast<size_t>(m.firstJoint)]));
+        if (!lit) return;
+        const glm::mat3 n = NormalMatrix(m.model);
+        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(n));
+        const glm::vec4 base = glm::clamp(m.color, glm::vec4(0), glm::vec4(1));
+        glUniform4fv(p.base, 1, glm::value_ptr(base));
+        glUniform4fv(p.tints, 4, glm::value_ptr(m.tints[0]));
+        glUniform1i(p.tinted, m.tinted ? 1 : 0);
+    }
+};
+
+ModelDraw::ModelDraw() : impl_(std::make_unique<Impl>()) {}
+ModelDraw::~ModelDraw() = default;
+
+size_t ModelDraw::DrawCalls() const { return impl_->drawCalls; }
+
+bool ModelDraw::Init(const char* litFragment, std::string* error) {
+    Impl& d = *impl_;
+    const std::string head[2] = {kStaticHead, kSkinnedHead};
+    Program* lit[2] = {&d.staticLit, &d.skinnedLit};
+    Program* depth[2] = {&d.staticDepth, &d.skinnedDepth};
+    for (int i = 0; i < 2; ++i) {
+        lit[i]->id = Link(head[i] + kLitBody, litFragment, error);
+        depth[i]->id = lit[i]->id ? Link(head[i] + kDepthBody, kDepthFs, error) : 0;
+        if (!lit[i]->id || !depth[i]->id) return false;
+        lit[i]->Find();
+        depth[i]->Find();
+    }
+    glGenBuffers(1, &d.instanceVbo);
+    return true;
+}
+
+void ModelDraw::Shutdown() {
+    Impl& d = *impl_;
+    d.Free();
+    for (Program* p : {&d.staticLit, &d.staticDepth, &d.skinnedLit, &d.skinnedDepth}) {
+        if (p->id) glDeleteProgram(p->id);
+        p->id = 0;
+    }
+    if (d.instanceVbo) glDeleteBuffers(1, &d.instanceVbo);
+    d.instanceVbo = 0;
+    d.instanceCapacity = 0;
+    d.version = ~0u;
+}
+
+void ModelDraw::Upload(const ModelLibrary& library) {
+    Impl& d = *impl_;
+    if (library.Version() == d.version && d.models.size() == library.Count()) return;
+    d.Free();
+    d.version = library.Version();
+    for (size_t i = 0; i < library.Count(); ++i) {
+        const ModelData& m = library.At(static_cast<int>(i));
+        Impl::Gpu g;
+        g.skinned = m.Skinned();
+        g.joints = static_cast<GLsizei>(m.joints.size() + 1);
+        g.indices = static_cast<GLsizei>(m.indices.size());
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(ModelVertex)),
+                     m.vertices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(ModelVertex));
+        auto attrib = [&](GLuint slot, GLint n, size_t offset) {
+            glEnableVertexAttribArray(slot);
+            glVertexAttribPointer(slot, n, GL_FLOAT, GL_FALSE, stride, Offset(offset));
+        };
+        attrib(0, 3, offsetof(ModelVertex, position));
+        attrib(1, 3, offsetof(ModelVertex, normal));
+        attrib(10, 4, offsetof(ModelVertex, color));
+        attrib(11, 1, offsetof(ModelVertex, role));
+        if (g.skinned) {
+            attrib(12, 4, offsetof(ModelVertex, joints));
+            attrib(13, 4, offsetof(ModelVertex, weights));
+        } else {
+            for (GLuint a = 2; a <= 9; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+        }
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);  // kept by the vertex array
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
+        d.models.push_back(g);
+    }
+    glBindVertexArray(0);
+}
+
+void ModelDraw::Prepare(const SceneSnapshot& scene) {
+    Impl& d = *impl_;
+    d.drawCalls = 0;
+    d.gpu.clear();
+    d.skinned.clear();
+    const size_t n = d.models.size();
+    d.first.assign(n, 0);
+    d.count.assign(n, 0);
+    std::vector<std::vector<const ModelInstance*>> byModel(n);
+    for (const ModelInstance& m : scene.models) {
+        if (m.modelIndex < 0 || static_cast<size_t>(m.modelIndex) >= n) continue;
+        if (d.models[static_cast<size_t>(m.modelIndex)].skinned) {
+            const auto joints = static_cast<size_t>(d.models[static_cast<size_t>(m.modelIndex)].joints);
+            if (m.firstJoint >= 0 && static_cast<size_t>(m.firstJoint) + joints <= scene.joints.size())
+                d.skinned.push_back(&m);
+        } else {
+            byModel[static_cast<size_t>(m.modelIndex)].push_back(&m);
+        }
+    }
+    for (size_t k = 0; k < n; ++k) {
+        d.first[k] = d.gpu.size();
+        d.count[k] = byModel[k].size();
+        for (const ModelInstance* m : byModel[k]) {
+            GpuInstance g{};
+            std::copy_n(glm::value_ptr(m->model), 16, g.model.begin());
+            const glm::mat3 nm = NormalMatrix(m->model);
+            std::copy_n(glm::value_ptr(nm), 9, g.normal.begin());
+            const glm::vec4 c = glm::clamp(m->color, glm::vec4(0), glm::vec4(1));
+            std::copy_n(glm::value_ptr(c), 4, g.color.begin());
+            d.gpu.push_back(g);
+        }
+    }
+    if (d.gpu.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
+    const size_t bytes = d.gpu.size() * sizeof(GpuInstance);
+    d.instanceCapacity = std::max(bytes, d.instanceCapacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.gpu.data());
+}
+
+void ModelDraw::DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightViewProj) {
+    Impl& d = *impl_;
+    if (d.gpu.empty() && d.skinned.empty()) return;
+    glUseProgram(d.staticDepth.id);
+    glUniformMatrix4fv(d.staticDepth.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (size_t k = 0; k < d.models.size(); ++k) {
+        if (d.count[k] == 0) continue;
+        glBindVertexArray(d.models[k].vao);
+        d.PointInstances(d.first[k]);
+        glDrawElementsInstanced(GL_TRIANGLES, d.models[k].indices, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(d.count[k]));
+        ++d.drawCalls;
+    }
+    if (d.skinned.empty()) return;
+    glUseProgram(d.skinnedDepth.id);
+    glUniformMatrix4fv(d.skinnedDepth.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (const ModelInstance* m : d.skinned) {
+        const Impl::Gpu& g = d.models[static_cast<size_t>(m->modelIndex)];
+        glBindVertexArray(g.vao);
+        d.SetSkinned(d.skinnedDepth, scene, *m, false);
+        glDrawElements(GL_TRIANGLES, g.indices, GL_UNSIGNED_INT, nullptr);
+        ++d.drawCalls;
+    }
+}
+
+void ModelDraw::DrawLit(const SceneSnapshot& scene, const ModelLighting& light) {
+    Impl& d = *impl_;
+    if (d.gpu.empty() && d.skinned.empty()) return;
+    auto setLight = [&](const Program& p) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(light.viewProj));
+        glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, glm::value_ptr(light.lightViewProj));
+        glUniform3fv(p.toLight, 1, glm::value_ptr(light.toLight));
+        glUniform3fv(p.sun, 1, glm::value_ptr(light.sun));
+        glUniform3fv(p.sky, 1, glm::value_ptr(light.sky));
+        glUniform3fv(p.ground, 1, glm::value_ptr(light.ground));
+        glUniform1i(p.shadow, light.shadowUnit);
+    };
+    setLight(d.staticLit);
+    for (size_t k = 0; k < d.models.size(); ++k) {
+        if (d.count[k] == 0) continue;
+        glBindVertexArray(d.models[k].vao);
+        d.PointInstances(d.first[k]);
+        glDrawElementsInstanced(GL_TRIANGLES, d.models[k].indices, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(d.count[k]));
+        ++d.drawCalls;
+    }
+    if (d.skinned.empty()) return;
+    setLight(d.skinnedLit);
+    for (const ModelInstance* m : d.skinned) {
+        const Impl::Gpu& g = d.models[static_cast<size_t>(m->modelIndex)];
+        glBindVertexArray(g.vao);
+        d.SetSkinned(d.skinnedLit, scene, *m, true);
+        glDrawElements(GL_TRIANGLES, g.indices, GL_UNSIGNED_INT, nullptr);
+        ++d.drawCalls;
+    }
+}
+
+}  // namespace render

@@ -1,0 +1,50 @@
+// ModelDraw: the GL side of models — each model's vertices uploaded once, static models
+// drawn instanced like the primitives, skinned ones one draw each with their joint
+// matrices as a uniform array (4 weights a vertex, skinned in the vertex shader). Both
+// passes: the shadow map's depth and the lit picture. Needs a current OpenGL 3.3 context.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "render/SceneSnapshot.h"
+
+namespace render {
+
+class ModelLibrary;
+
+/// The light the lit pass uses (the scene renderer's).
+struct ModelLighting {
+    glm::mat4 viewProj{1}, lightViewProj{1};
+    glm::vec3 toLight{0, 1, 0}, sun{1}, sky{1}, ground{1};
+    int shadowUnit = 0;
+};
+
+class ModelDraw {
+public:
+    ModelDraw();
+    ~ModelDraw();
+    ModelDraw(const ModelDraw&) = delete;
+    ModelDraw& operator=(const ModelDraw&) = delete;
+
+    /// Compiles the shaders; litFragment is the scene's lit fragment shader (same inputs).
+    bool Init(const char* litFragment, std::string* error);
+    void Shutdown();
+    /// Uploads the library's models not on the GPU yet (and again after it changed).
+    void Upload(const ModelLibrary& library);
+
+    /// Fills the instance buffer for this snapshot's static models.
+    void Prepare(const SceneSnapshot& scene);
+    void DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightViewProj);
+    void DrawLit(const SceneSnapshot& scene, const ModelLighting& light);
+    size_t DrawCalls() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace render
