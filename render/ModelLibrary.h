@@ -21,8 +21,10 @@ public:
     /// Adds a model read elsewhere (tests); replaces one of the same name.
     int Add(ModelData model);
 
-    /// -1 when no model of that name is loaded.
+    /// -1 when no model of that name is loaded. A family ("customer_*") gives its first.
     int IndexOf(const std::string& name) const;
+    /// A family's models in name order (one model for a plain name; empty when unknown).
+    const std::vector<int>& Family(const std::string& name) const;
     const ModelData& At(int index) const { return *models_[static_cast<size_t>(index)]; }
     size_t Count() const { return models_.size(); }
     /// Bumped by every change, so GPU copies know when to update.
@@ -31,6 +33,7 @@ public:
 private:
     std::vector<std::unique_ptr<ModelData>> models_;
     std::map<std::string, int, std::less<>> index_;
+    std::map<std::string, std::vector<int>, std::less<>> families_;
     unsigned version_ = 0;
 };
 

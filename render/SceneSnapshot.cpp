@@ -210,7 +210,13 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
             const glm::vec4 color = r->BaseColor();
             if (!(color.a > 0.004f)) continue;
             if (!r->model.empty() && models_) {
-                if (const int mi = models_->IndexOf(r->model); mi >= 0) {
+                if (int mi = models_->IndexOf(r->model); mi >= 0) {
+                    if (r->model.back() == '*') {
+                        // One look of the family per character, the same all run.
+                        const std::vector<int>& family = models_->Family(r->model);
+                        const uint32_t id = walk.animator ? walk.characterId : o.Id().index;
+                        mi = family[Mix(seed_ ^ Mix(id ^ 0x5bd1e995u)) % family.size()];
+                    }
                     AddModel(*r, mi, base, color, walk);
                     continue;
                 }

@@ -224,6 +224,23 @@ def look(name, shape, size, color, pos=(0, 0, 0), **extra):
     return obj(name, list(pos), [mesh(shape, size, color)], **extra)
 
 
+def has_model(name):
+    """A model is used once its file is in content/models ("x_*": any file of the family)."""
+    folder = os.path.join(CONTENT, "models")
+    if name.endswith("*"):
+        return os.path.isdir(folder) and any(
+            f.startswith(name[:-1]) and f.endswith(".glb") for f in os.listdir(folder))
+    return os.path.isfile(os.path.join(folder, name + ".glb"))
+
+
+def figure(name, model, shape, size, color, pos, **extra):
+    """A character's look: the model standing on the object's origin, else the primitive
+    (centred, so raised by half its height)."""
+    if has_model(model):
+        return obj(name, [pos[0], 0, pos[2]], [mesh(shape, size, color, model=model)], **extra)
+    return look(name, shape, size, color, pos, **extra)
+
+
 def trigger(size, center=None):
     c = {"type": "BoxCollider", "isTrigger": True, "size": size}
     if center is not None:
@@ -359,7 +376,7 @@ def build_templates():
          "taskImage": ref("Customer/TaskCanvas/Icon"), "taskAmountTxt": ref("Customer/TaskCanvas/Amount"),
          "myItemCarrier": ref("Customer"), "myWalkScript": ref("Customer")},
     ], [
-        look("Body", "Capsule", [0.7, 1.7, 0.7], [0.85, 0.55, 0.75, 1], (0, 0.85, 0)),
+        figure("Body", "customer_*", "Capsule", [0.7, 1.7, 0.7], [0.85, 0.55, 0.75, 1], (0, 0.85, 0)),
         obj("TaskCanvas", [0, 2.4, 0], [{"type": "Canvas"}, {"type": "FaceCamera"}], [
             obj("Icon", [-0.3, 0, 0], [{"type": "UIImage", "size": [0.5, 0.5]}]),
             obj("Amount", [0.3, 0, 0], [{"type": "TextLabel", "fontSize": 40}]),
@@ -579,8 +596,9 @@ def player():
              "OnRaiseEmpty": [bind("Player", "GatheringChecker", "CheckForGathering")]},
             {"type": "MaxCarryBoard", "itemCarrier": ref("Player"), "maxBoardHolder": ref("Player/MaxBoard")},
         ], [
-            look("Body", "Capsule", [0.8, 1.8, 0.8], [0.20, 0.45, 0.90, 1], (0, 0.9, 0)),
-            look("Hat", "Cylinder", [0.9, 0.12, 0.9], [0.95, 0.80, 0.30, 1], (0, 1.85, 0)),
+            figure("Body", "farmer", "Capsule", [0.8, 1.8, 0.8], [0.20, 0.45, 0.90, 1], (0, 0.9, 0)),
+            *([] if has_model("farmer") else
+              [look("Hat", "Cylinder", [0.9, 0.12, 0.9], [0.95, 0.80, 0.30, 1], (0, 1.85, 0))]),
             look("Sickle", "Box", [0.08, 0.5, 0.3], [0.75, 0.75, 0.8, 1], (0.45, 1.0, 0.3), active=False),
             look("Axe", "Box", [0.1, 0.7, 0.25], [0.55, 0.35, 0.2, 1], (0.45, 1.1, 0.3), active=False),
             label("MaxBoard", "MAX", [0, 5.3, 0], size=56, color=[1, 0.3, 0.3, 1], active=False),
@@ -824,7 +842,7 @@ def workers():
          "roamingWorldCenter": asset("RoamingCentre"), "minWaitTimeBetweenRandomWalks": 2,
          "maxWaitTimeBetweenRandomWalks": 4, "normalWalkSpeed": 4, "reducedWalkSpeed": 2},
         {"type": "Cashier", "myWalkScript": ref("Workers/Cashier")},
-    ], [look("Body", "Capsule", [0.75, 1.8, 0.75], [0.95, 0.6, 0.15, 1], (0, 0.9, 0))],
+    ], [figure("Body", "cashier", "Capsule", [0.75, 1.8, 0.75], [0.95, 0.6, 0.15, 1], (0, 0.9, 0))],
         active=False, persistActive=True)
     stocker = obj("Stocker", [-1, 0, 3.5], [
         {"type": "NavMeshAgent", "speed": 4, "angularSpeed": 360, "radius": 0.35},
@@ -843,7 +861,7 @@ def workers():
         {"type": "GameEventListeners", "Event": asset("OnGivingZoneAdded"),
          "OnRaiseSceneObject": [bind("Workers/Stocker", "Stocker", "AddNewGivingZoneIfValid")]},
     ], [
-        look("Body", "Capsule", [0.75, 1.8, 0.75], [0.3, 0.75, 0.45, 1], (0, 0.9, 0)),
+        figure("Body", "stocker", "Capsule", [0.75, 1.8, 0.75], [0.3, 0.75, 0.45, 1], (0, 0.9, 0)),
         look("Sickle", "Box", [0.08, 0.5, 0.3], [0.75, 0.75, 0.8, 1], (0.45, 1.0, 0.3), active=False),
     ], active=False, persistActive=True)
     return obj("Workers", None, None, [cashier, stocker])

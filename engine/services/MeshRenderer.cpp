@@ -7,9 +7,13 @@ namespace engine {
 
 bool MeshRenderer::IsModelName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
-    for (const char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool last = i + 1 == name.size();
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+              (c == '*' && last && i > 0)))
             return false;
+    }
     return true;
 }
 

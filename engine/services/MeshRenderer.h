@@ -42,10 +42,12 @@ public:
     /// Off for things that should not darken the ground under them (floating markers).
     bool castShadows = true;
     /// A model (content/models/<model>.glb) drawn in place of the shape; empty: the shape.
+    /// "<prefix>*" names a family of looks (every <prefix>*.glb), one picked per character.
     /// Only the renderer reads it; headless it is kept and nothing is loaded.
     std::string model;
 
-    /// A model name content may give: letters, digits, '_' and '-' (a name, never a path).
+    /// A model name content may give: letters, digits, '_' and '-', and a '*' last for a
+    /// family (a name, never a path).
     static bool IsModelName(const std::string& name);
 
     // ---- colours ---------------------------------------------------------------------

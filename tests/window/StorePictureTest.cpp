@@ -182,9 +182,14 @@ TEST_F(StorePicture, DragWalksThePlayerTowardTheFirstTileAndTheViewFollows) {
     EXPECT_GT(to.z - from.z, 1.5) << "from z " << from.z << " to z " << to.z;
     EXPECT_LT(std::abs(to.x - from.x), 1);
 
-    // The player's body is the one strong blue in the middle (lit all round, it has no
-    // single colour); the tile's pad is the one large patch of its yellow.
-    const auto player = [](glm::vec3 c) { return c.b > 120 && c.b > c.g + 50 && c.b > c.r + 80; };
+    // The farmer is the strong blue, red and straw yellow in the middle (overalls, shirt and
+    // hat, lit all round, so no single colour); the tile's pad is the one large patch of its yellow.
+    const auto player = [](glm::vec3 c) {
+        const bool blue = c.b > 120 && c.b > c.g + 50 && c.b > c.r + 80;
+        const bool red = c.r > 150 && c.r > c.g + 80 && c.r > c.b + 80;
+        const bool straw = c.r > 180 && c.g > 150 && c.b < 120 && c.r > c.b + 80;
+        return blue || red || straw;
+    };
     for (const Picture* p : {&before, &after}) EXPECT_GT(Share(*p, 0.45, 0.43, 0.55, 0.53, player), 0.08);
     const glm::vec3 pad = SunlitColour("Tiles/TomatoFieldTile/Locked/Pad");
     const auto padRow = [&](const Picture& p) {

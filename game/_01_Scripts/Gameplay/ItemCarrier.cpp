@@ -9,6 +9,7 @@
 #include "engine/core/Stats.h"
 #include "engine/core/Tweens.h"
 #include "engine/core/World.h"
+#include "engine/services/Animator.h"
 
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
 #include "_01_Scripts/GameDataSystemScripts/TweenSettingsValue.h"
@@ -24,6 +25,8 @@ void ItemCarrier::SetFreeCarryingSlots(int value) {
 
 void ItemCarrier::SetAmountOfCarryingItems(int value) {
     _amountOfCarryingItems = value;
+    // For the carrying poses only; nothing in play reads it.
+    if (auto* animator = gameObject()->GetComponent<engine::Animator>()) animator->SetBool("IsCarrying", value > 0);
     AmountOfCarryingItemsValueChanged.Invoke(_freeCarryingSlots);
 }
 
