@@ -217,7 +217,10 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
                         const uint32_t id = walk.animator ? walk.characterId : o.Id().index;
                         mi = family[Mix(seed_ ^ Mix(id ^ 0x5bd1e995u)) % family.size()];
                     }
-                    AddModel(*r, mi, base, color, walk);
+                    // A model stands on the bottom of the shape's box (a plane's: its origin), so
+                    // it keeps the footprint of the shape it replaces.
+                    const float drop = r->shape == engine::PrimitiveShape::Plane ? 0.0f : -0.5f * r->size.y;
+                    AddModel(*r, mi, glm::translate(base, {0, drop, 0}), color, walk);
                     continue;
                 }
             }

@@ -213,15 +213,24 @@ def obj(name, pos=None, comps=None, children=None, **extra):
     return o
 
 
-def mesh(shape, size, color, **extra):
+def mesh(shape, size, color, model=None, **extra):
+    """A mesh renderer; with a model (once its file exists) the model stands on the bottom of
+    the shape's box (a plane's: its origin) in place of the shape."""
     c = {"type": "MeshRenderer", "shape": shape, "size": size, "color": color}
+    if model and has_model(model):
+        c["model"] = model
     c.update(extra)
     return c
 
 
-def look(name, shape, size, color, pos=(0, 0, 0), **extra):
-    """A child that only shows a shape."""
-    return obj(name, list(pos), [mesh(shape, size, color)], **extra)
+def look(name, shape, size, color, pos=(0, 0, 0), model=None, **extra):
+    """A child that only shows a shape (or the model in its place)."""
+    return obj(name, list(pos), [mesh(shape, size, color, model)], **extra)
+
+
+def looks(model, with_model, without):
+    """Looks that one model replaces: `with_model` once it exists, else the shapes."""
+    return with_model if has_model(model) else without
 
 
 def has_model(name):
@@ -231,14 +240,6 @@ def has_model(name):
         return os.path.isdir(folder) and any(
             f.startswith(name[:-1]) and f.endswith(".glb") for f in os.listdir(folder))
     return os.path.isfile(os.path.join(folder, name + ".glb"))
-
-
-def figure(name, model, shape, size, color, pos, **extra):
-    """A character's look: the model standing on the object's origin, else the primitive
-    (centred, so raised by half its height)."""
-    if has_model(model):
-        return obj(name, [pos[0], 0, pos[2]], [mesh(shape, size, color, model=model)], **extra)
-    return look(name, shape, size, color, pos, **extra)
 
 
 def trigger(size, center=None):
@@ -360,8 +361,9 @@ def build_assets():
 def build_templates():
     t = []
     for kind, (color, shape, size, *_rest) in KINDS.items():
-        t.append(obj(kind + "Item", None, [{"type": "Item", "myItemType": asset(kind)}, mesh(shape, size, color)]))
-    t.append(obj("MoneyNote", None, [mesh("Box", [0.26, 0.05, 0.16], MONEY)]))
+        t.append(obj(kind + "Item", None, [{"type": "Item", "myItemType": asset(kind)},
+                                           mesh(shape, size, color, kind.lower())]))
+    t.append(obj("MoneyNote", None, [mesh("Box", [0.26, 0.05, 0.16], MONEY, "money_note")]))
     t.append(obj("Customer", None, [
         {"type": "NavMeshAgent", "speed": 3.5, "angularSpeed": 360, "acceleration": 12, "radius": 0.35},
         {"type": "Animator"},
@@ -376,7 +378,7 @@ def build_templates():
          "taskImage": ref("Customer/TaskCanvas/Icon"), "taskAmountTxt": ref("Customer/TaskCanvas/Amount"),
          "myItemCarrier": ref("Customer"), "myWalkScript": ref("Customer")},
     ], [
-        figure("Body", "customer_*", "Capsule", [0.7, 1.7, 0.7], [0.85, 0.55, 0.75, 1], (0, 0.85, 0)),
+        look("Body", "Capsule", [0.7, 1.7, 0.7], [0.85, 0.55, 0.75, 1], (0, 0.85, 0), "customer_*"),
         obj("TaskCanvas", [0, 2.4, 0], [{"type": "Canvas"}, {"type": "FaceCamera"}], [
             obj("Icon", [-0.3, 0, 0], [{"type": "UIImage", "size": [0.5, 0.5]}]),
             obj("Amount", [0.3, 0, 0], [{"type": "TextLabel", "fontSize": 40}]),
@@ -596,7 +598,7 @@ def player():
              "OnRaiseEmpty": [bind("Player", "GatheringChecker", "CheckForGathering")]},
             {"type": "MaxCarryBoard", "itemCarrier": ref("Player"), "maxBoardHolder": ref("Player/MaxBoard")},
         ], [
-            figure("Body", "farmer", "Capsule", [0.8, 1.8, 0.8], [0.20, 0.45, 0.90, 1], (0, 0.9, 0)),
+            look("Body", "Capsule", [0.8, 1.8, 0.8], [0.20, 0.45, 0.90, 1], (0, 0.9, 0), "farmer"),
             *([] if has_model("farmer") else
               [look("Hat", "Cylinder", [0.9, 0.12, 0.9], [0.95, 0.80, 0.30, 1], (0, 1.85, 0))]),
             look("Sickle", "Box", [0.08, 0.5, 0.3], [0.75, 0.75, 0.8, 1], (0.45, 1.0, 0.3), active=False),
@@ -637,8 +639,9 @@ def shelf(kind, active):
          "depthSpacing": 0.1, "height": 2, "heightSpacing": 0.05, "layerOffset": [0, 0, 0], "cellSize": 0.4},
     ], [
         obj("Counter", local([x, 0.45, SHELF_Z]), [{"type": "NavObstacle", "size": [2.4, 0.9, 1]},
-                                                   mesh("Box", [2.4, 0.9, 1], WOOD)]),
-        look("Sign", "Box", [2.4, 0.3, 0.08], color, local([x, 1.9, SHELF_Z + 0.45])),
+                                                   mesh("Box", [2.4, 0.9, 1], WOOD if not has_model("shelf") else color,
+                                                        "shelf")]),
+        *looks("shelf", [], [look("Sign", "Box", [2.4, 0.3, 0.08], color, local([x, 1.9, SHELF_Z + 0.45]))]),
         obj("StockTrigger", local([x, 1, SHELF_Z + 1.4]), [trigger([2.6, 2, 1.6]),
                                                          relay(path, "PlacingZone", "TriggerEntered", "TriggerExited")]),
         look("StockPad", "Box", [2.0, 0.03, 1.0], [0.9, 0.9, 0.9, 0.6], local([x, 0.02, SHELF_Z + 1.45])),
@@ -667,8 +670,8 @@ def register(name, active):
          "registerQueuePositions": [[0, 0, 1.3 + 1.2 * i] for i in range(4)],
          "OnRegisterSpawned": asset("OnRegisterSpawned")},
     ], [
-        look("Counter", "Box", [2, 1, 1], [0.35, 0.35, 0.45, 1], (0, 0.5, 0)),
-        look("Till", "Box", [0.6, 0.35, 0.45], DARK, (0.4, 1.17, 0)),
+        look("Counter", "Box", [2, 1, 1], [0.35, 0.35, 0.45, 1], (0, 0.5, 0), "register"),
+        *looks("register", [], [look("Till", "Box", [0.6, 0.35, 0.45], DARK, (0.4, 1.17, 0))]),
         obj("CustomerSpot", [0, 0, 1.3], [trigger([1.4, 2, 1.4], [0, 1, 0]),
                                           relay(money, "MoneyStack", "TriggerEnterCustomer", "TriggerExitCustomer")],
             [look("Mark", "Box", [1.2, 0.03, 1.2], [0.9, 0.9, 0.5, 1], (0, 0.02, 0))], rotation=[0, 180, 0]),
@@ -723,8 +726,11 @@ def field(name, active):
             trigger([1.6, 2, 1.6], [0, 1, 0]),
             relay(bpath, "GivingZone", "TriggerEntered", "TriggerExited"),
         ], [
-            look("Soil", "Box", [1.6, 0.2, 1.6], SOIL, (0, 0.1, 0)),
-            look("Plant", "Cylinder", [0.7, 0.35, 0.7], [0.25, 0.6, 0.2, 1], (0, 0.3, 0)),
+            look("Soil", "Box", [1.6, 0.2, 1.6], SOIL, (0, 0.1, 0), "bed"),
+            # A plant model grows from the soil (scaled about its foot); the shape from its middle.
+            *looks(kind.lower() + "_plant",
+                   [look("Plant", "Plane", [0.7, 1, 0.7], [0.25, 0.6, 0.2, 1], (0, 0.2, 0), kind.lower() + "_plant")],
+                   [look("Plant", "Cylinder", [0.7, 0.35, 0.7], [0.25, 0.6, 0.2, 1], (0, 0.3, 0))]),
             obj("Puff", [0, 0.5, 0], [{"type": "ParticleEffect", "duration": 0.4, "color": color}]),
         ]))
     f = obj(name, centre, [
@@ -759,9 +765,9 @@ def trees():
              "collectablePieces": [ref(path + "/Piece%d" % j) for j in range(3)],
              "toSpawnAfterCut": {"template": "AppleItem"}, "amountToSpawnPerLostPiece": 2, "spawnRadius": 1.2},
         ], [
-            look("Trunk", "Cylinder", [0.45, 2.0, 0.45], WOOD, (0, 1.0, 0)),
-            look("Crown", "Sphere", [2.2, 1.9, 2.2], [0.2, 0.55, 0.22, 1], (0, 2.6, 0)),
-        ] + [look("Piece%d" % j, "Sphere", [0.5, 0.5, 0.5], KINDS["Apple"][0], pieces[j]) for j in range(3)],
+            look("Trunk", "Cylinder", [0.45, 2.0, 0.45], WOOD, (0, 1.0, 0), "apple_tree"),
+            *looks("apple_tree", [], [look("Crown", "Sphere", [2.2, 1.9, 2.2], [0.2, 0.55, 0.22, 1], (0, 2.6, 0))]),
+        ] + [look("Piece%d" % j, "Sphere", [0.5, 0.5, 0.5], KINDS["Apple"][0], pieces[j], "apple") for j in range(3)],
             layer=TREE_LAYER))
     return obj("Trees", None, None, out)
 
@@ -786,7 +792,7 @@ def tile(name, price, opens_once):
         price_children.append(obj("Icon", [-0.9, 0, 0], [{"type": "UIImage", "size": [0.7, 0.7]}]))
     o = obj(name, pos, [c], [
         obj("Locked", None, [trigger([2.2, 2, 2.2], [0, 1, 0]), relay(path, kind, "TriggerEntered", "TriggerExited")], [
-            look("Pad", "Box", [2.2, 0.05, 2.2], TILE, (0, 0.03, 0)),
+            look("Pad", "Box", [2.2, 0.05, 2.2], TILE, (0, 0.03, 0), "unlock_tile"),
             obj("Price", [0, 1.2, 0], [{"type": "Canvas"}, {"type": "FaceCamera"}], price_children),
         ], persistActive=True),
         obj("Unlocked", None, active=False, persistActive=True),
@@ -825,7 +831,7 @@ def upgrade(name, pos, level, capacity, step, prices, text):
          "upgradeEventsPerLevel": entries, "takeMoneyCallDelay": 0.15},
     ], [
         obj("Trigger", None, [trigger([2.2, 2, 2.2], [0, 1, 0]), relay(path, "UpgradeZone", "TriggerEntered", "TriggerExited")]),
-        look("Pad", "Cylinder", [2.2, 0.05, 2.2], [0.55, 0.85, 0.95, 1], (0, 0.03, 0)),
+        look("Pad", "Cylinder", [2.2, 0.05, 2.2], [0.55, 0.85, 0.95, 1], (0, 0.03, 0), "upgrade_zone"),
         obj("Cost", [0, 1.3, 0], [{"type": "Canvas"}, {"type": "FaceCamera"}], [
             obj("Level", [0, 0.45, 0], [{"type": "TextLabel", "fontSize": 40}]),
             obj("Price", [0, 0, 0], [{"type": "TextLabel", "fontSize": 56}]),
@@ -842,7 +848,7 @@ def workers():
          "roamingWorldCenter": asset("RoamingCentre"), "minWaitTimeBetweenRandomWalks": 2,
          "maxWaitTimeBetweenRandomWalks": 4, "normalWalkSpeed": 4, "reducedWalkSpeed": 2},
         {"type": "Cashier", "myWalkScript": ref("Workers/Cashier")},
-    ], [figure("Body", "cashier", "Capsule", [0.75, 1.8, 0.75], [0.95, 0.6, 0.15, 1], (0, 0.9, 0))],
+    ], [look("Body", "Capsule", [0.75, 1.8, 0.75], [0.95, 0.6, 0.15, 1], (0, 0.9, 0), "cashier")],
         active=False, persistActive=True)
     stocker = obj("Stocker", [-1, 0, 3.5], [
         {"type": "NavMeshAgent", "speed": 4, "angularSpeed": 360, "radius": 0.35},
@@ -861,7 +867,7 @@ def workers():
         {"type": "GameEventListeners", "Event": asset("OnGivingZoneAdded"),
          "OnRaiseSceneObject": [bind("Workers/Stocker", "Stocker", "AddNewGivingZoneIfValid")]},
     ], [
-        figure("Body", "stocker", "Capsule", [0.75, 1.8, 0.75], [0.3, 0.75, 0.45, 1], (0, 0.9, 0)),
+        look("Body", "Capsule", [0.75, 1.8, 0.75], [0.3, 0.75, 0.45, 1], (0, 0.9, 0), "stocker"),
         look("Sickle", "Box", [0.08, 0.5, 0.3], [0.75, 0.75, 0.8, 1], (0.45, 1.0, 0.3), active=False),
     ], active=False, persistActive=True)
     return obj("Workers", None, None, [cashier, stocker])
@@ -872,7 +878,7 @@ def station_misc():
         {"type": "Trashcan", "compostUsed": asset("CompostUsed"), "compostUsedUi": ref("Trashcan/Hint"),
          "tweenSettingsValue": asset("Tuning"), "triggerSpot": ref("Trashcan/TriggerSpot")},
     ], [
-        obj("Bin", [0, 0.6, 0], [{"type": "NavObstacle", "size": [1, 1.2, 1]}, mesh("Cylinder", [1, 1.2, 1], DARK)]),
+        obj("Bin", [0, 0.6, 0], [{"type": "NavObstacle", "size": [1, 1.2, 1]}, mesh("Cylinder", [1, 1.2, 1], DARK, "compost_bin")]),
         obj("Trigger", None, [trigger([3, 2, 3], [0, 1, 0]), relay("Trashcan", "Trashcan", "TriggerEntered", "TriggerExited")]),
         obj("TriggerSpot", [0, 0, -1.2]),
         label("Hint", "Extra crops go here", [0, 2.2, 0], size=36),
@@ -884,9 +890,10 @@ def station_misc():
              "regularCart": ref("Sprayer/SprayerSpot/EmptySpot")},
         ], [
             look("Pad", "Box", [2, 0.04, 2], [0.85, 0.3, 0.3, 1], (0, 0.02, 0)),
-            obj("ParkedCart", None, None, [
+            obj("ParkedCart", None, None, looks("sprayer_cart", [
+                look("Body", "Plane", [0.8, 1, 0.9], [0.85, 0.15, 0.15, 1], (0, 0, 0), "sprayer_cart")], [
                 look("Body", "Box", [0.8, 0.5, 0.9], [0.85, 0.15, 0.15, 1], (0, 0.55, 0)),
-                look("Tank", "Cylinder", [0.5, 0.6, 0.5], [0.9, 0.9, 0.9, 1], (0, 1.1, 0))]),
+                look("Tank", "Cylinder", [0.5, 0.6, 0.5], [0.9, 0.9, 0.9, 1], (0, 1.1, 0))])),
             obj("EmptySpot", None, None, [look("Sign", "Box", [0.1, 1, 0.6], WOOD, (0, 0.5, -0.8))], active=False),
         ]),
     ]
@@ -905,12 +912,12 @@ def station_misc():
 
 def dock_and_ship():
     dock = obj("Dock", None, None, [
-        look("Pier", "Box", [4, 0.1, 12], WOOD, (-20, 0.05, -3)),
+        look("Pier", "Box", [4, 0.1, 12], WOOD, (-20, 0.05, -3), "pier"),
         obj("Delivery", DOCK_DELIVERY, [
             trigger([2.4, 2, 2.4], [0, 1, 0]),
             {"type": "DeckDelivery", "merchantShip": ref("Ship"), "moneyStack": ref("Dock/DockMoney")},
             relay("Dock/Delivery", "DeckDelivery", "TriggerEntered", "TriggerExited"),
-        ], [look("Pad", "Box", [2.2, 0.04, 2.2], [0.3, 0.8, 0.9, 1], (0, 0.06, 0))]),
+        ], [look("Pad", "Box", [2.2, 0.04, 2.2], [0.3, 0.8, 0.9, 1], (0, 0.06, 0), "dock")]),
         money_pile("DockMoney", DOCK_MONEY, "Dock/DockMoney", []),
     ], active=False, persistActive=True)
     zones = []
@@ -941,10 +948,11 @@ def dock_and_ship():
          "spawnMinSecondsSinceLastSpawn": 45, "spawnMaxSecondsSinceLastSpawn": 90},
     ], [
         obj("Holder", None, None, [
-            look("Hull", "Box", [8, 1.4, 3], [0.55, 0.32, 0.18, 1], (0, 0.3, 0)),
-            look("Deck", "Box", [7.6, 0.1, 2.6], [0.75, 0.6, 0.4, 1], (0, 1.0, 0)),
-            look("Mast", "Cylinder", [0.25, 5, 0.25], WOOD, (0.5, 3.5, 0)),
-            look("Sail", "Box", [0.05, 3, 2.4], WHITE, (0.6, 3.8, 0)),
+            *looks("merchant_ship", [look("Hull", "Plane", [8, 1, 3], [0.55, 0.32, 0.18, 1], (0, 0, 0), "merchant_ship")], [
+                look("Hull", "Box", [8, 1.4, 3], [0.55, 0.32, 0.18, 1], (0, 0.3, 0)),
+                look("Deck", "Box", [7.6, 0.1, 2.6], [0.75, 0.6, 0.4, 1], (0, 1.0, 0)),
+                look("Mast", "Cylinder", [0.25, 5, 0.25], WOOD, (0.5, 3.5, 0)),
+                look("Sail", "Box", [0.05, 3, 2.4], WHITE, (0.6, 3.8, 0))]),
             # Over the pier side of the docked ship, so it stays in view while the player
             # delivers from the pad.
             label("Timer", "", [-2.0, 5.6, -1.8], size=64),

@@ -41,7 +41,8 @@ public:
     bool visible = true;
     /// Off for things that should not darken the ground under them (floating markers).
     bool castShadows = true;
-    /// A model (content/models/<model>.glb) drawn in place of the shape; empty: the shape.
+    /// A model (content/models/<model>.glb) drawn in place of the shape, at its own size,
+    /// standing on the bottom of the shape's box (a plane's: its origin); empty: the shape.
     /// "<prefix>*" names a family of looks (every <prefix>*.glb), one picked per character.
     /// Only the renderer reads it; headless it is kept and nothing is loaded.
     std::string model;

@@ -148,8 +148,9 @@ TEST_F(StorePicture, FreshStoreIsGroundAroundThePlayerInManyColoursAbout18Metres
     EXPECT_GT(Share(p, 0.25, 0.25, 0.75, 0.75, ground), 0.6);
     EXPECT_GE(testutil::DistinctColours(p), 5);
 
-    // The view's width at the player, measured on the picture: the first tile's pad is
-    // 2.2 m wide; its widest row of pixels, scaled from the pad's depth to the player's.
+    // The view's width at the player, measured on the picture: the first tile's pad (the
+    // unlock tile's top in the pad's colour, inside its white rim) is 1.9 m wide; its widest
+    // row of pixels, scaled from the pad's depth to the player's.
     const glm::vec3 padColour = SunlitColour("Tiles/TomatoFieldTile/Locked/Pad");
     int widest = 0;
     for (int y = 0; y < p.h; ++y) {
@@ -162,7 +163,7 @@ TEST_F(StorePicture, FreshStoreIsGroundAroundThePlayerInManyColoursAbout18Metres
     const glm::vec3 player = PlayerPosition(dir / "fresh.json");
     const glm::vec3 pad = ObjectPosition(dir / "fresh.json", "Tiles/TomatoFieldTile/Locked/Pad");
     const glm::vec3 forward = glm::normalize(player - eye);  // the player is at the centre
-    const double across = p.w * 2.2 / widest * glm::dot(player - eye, forward) / glm::dot(pad - eye, forward);
+    const double across = p.w * 1.9 / widest * glm::dot(player - eye, forward) / glm::dot(pad - eye, forward);
     EXPECT_GE(across, 16) << widest << " px";
     EXPECT_LE(across, 20) << widest << " px";
 }
