@@ -73,10 +73,7 @@ void HudReader::Read(render::HudWorld& out) {
     if (carrier) {
         out.carried = carrier->AmountOfCarryingItems();
         out.carryMax = carrier->maxCarryingCapacity ? carrier->maxCarryingCapacity->Value : 0;
-        glm::vec3 top = out.player + glm::vec3(0, 2.3f, 0);
-        for (const auto& ref : carrier->carryingItems)
-            if (const Item* item = ref.Get()) top = item->transform().position() + glm::vec3(0, 0.55f, 0);
-        out.stackTop = top;
+        out.stackTop = carrier->SlotWorldPosition(static_cast<size_t>(std::max(0, out.carried))) + glm::vec3(0, 0.3f, 0);
     }
 
     std::vector<GoalCandidate> goals;

@@ -35,6 +35,7 @@ STOCKER_CARRY_STEP = 2
 STOCKER_PRICES = [250, 400, 600]        # the second upgrade: the stocker's basket
 CUSTOMER_SPAWN_DELAY = 5.0
 QUEUE_LENGTH = 3          # customers queueing at each shelf (adds to the store maximum)
+QUEUE_SPACING = 1.5       # metres between queue spots: 0.8 m wide customers stand apart
 
 # kind: (colour, shape, size, task min, task max, worth per item, bed regrow seconds; apples
 # grow on trees, whose timings are in the tuning asset)
@@ -580,7 +581,10 @@ def player():
         obj("Player", PLAYER_START, [
             {"type": "Animator"},
             {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
-            {"type": "ItemCarrier", "itemToCarryStartPlace": [0, 0.9, -0.45], "itemToCarryOffset": 0.3,
+            # The stack is held in front of the chest, 0.7 m ahead (the carrier adds 1 m of
+            # forward) and 1.15 m up: from behind, the play camera sees it over the head; from
+            # anywhere else, in front of the body.
+            {"type": "ItemCarrier", "itemToCarryStartPlace": [0, 1.15, -0.3], "itemToCarryOffset": 0.3,
              "maxCarryingCapacity": asset("CarryCapacity"), "tweenSettingsValue": asset("Tuning"),
              "itemsParent": ref("Player")},
             {"type": "Player", "playerMoney": asset("PlayerMoney"), "myItemCarrier": ref("Player"),
@@ -603,7 +607,8 @@ def player():
               [look("Hat", "Cylinder", [0.9, 0.12, 0.9], [0.95, 0.80, 0.30, 1], (0, 1.85, 0))]),
             look("Sickle", "Box", [0.08, 0.5, 0.3], [0.75, 0.75, 0.8, 1], (0.45, 1.0, 0.3), active=False),
             look("Axe", "Box", [0.1, 0.7, 0.25], [0.55, 0.35, 0.2, 1], (0.45, 1.1, 0.3), active=False),
-            label("MaxBoard", "MAX", [0, 5.3, 0], size=56, color=[1, 0.3, 0.3, 1], active=False),
+            # Moved just over the stack whenever it shows.
+            label("MaxBoard", "MAX", [0, 3.1, 0.7], size=56, color=[1, 0.3, 0.3, 1], active=False),
         ], tag="Player", layer=PLAYER_LAYER),
         # The cart the sprayer rides on; it trails the player and shows only with the sprayer.
         obj("PlayerCart", PLAYER_START, [
@@ -649,7 +654,7 @@ def shelf(kind, active):
         obj("TakerSpot", local([x, 0, SHELF_Z - 1.1])),
         obj("Spot", local([x, 0, SHELF_Z - 1.1]), [
             {"type": "GroceryPlace", "myPlacingZone": ref(path),
-             "registerQueuePositions": [[0, 0, -1.2 * i] for i in range(QUEUE_LENGTH)],
+             "registerQueuePositions": [[0, 0, -QUEUE_SPACING * i] for i in range(QUEUE_LENGTH)],
              "OnGroceryPlaceSpawned": asset("OnOrchardPlaceSpawned" if kind in TREE_KINDS else "OnGroceryPlaceSpawned"),
              "OnGroceryPlaceHasEmptySpot": asset("OnGroceryPlaceHasEmptySpot")}]),
     ])
@@ -667,7 +672,7 @@ def register(name, active):
         {"type": "NavObstacle", "size": [2, 1, 1], "center": [0, 0.5, 0]},
         {"type": "Register", "customerTriggerSpot": ref(path + "/CustomerSpot"),
          "cashierTriggerSpot": ref(path + "/CashierSpot"),
-         "registerQueuePositions": [[0, 0, 1.3 + 1.2 * i] for i in range(4)],
+         "registerQueuePositions": [[0, 0, 1.3 + QUEUE_SPACING * i] for i in range(4)],
          "OnRegisterSpawned": asset("OnRegisterSpawned")},
     ], [
         look("Counter", "Box", [2, 1, 1], [0.35, 0.35, 0.45, 1], (0, 0.5, 0), "register"),
@@ -968,7 +973,11 @@ def dock_and_ship():
 
 
 def markers():
-    def arrow(name, pos):
+    def arrow(name, spot, height=2.4, placed=False):
+        # Seen from the play camera (45 degrees down) a thing high over a spot looks to be
+        # as far beyond it as it is high: set toward the camera, the cone's tip is seen on the spot.
+        tip = height - 0.45
+        pos = spot if placed else [spot[0], height, spot[2] - tip]
         return obj(name, pos, [{"type": "ScaleUpDown", "scaleAmount": 1.25, "duration": 0.6, "easeType": "InOutSine"}],
                    [obj("Cone", [0, 0, 0], [mesh("Cone", [0.6, 0.9, 0.6], ARROW, castShadows=False)],
                         rotation=[180, 0, 0])], active=False)
@@ -982,7 +991,7 @@ def markers():
         arrow("Collect", [r1 + 2.05, 3, REGISTER_Z - 0.75]),
         arrow("NextTile", add(TILE_POS["AppleShelfTile"], [0, 3, 0])),
         arrow("Sprayer", add(SPRAYER_SPOT, [0, 3, 0])),
-        arrow("PoisonedField", [0, 5, 0]),
+        arrow("PoisonedField", [0, 5, 0], placed=True),  # the tutorial moves it over the field
     ])
 
 

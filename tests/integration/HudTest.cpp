@@ -13,6 +13,7 @@
 #include "render/HudLayout.h"
 #include "render/SceneSnapshot.h"
 #include "render/Sprites.h"
+#include "_01_Scripts/Gameplay/ItemCarrier.h"
 
 using namespace integration;
 
@@ -122,4 +123,46 @@ TEST(Hud, TheJoystickIsDrawnOnlyWhileHeldAndCentredWhereThePressWas) {
     input.PointerUp();
     s.world->Advance(0.1);
     EXPECT_FALSE(look().visible);
+}
+
+namespace {
+
+// Closest distance between segments ab and cd.
+float SegmentDistance(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
+    float best = 1e9f;
+    // Fine sampling is plenty for a test: 400 steps along the sight line.
+    for (int i = 0; i <= 400; ++i) {
+        const glm::vec3 p = glm::mix(a, b, static_cast<float>(i) / 400.0f);
+        const glm::vec3 cd = d - c;
+        const float t = std::clamp(glm::dot(p - c, cd) / glm::dot(cd, cd), 0.0f, 1.0f);
+        best = std::min(best, glm::length(p - (c + cd * t)));
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(Hud, TheCarriedStackIsSeenFromThePlayCameraAtEveryHeading) {
+    TempDir t;
+    StoreWorld s(t / "save", 1);
+    s.world->Advance(2);  // the camera settles behind the player
+    engine::GameObject* player = s.world->FindByPath("Player");
+    auto* carrier = player->GetComponent<farm::_01_Scripts::Gameplay::ItemCarrier>();
+    ASSERT_NE(carrier, nullptr);
+    for (float heading : {0.0f, 45.0f, 90.0f, 135.0f, 180.0f, 225.0f, 270.0f, 315.0f}) {
+        SCOPED_TRACE("heading " + std::to_string(heading));
+        player->transform().SetRotation(glm::quat(glm::radians(glm::vec3(0, heading, 0))));
+        const glm::vec3 eye = render::ResolveView(*s.world).pose.position;
+        const glm::vec3 feet = player->transform().position();
+        // The body: a capsule 1.8 m tall and 0.8 m wide, as the character models are.
+        const glm::vec3 spineLow = feet + glm::vec3(0, 0.4f, 0), spineHigh = feet + glm::vec3(0, 1.4f, 0);
+        for (size_t k = 0; k < 13; ++k) {  // up to the largest carry capacity
+            const glm::vec3 item = carrier->SlotWorldPosition(k) + glm::vec3(0, 0.2f, 0);  // its middle
+            EXPECT_GT(SegmentDistance(eye, item, spineLow, spineHigh), 0.4f) << "item " << k << " hidden by the body";
+            // Held in front of the chest.
+            const glm::vec3 ahead = player->transform().InverseTransformPoint(item);
+            EXPECT_NEAR(ahead.z, 0.7f, 0.05f);
+            EXPECT_GE(ahead.y, 1.15f);
+        }
+    }
 }

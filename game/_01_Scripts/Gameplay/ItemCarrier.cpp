@@ -69,6 +69,8 @@ glm::vec3 ItemCarrier::CarryingSlotPosition(size_t k) const {
     return t.InverseTransformPoint(world);
 }
 
+glm::vec3 ItemCarrier::SlotWorldPosition(size_t k) const { return transform().TransformPoint(CarryingSlotPosition(k)); }
+
 void ItemCarrier::AddItemToCarry(Item* itemToCarry, std::function<void()> onComplete) {
     if (!itemToCarry) return;
     DropDestroyedItems();

@@ -45,6 +45,8 @@ public:
     void SetFreeCarryingSlots(int value);
     /// Reserved items, whether or not they have arrived.
     int AmountOfCarryingItems() const { return _amountOfCarryingItems; }
+    /// Where the base of the k-th carried item sits, in world space (0 is the lowest).
+    glm::vec3 SlotWorldPosition(size_t k) const;
 
     /// Puts the item on top of the arrived ones and flies it into its slot; onComplete runs
     /// when it has landed. The slot must have been reserved already.

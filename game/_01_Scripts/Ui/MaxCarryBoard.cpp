@@ -1,5 +1,7 @@
 #include "_01_Scripts/Ui/MaxCarryBoard.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/core/GameObject.h"
 
@@ -24,7 +26,15 @@ void MaxCarryBoard::OnDisable() {
 }
 
 void MaxCarryBoard::FreeCarryingSlotsValueChanged(int freeSlots) {
-    if (engine::GameObject* board = maxBoardHolder.Get()) board->SetActive(freeSlots == 0);
+    engine::GameObject* board = maxBoardHolder.Get();
+    if (!board) return;
+    // Just over the full stack, whatever the capacity has grown to.
+    if (freeSlots == 0)
+        if (Gameplay::ItemCarrier* carrier = itemCarrier.Get())
+            board->transform().SetPosition(
+                carrier->SlotWorldPosition(static_cast<size_t>(std::max(0, carrier->AmountOfCarryingItems()))) +
+                glm::vec3(0, kAboveStack, 0));
+    board->SetActive(freeSlots == 0);
 }
 
 }  // namespace farm::_01_Scripts::Ui

@@ -1,5 +1,5 @@
 // MaxCarryBoard: the "max" sign over a carried stack, shown exactly while the carrier has
-// no free slot left.
+// no free slot left, placed just over the stack's top when it shows.
 #pragma once
 
 #include "engine/base/Object.h"
@@ -22,6 +22,9 @@ public:
     engine::Ref<Gameplay::ItemCarrier> itemCarrier;
     /// The sign; keeps its scene state until the carrier first reports a change.
     engine::Ref<engine::GameObject> maxBoardHolder;
+
+    /// How far over the next free slot (the top of the stack) the sign's centre sits, metres.
+    static constexpr float kAboveStack = 0.45f;
 
     void OnEnable() override;
     void OnDisable() override;
