@@ -260,7 +260,7 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
         if (c.delta != 0 && age >= 0 && age < kPopLife && c.seen == labelStamp_) {
             const float u = static_cast<float>(age / kPopLife);
             char text[32];
-            std::snprintf(text, sizeof text, "%s%lld", c.delta > 0 ? "+" : "\u2212", std::llabs(c.delta));
+            std::snprintf(text, sizeof text, "%s%lld", c.delta > 0 ? "+" : "-", std::llabs(c.delta));
             const float size = c.size * 0.7f;
             const glm::vec2 p = c.where + glm::vec2(0, c.size * (0.9f + 0.8f * u));
             const glm::vec4 col =
@@ -328,7 +328,7 @@ void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLay
         float perMetre = 0;
         if (!project(pop.position + glm::vec3(0, 1.6f + 0.9f * u, 0), at, perMetre)) continue;
         char text[32];
-        std::snprintf(text, sizeof text, "%s%d", pop.amount > 0 ? "+" : "\u2212", std::abs(pop.amount));
+        std::snprintf(text, sizeof text, "%s%d", pop.amount > 0 ? "+" : "-", std::abs(pop.amount));
         const float size = std::clamp(perMetre * 0.55f, 18.0f, 90.0f) * (u < 0.12f ? 0.6f + 0.4f * u / 0.12f : 1.0f);
         const float alpha = u < 0.7f ? 1.0f : (1 - u) / 0.3f;
         const glm::vec4 col = pop.amount > 0 ? glm::vec4(0.6f, 1, 0.4f, alpha) : glm::vec4(1, 0.86f, 0.3f, alpha);
