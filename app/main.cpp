@@ -187,6 +187,10 @@ int main(int argc, char** argv) {
     if (o.autoplay) bot = std::make_unique<app::Bot>(world);
     bool newGame = false;
     app::HudReader hud(world);
+    // What the player should know about his save (moved aside, repaired), shown in the window
+    // until he closes it.
+    std::vector<render::HudNotice> notices;
+    if (!notice.empty()) notices.push_back({"save", notice});
     // The controls of the window act on the game only through these hooks.
     const auto wire = [&] {
         window.isHapticsOn = [] {
@@ -200,6 +204,10 @@ int main(int argc, char** argv) {
         window.onReload = [&world] { world.LoadScene(world.activeSceneIndex()); };
         window.onNewGame = [&newGame] { newGame = true; };
         window.readHud = [&hud](render::HudWorld& out) { hud.Read(out); };
+        window.notices = [&notices] { return notices; };
+        window.onDismissNotice = [&notices](const std::string& id) {
+            std::erase_if(notices, [&](const render::HudNotice& n) { return n.id == id; });
+        };
         window.onSoundSettings = [&world](const engine::AudioSettings& s) {
             engine::Audio& audio = world.Service<engine::Audio>();
             audio.SetEffectsOn(s.effectsOn);
