@@ -73,7 +73,8 @@ void HudReader::Read(render::HudWorld& out) {
     if (carrier) {
         out.carried = carrier->AmountOfCarryingItems();
         out.carryMax = carrier->maxCarryingCapacity ? carrier->maxCarryingCapacity->Value : 0;
-        out.stackTop = carrier->SlotWorldPosition(static_cast<size_t>(std::max(0, out.carried))) + glm::vec3(0, 0.3f, 0);
+        out.stackTop =
+            carrier->SlotWorldPosition(static_cast<size_t>(std::max(0, out.carried))) + glm::vec3(0, 0.3f, 0);
     }
 
     std::vector<GoalCandidate> goals;

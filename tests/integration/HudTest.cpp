@@ -8,12 +8,12 @@
 
 #include "IntegrationUtil.h"
 #include "StoreWorld.h"
+#include "_01_Scripts/Gameplay/ItemCarrier.h"
 #include "engine/services/TextLabel.h"
 #include "engine/services/UIImage.h"
 #include "render/HudLayout.h"
 #include "render/SceneSnapshot.h"
 #include "render/Sprites.h"
-#include "_01_Scripts/Gameplay/ItemCarrier.h"
 
 using namespace integration;
 
