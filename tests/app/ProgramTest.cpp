@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +105,22 @@ TEST(Program, BadInputGivesExitTwoAndOneClearLine) {
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_EQ(Lines(r.output), 1u) << c.args << "\n" << r.output;
     }
+}
+
+TEST(Program, ASaveInUseByAnotherCopyIsRefusedWithOneLineAndExitOne) {
+    TempDir t;
+    // The first run makes the save; then this process holds its lock as a running copy would.
+    ASSERT_EQ(RunFarmstore("--headless --seconds 1 --save-dir " + (t / "save")).code, 0);
+    const int fd = ::open((t / "save/save.db.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const Result r = RunFarmstore("--headless --seconds 1 --save-dir " + (t / "save"));
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("is in use by another copy of the game"), std::string::npos) << r.output;
+    EXPECT_EQ(Lines(r.output), 1u) << r.output;
+    ::close(fd);
+    // Once the other copy has gone, the save plays again.
+    EXPECT_EQ(RunFarmstore("--headless --seconds 1 --save-dir " + (t / "save")).code, 0);
 }
 
 TEST(Program, SameSeedAndInputGiveByteIdenticalStateDumps) {
