@@ -3,7 +3,7 @@
     blender -b --factory-startup -P content/models/src/build_props.py [-- name ...]
 
 With names after `--`, builds only those. Each prop is made by a function listed in the
-BUILDERS table of a prop_*.py module beside this script; sizes follow the content's primitives (prop_specs.py).
+BUILDERS table of a prop_*.py module beside this script; sizes follow the content's primitives (prop_sizes.py).
 """
 
 import os

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks the built props (every model of prop_specs.py) in content/models/ (plain python3, no
+"""Checks the built props (every model of prop_sizes.py) in content/models/ (plain python3, no
 Blender):
 
   - a glTF 2.0 binary whose chunks fit the file, every buffer inside its BIN chunk (no
@@ -7,7 +7,7 @@ Blender):
   - at least one mesh; triangle primitives with positions; every primitive has a material
     with a plain base colour (no texture) and no vertex colours;
   - under the triangle budget (props 3000, skinned characters 4000);
-  - for the props listed in prop_specs.py: size and origin as listed.
+  - for the props listed in prop_sizes.py: size and origin as listed.
 
     python3 content/models/src/check_props.py [name ...]
 
@@ -26,7 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MODELS = os.path.normpath(os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 
-import prop_specs  # noqa: E402
+import prop_sizes  # noqa: E402
 
 PROP_BUDGET = 3000
 CHARACTER_BUDGET = 4000
@@ -184,38 +184,38 @@ def check_model(path):
     return tris, [hi[k] - lo[k] for k in range(3)], (lo, hi), skinned
 
 
-def check_spec(name, size, box):
-    """Size and origin against prop_specs.SPECS[name]; returns a list of problems."""
-    spec = prop_specs.SPECS[name]
+def check_size(name, size, box):
+    """Size and origin against prop_sizes.SIZES[name]; returns a list of problems."""
+    entry = prop_sizes.SIZES[name]
     lo, hi = box
-    want = spec["size"]
+    want = entry["size"]
     problems = []
     for k, axis in enumerate("xyz"):
-        tol = max(prop_specs.ABS_TOL, prop_specs.REL_TOL * want[k])
+        tol = max(prop_sizes.ABS_TOL, prop_sizes.REL_TOL * want[k])
         if abs(size[k] - want[k]) > tol:
             problems.append("%s size %.3f, listed %.3f" % (axis, size[k], want[k]))
-    y0 = spec.get("y0", 0.0)
-    if abs(lo[1] - y0) > prop_specs.ABS_TOL:
+    y0 = entry.get("y0", 0.0)
+    if abs(lo[1] - y0) > prop_sizes.ABS_TOL:
         problems.append("bottom at y %.3f, listed %.3f" % (lo[1], y0))
-    cx, cz = spec.get("centre", (0.0, 0.0))
+    cx, cz = entry.get("centre", (0.0, 0.0))
     for k, want_c, axis in ((0, cx, "x"), (2, cz, "z")):
         c = (lo[k] + hi[k]) / 2
-        tol = max(prop_specs.ABS_TOL, prop_specs.REL_TOL * want[k])
-        if spec.get("loose"):
-            tol = prop_specs.LOOSE_CENTRE
+        tol = max(prop_sizes.ABS_TOL, prop_sizes.REL_TOL * want[k])
+        if entry.get("loose"):
+            tol = prop_sizes.LOOSE_CENTRE
         if abs(c - want_c) > tol:
             problems.append("%s centre %.3f, listed %.3f" % (axis, c, want_c))
     return problems
 
 
 def main(argv):
-    names = argv or list(prop_specs.SPECS)
+    names = argv or list(prop_sizes.SIZES)
     failed = 0
     for n in names:
         path = os.path.join(MODELS, n + ".glb")
         try:
             tris, size, box, skinned = check_model(path)
-            problems = check_spec(n, size, box) if n in prop_specs.SPECS else []
+            problems = check_size(n, size, box) if n in prop_sizes.SIZES else []
         except (Bad, OSError, ValueError, KeyError, IndexError, struct.error) as e:
             print("FAIL %-18s %s" % (n, e))
             failed += 1

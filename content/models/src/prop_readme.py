@@ -19,7 +19,7 @@ END = "<!-- end of props table -->"
 sys.path.insert(0, HERE)
 
 import check_props  # noqa: E402
-import prop_specs  # noqa: E402
+import prop_sizes  # noqa: E402
 
 
 def docstrings():
@@ -49,9 +49,9 @@ def main():
         origin = "centre bottom"
         if abs(lo[1]) > 0.02:
             origin = "centre; bottom at y %.2f" % lo[1]
-        spec = prop_specs.SPECS.get(name, {})
-        if "origin" in spec:
-            origin = spec["origin"]
+        entry = prop_sizes.SIZES.get(name, {})
+        if "origin" in entry:
+            origin = entry["origin"]
         mats = ", ".join("**Base**" if m == "Base" else m for m in materials(path))
         rows.append("| `%s` | %s | %.2f x %.2f x %.2f | %s | %s (%d tris) |" % (
             name, docs[name].replace("|", "/"), size[0], size[1], size[2], origin, mats, tris))

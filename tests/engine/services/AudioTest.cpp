@@ -17,7 +17,7 @@ using namespace engine;
 namespace {
 
 // A WAV file in memory: the fields a test may break, and the bytes they make.
-struct WavSpec {
+struct WavFixture {
     uint16_t format = 1, channels = 1, bits = 16;
     uint32_t rate = 22050;
     std::vector<uint8_t> data;
@@ -86,7 +86,7 @@ struct RecordingSink : AudioSink {
 }  // namespace
 
 TEST(Wav, DecodesTheSampleFormatsAndNamesWhatIsWrong) {
-    WavSpec mono;
+    WavFixture mono;
     mono.data = Pcm16({0, 16384, -32768});
     AudioClip clip;
     std::string error;
@@ -96,7 +96,7 @@ TEST(Wav, DecodesTheSampleFormatsAndNamesWhatIsWrong) {
     EXPECT_FLOAT_EQ(clip.samples[1], 0.5f);
     EXPECT_FLOAT_EQ(clip.samples[2], -1.0f);
 
-    WavSpec stereo8;  // stereo is mixed down to mono
+    WavFixture stereo8;  // stereo is mixed down to mono
     stereo8.channels = 2;
     stereo8.bits = 8;
     stereo8.data = {255, 1, 128, 128};
@@ -108,34 +108,34 @@ TEST(Wav, DecodesTheSampleFormatsAndNamesWhatIsWrong) {
 
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavFixture wav;
         const char* error;
     };
     std::vector<Case> cases;
     auto add = [&](const char* what, auto change, const char* err) {
-        WavSpec s;
+        WavFixture s;
         s.data = Pcm16({1, 2, 3, 4});
         change(s);
         cases.push_back({what, s, err});
     };
     add(
-        "truncated data", [](WavSpec& s) { s.dataSizeExtra = 1000; }, "runs past the end");
+        "truncated data", [](WavFixture& s) { s.dataSizeExtra = 1000; }, "runs past the end");
     add(
-        "no fmt", [](WavSpec& s) { s.withFmt = false; }, "no fmt chunk");
+        "no fmt", [](WavFixture& s) { s.withFmt = false; }, "no fmt chunk");
     add(
-        "no data", [](WavSpec& s) { s.withData = false; }, "no data chunk");
+        "no data", [](WavFixture& s) { s.withData = false; }, "no data chunk");
     add(
-        "compressed", [](WavSpec& s) { s.format = 2; }, "unsupported WAV encoding 2");
+        "compressed", [](WavFixture& s) { s.format = 2; }, "unsupported WAV encoding 2");
     add(
-        "six channels", [](WavSpec& s) { s.channels = 6; }, "6 channels");
+        "six channels", [](WavFixture& s) { s.channels = 6; }, "6 channels");
     add(
-        "12-bit", [](WavSpec& s) { s.bits = 12; }, "12-bit");
+        "12-bit", [](WavFixture& s) { s.bits = 12; }, "12-bit");
     add(
-        "rate 0", [](WavSpec& s) { s.rate = 0; }, "sample rate 0");
+        "rate 0", [](WavFixture& s) { s.rate = 0; }, "sample rate 0");
     add(
-        "empty", [](WavSpec& s) { s.data.clear(); }, "no samples");
+        "empty", [](WavFixture& s) { s.data.clear(); }, "no samples");
     for (const Case& c : cases) {
-        const auto bytes = c.spec.Bytes();
+        const auto bytes = c.wav.Bytes();
         error.clear();
         EXPECT_FALSE(DecodeWav(bytes.data(), bytes.size(), clip, &error)) << c.what;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
@@ -148,7 +148,7 @@ TEST(Wav, DecodesTheSampleFormatsAndNamesWhatIsWrong) {
 TEST(Audio, ContentLoadReadsEachSoundAndNamesABadFile) {
     RegisterServiceTypes();
     testutil::TempDir dir("audio");
-    WavSpec good;
+    WavFixture good;
     good.data = Pcm16({100, 200, 300});
     const auto bytes = good.Bytes();
     dir.File("audio/pop.wav", std::string(bytes.begin(), bytes.end()));
@@ -354,10 +354,10 @@ TEST(AudioMixer, AFullMixerTakesTheOldestChannel) {
 TEST(Wav, DamagedFilesAreRefusedOrReadNeverOverrun) {
     // Every byte of a small valid file flipped, and every length cut short: each decodes or
     // fails with a reason, and never reads past the bytes given (the sanitizers watch).
-    WavSpec spec;
-    spec.channels = 2;
-    spec.data = Pcm16({1, -2, 300, -400, 5000, -6000});
-    const std::vector<uint8_t> good = spec.Bytes();
+    WavFixture wav;
+    wav.channels = 2;
+    wav.data = Pcm16({1, -2, 300, -400, 5000, -6000});
+    const std::vector<uint8_t> good = wav.Bytes();
     AudioClip clip;
     std::string error;
     for (size_t i = 0; i < good.size(); ++i)

@@ -14,7 +14,7 @@ def _s(x, y, z, **kw):
     return d
 
 
-SPECS = {
+SIZES = {
     # produce items (content: tomato 0.34 ball, corn 0.22 x 0.45, carrot 0.24 x 0.45,
     # pumpkin 0.46 x 0.38 x 0.46, apple 0.30 ball)
     "tomato": _s(0.34, 0.36, 0.34),
