@@ -13,6 +13,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/GlProgram.h"
 #include "render/ModelLibrary.h"
 
 namespace render {
@@ -98,51 +99,6 @@ const char* const kDepthFs = R"(#version 330 core
 void main() {}
 )";
 
-GLuint Compile(GLenum type, const std::string& src, std::string* error) {
-    const GLuint s = glCreateShader(type);
-    const char* text = src.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 1024> log{};
-        glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        if (error) *error = std::string("model shader does not compile: ") + log.data();
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const std::string& vs, const std::string& fs, std::string* error) {
-    const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 1024> log{};
-        glGetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        if (error) *error = std::string("model shaders do not link: ") + log.data();
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
 struct GpuInstance {
     std::array<float, 16> model;
     std::array<float, 4> color;
@@ -210,11 +166,11 @@ struct ModelDraw::Impl {
         const auto stride = static_cast<GLsizei>(sizeof(GpuInstance));
         for (GLuint i = 0; i < 4; ++i)
             glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
-                                  Offset(base + offsetof(GpuInstance, model) + i * 4 * sizeof(float)));
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(GpuInstance, color)));
+                                  BufferOffset(base + offsetof(GpuInstance, model) + i * 4 * sizeof(float)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(base + offsetof(GpuInstance, color)));
         for (GLuint i = 0; i < 3; ++i)
             glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride,
-                                  Offset(base + offsetof(GpuInstance, normal) + i * 3 * sizeof(float)));
+                                  BufferOffset(base + offsetof(GpuInstance, normal) + i * 3 * sizeof(float)));
     }
 
     void SetSkinned(const Program& p, const SceneSnapshot& scene, const ModelInstance& m, bool lit) {
@@ -243,8 +199,8 @@ bool ModelDraw::Init(const char* litFragment, std::string* error) {
     Program* lit[2] = {&d.staticLit, &d.skinnedLit};
     Program* depth[2] = {&d.staticDepth, &d.skinnedDepth};
     for (int i = 0; i < 2; ++i) {
-        lit[i]->id = Link(head[i] + kLitBody, litFragment, error);
-        depth[i]->id = lit[i]->id ? Link(head[i] + kDepthBody, kDepthFs, error) : 0;
+        lit[i]->id = LinkProgram((head[i] + kLitBody).c_str(), litFragment, "model", error);
+        depth[i]->id = lit[i]->id ? LinkProgram((head[i] + kDepthBody).c_str(), kDepthFs, "model", error) : 0;
         if (!lit[i]->id || !depth[i]->id) return false;
         lit[i]->Find();
         depth[i]->Find();
@@ -286,7 +242,7 @@ void ModelDraw::Upload(const ModelLibrary& library) {
         const auto stride = static_cast<GLsizei>(sizeof(ModelVertex));
         auto attrib = [&](GLuint slot, GLint n, size_t offset) {
             glEnableVertexAttribArray(slot);
-            glVertexAttribPointer(slot, n, GL_FLOAT, GL_FALSE, stride, Offset(offset));
+            glVertexAttribPointer(slot, n, GL_FLOAT, GL_FALSE, stride, BufferOffset(offset));
         };
         attrib(0, 3, offsetof(ModelVertex, position));
         attrib(1, 3, offsetof(ModelVertex, normal));

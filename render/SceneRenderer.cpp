@@ -16,6 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/GlProgram.h"
 #include "render/ModelDraw.h"
 #include "render/ModelLibrary.h"
 
@@ -132,50 +133,6 @@ IndexedMesh Weld(const std::vector<MeshVertex>& triangles) {
     return out;
 }
 
-GLuint Compile(GLenum type, const char* src, std::string* error) {
-    const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 1024> log{};
-        glGetShaderInfoLog(s, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        if (error) *error = std::string("shader does not compile: ") + log.data();
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string* error) {
-    const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 1024> log{};
-        glGetProgramInfoLog(p, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        if (error) *error = std::string("shaders do not link: ") + log.data();
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
 // The six planes (normal outward-negative, normalised) of a view-projection's clip box.
 using Planes = std::array<glm::vec4, 6>;
 Planes ClipPlanes(const glm::mat4& viewProj) {
@@ -235,12 +192,12 @@ struct SceneRenderer::Impl {
         const auto stride = static_cast<GLsizei>(sizeof(GpuInstance));
         for (GLuint i = 0; i < 4; ++i)
             glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
-                                  Offset(base + offsetof(GpuInstance, model) + i * 4 * sizeof(float)));
+                                  BufferOffset(base + offsetof(GpuInstance, model) + i * 4 * sizeof(float)));
         if (!withLighting) return;
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(GpuInstance, color)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(base + offsetof(GpuInstance, color)));
         for (GLuint i = 0; i < 3; ++i)
             glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride,
-                                  Offset(base + offsetof(GpuInstance, normal) + i * 3 * sizeof(float)));
+                                  BufferOffset(base + offsetof(GpuInstance, normal) + i * 3 * sizeof(float)));
     }
 
     void DrawLit(MeshKind kind, size_t firstInstance, size_t n) {
@@ -274,9 +231,9 @@ void SceneRenderer::SetModels(const ModelLibrary* models) { impl_->library = mod
 
 bool SceneRenderer::Init(std::string* error) {
     Impl& d = *impl_;
-    d.lit = Link(kLitVs, kLitFs, error);
+    d.lit = LinkProgram(kLitVs, kLitFs, "scene", error);
     if (!d.lit) return false;
-    d.depth = Link(kDepthVs, kDepthFs, error);
+    d.depth = LinkProgram(kDepthVs, kDepthFs, "scene", error);
     if (!d.depth) return false;
     d.litViewProj = glGetUniformLocation(d.lit, "uViewProj");
     d.litLightViewProj = glGetUniformLocation(d.lit, "uLightViewProj");
@@ -300,9 +257,10 @@ bool SceneRenderer::Init(std::string* error) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(faceted.size() * sizeof(MeshVertex)), faceted.data(),
                      GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              BufferOffset(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), BufferOffset(offsetof(MeshVertex, normal)));
         for (GLuint a = 2; a <= 9; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
