@@ -1,6 +1,9 @@
 #include "engine/core/Component.h"
 
+#include <memory>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/TypeNames.h"
 #include "engine/core/World.h"
@@ -29,6 +32,20 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 
 void Component::StopRoutine(RoutineHandle handle) { world().routines().Stop(handle); }
 void Component::StopAllRoutines() { world().routines().StopAllOf(this); }
+
+size_t detail::NewLookupIndex() {
+    static size_t next = 0;
+    return next++;
+}
+
+std::vector<std::ptrdiff_t>& Component::CastRow() {
+    // Main thread only, like the object table.
+    static std::unordered_map<std::type_index, std::unique_ptr<std::vector<std::ptrdiff_t>>> rows;
+    auto& row = rows[std::type_index(typeid(*this))];
+    if (!row) row = std::make_unique<std::vector<std::ptrdiff_t>>();
+    casts_ = row.get();
+    return *row;
+}
 
 const std::string& Component::TypeName() const { return TypeNameOf(typeid(*this)); }
 

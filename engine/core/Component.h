@@ -10,7 +10,11 @@
 //   OnTriggerEnter / OnTriggerExit   for a trigger on its object
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/base/Object.h"
 #include "engine/base/Transform.h"
@@ -22,6 +26,19 @@ namespace engine {
 class GameObject;
 class World;
 class Collider;
+
+namespace detail {
+// Every type that components are looked up by (a class or an interface) gets a small index.
+size_t NewLookupIndex();
+template <class T>
+size_t LookupIndex() {
+    static const size_t index = NewLookupIndex();
+    return index;
+}
+// Per component class, by lookup index: where that type sits in it, from the first lookup.
+inline constexpr std::ptrdiff_t kCastUnknown = std::numeric_limits<std::ptrdiff_t>::min();
+inline constexpr std::ptrdiff_t kCastNone = kCastUnknown + 1;
+}  // namespace detail
 
 /// Base of every component.
 class Component : public Object {
@@ -40,6 +57,26 @@ public:
 
     template <class T>
     T* GetComponent() const;
+
+    /// This component as T (a class or an interface), or null: a dynamic_cast whose answer
+    /// each component class remembers, since lookups by type run every frame.
+    template <class T>
+    T* As() {
+        if constexpr (std::is_base_of_v<T, Component>) {
+            return this;
+        } else {
+            std::vector<std::ptrdiff_t>& row = casts_ ? *casts_ : CastRow();
+            const size_t i = detail::LookupIndex<T>();
+            if (i >= row.size()) row.resize(i + 1, detail::kCastUnknown);
+            std::ptrdiff_t& offset = row[i];
+            if (offset == detail::kCastUnknown) {
+                T* t = dynamic_cast<T*>(this);
+                offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(this) : detail::kCastNone;
+                return t;
+            }
+            return offset == detail::kCastNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(this) + offset);
+        }
+    }
 
     /// Starts a routine owned by this component; it runs at once up to its first wait.
     RoutineHandle StartRoutine(Routine routine);
@@ -65,6 +102,9 @@ private:
     friend class GameObject;
     friend class Content;
 
+    std::vector<std::ptrdiff_t>& CastRow();
+
+    std::vector<std::ptrdiff_t>* casts_ = nullptr;  // shared by every component of its class
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -80,6 +120,10 @@ private:
 #include "engine/core/GameObject.h"
 
 namespace engine {
+template <class T>
+T* detail::ComponentAs(Component* c) {
+    return c->template As<T>();
+}
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();

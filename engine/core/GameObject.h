@@ -15,6 +15,11 @@ namespace engine {
 class Component;
 class World;
 
+namespace detail {
+template <class T>
+T* ComponentAs(Component* c);  // Component::As, for code that sees Component incomplete
+}
+
 /// One object of the scene tree.
 class GameObject final : public Object {
 public:
@@ -70,14 +75,14 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_)
             if (NotDestroyed(c.get()))
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = detail::ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (NotDestroyed(c.get()))
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     }
     /// Depth-first search of this object and its descendants.
     template <class T>

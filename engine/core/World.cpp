@@ -34,11 +34,19 @@ World::~World() {
     DestroyAllNow();
     routines_.Clear();
     // Services go in reverse order of creation: later ones may use earlier ones.
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty()) {
+        serviceSlots_[services_.back()->slot] = nullptr;
+        services_.pop_back();
+    }
     assets_.Clear();
     auto& live = LiveWorlds();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     Log::SetCurrent(live.empty() ? nullptr : &live.back()->log_);
+}
+
+size_t World::NewServiceIndex() {
+    static size_t next = 0;
+    return next++;
 }
 
 World* World::Current() {

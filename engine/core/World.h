@@ -190,16 +190,19 @@ public:
     /// A service of type T owned by the world (created on first use).
     template <class T>
     T& Service() {
-        for (auto& s : services_)
-            if (auto* t = dynamic_cast<Holder<T>*>(s.get())) return t->value;
-        services_.push_back(std::make_unique<Holder<T>>(*this));
-        return static_cast<Holder<T>*>(services_.back().get())->value;
+        if (T* t = FindService<T>()) return *t;
+        auto holder = std::make_unique<Holder<T>>(*this);
+        holder->slot = ServiceIndex<T>();
+        T& value = holder->value;
+        services_.push_back(std::move(holder));
+        if (serviceSlots_.size() <= services_.back()->slot) serviceSlots_.resize(services_.back()->slot + 1);
+        serviceSlots_[services_.back()->slot] = &value;
+        return value;
     }
     template <class T>
     T* FindService() {
-        for (auto& s : services_)
-            if (auto* t = dynamic_cast<Holder<T>*>(s.get())) return &t->value;
-        return nullptr;
+        const size_t i = ServiceIndex<T>();
+        return i < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[i]) : nullptr;
     }
 
     /// Destroys every object now (end of run, scene unload).
@@ -215,7 +218,15 @@ private:
 
     struct HolderBase {
         virtual ~HolderBase() = default;
+        size_t slot = 0;  // in serviceSlots_
     };
+    // Each service type gets a small index; a world finds its service of a type there.
+    static size_t NewServiceIndex();
+    template <class T>
+    static size_t ServiceIndex() {
+        static const size_t index = NewServiceIndex();
+        return index;
+    }
     template <class T>
     struct Holder final : HolderBase {
         explicit Holder(World& w) : value(w) {}
@@ -268,7 +279,8 @@ private:
     RoutineScheduler routines_;
     Random random_;
     AssetStore assets_;
-    std::vector<std::unique_ptr<HolderBase>> services_;
+    std::vector<std::unique_ptr<HolderBase>> services_;  // in order of creation
+    std::vector<void*> serviceSlots_;                    // by ServiceIndex: the T, or null
 
     std::vector<std::unique_ptr<SceneSource>> scenes_;
     std::vector<SystemSlot> systems_;
