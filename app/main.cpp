@@ -137,30 +137,24 @@ int main(int argc, char** argv) {
     world.Service<engine::Notices>().SetSink(
         [](const engine::Notice& n) { std::fprintf(stderr, "farmstore: %s\n", n.text.c_str()); });
     std::string notice;
-    // Save notices (not being saved, repaired) reach the player through the notices.
-    world.Service<engine::Persistence>().notify = [&world](const std::string& id, const std::string& text) {
-        if (text.empty())
-            world.Service<engine::Notices>().Dismiss(id);
-        else
-            world.Service<engine::Notices>().Post(id, text);
-    };
     farm::StartOptions start;
     start.saveDir = engine::ResolveSaveDir(o.saveDir);
     start.fresh = o.fresh;
     start.contentDir = FindContent(o, argv[0]);
     start.screenWidth = o.screenW;
     start.screenHeight = o.screenH;
-    switch (farm::StartWorld(world, start, &notice, &error)) {
-        case farm::StartResult::SaveFailed:
-            std::fprintf(stderr, "farmstore: %s\n", error.c_str());
-            return 1;
-        case farm::StartResult::ContentFailed:
-            if (!notice.empty()) std::fprintf(stderr, "farmstore: %s\n", notice.c_str());
-            std::fprintf(stderr, "farmstore: %s\n", error.c_str());
-            return 2;
-        case farm::StartResult::Started:
-            if (!notice.empty()) std::fprintf(stderr, "farmstore: %s\n", notice.c_str());
-            break;
+    const farm::StartResult startResult = farm::StartWorld(world, start, &notice, &error);
+    if (startResult == farm::StartResult::SaveFailed) {
+        std::fprintf(stderr, "farmstore: %s\n", error.c_str());
+        return 1;
+    }
+    // What opening the save found was posted (and so printed) as a notice; only where --fresh
+    // moved the old save is not one.
+    if (!notice.empty() && !world.Service<engine::Notices>().Has("save.opened"))
+        std::fprintf(stderr, "farmstore: %s\n", notice.c_str());
+    if (startResult == farm::StartResult::ContentFailed) {
+        std::fprintf(stderr, "farmstore: %s\n", error.c_str());
+        return 2;
     }
     const std::string& saveDir = start.saveDir;
 
@@ -187,10 +181,6 @@ int main(int argc, char** argv) {
     if (o.autoplay) bot = std::make_unique<app::Bot>(world);
     bool newGame = false;
     app::HudReader hud(world);
-    // What the player should know about his save (moved aside, repaired), shown in the window
-    // until he closes it.
-    std::vector<render::HudNotice> notices;
-    if (!notice.empty()) notices.push_back({"save", notice});
     // The controls of the window act on the game only through these hooks.
     const auto wire = [&] {
         window.isHapticsOn = [] {
@@ -204,10 +194,13 @@ int main(int argc, char** argv) {
         window.onReload = [&world] { world.LoadScene(world.activeSceneIndex()); };
         window.onNewGame = [&newGame] { newGame = true; };
         window.readHud = [&hud](render::HudWorld& out) { hud.Read(out); };
-        window.notices = [&notices] { return notices; };
-        window.onDismissNotice = [&notices](const std::string& id) {
-            std::erase_if(notices, [&](const render::HudNotice& n) { return n.id == id; });
+        // The window shows the world's notices until the player closes them.
+        window.notices = [&world] {
+            std::vector<render::HudNotice> out;
+            for (const engine::Notice& n : world.Service<engine::Notices>().Active()) out.push_back({n.id, n.text});
+            return out;
         };
+        window.onDismissNotice = [&world](const std::string& id) { world.Service<engine::Notices>().Dismiss(id); };
         window.onSoundSettings = [&world](const engine::AudioSettings& s) {
             engine::Audio& audio = world.Service<engine::Audio>();
             audio.SetEffectsOn(s.effectsOn);

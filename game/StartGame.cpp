@@ -9,6 +9,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Input.h"
+#include "engine/services/Notices.h"
 
 namespace farm {
 
@@ -17,7 +18,18 @@ StartResult StartWorld(engine::World& world, const StartOptions& options, std::s
     std::string ignored;
     if (!notice) notice = &ignored;
     if (!error) error = &ignored;
-    if (!world.Service<engine::Persistence>().Open(options.saveDir, options.fresh, notice)) {
+    auto& persistence = world.Service<engine::Persistence>();
+    if (options.programServices && !persistence.notify) {
+        // What the player should know about his save (moved aside, not being kept, repaired)
+        // is a notice, shown and listed in the dump, from the first open on.
+        persistence.notify = [&world](const std::string& id, const std::string& text) {
+            if (text.empty())
+                world.Service<engine::Notices>().Dismiss(id);
+            else
+                world.Service<engine::Notices>().Post(id, text);
+        };
+    }
+    if (!persistence.Open(options.saveDir, options.fresh, notice)) {
         *error = *notice;
         return StartResult::SaveFailed;
     }

@@ -26,7 +26,8 @@ enum class StartResult {
     ContentFailed,  // the content or its first scene did not load
 };
 
-/// Registers the game's types, opens the save (a notice for the player lands in `notice`),
+/// Registers the game's types, opens the save (a line for the player lands in `notice`; with
+/// the program's services it is also posted to the world's Notices, see Persistence::notify),
 /// makes the services that react to scene loads, loads the content and builds its first
 /// scene. On failure `error` says what went wrong.
 StartResult StartWorld(engine::World& world, const StartOptions& options, std::string* notice, std::string* error);

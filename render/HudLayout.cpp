@@ -30,6 +30,14 @@ HudLayout LayoutHud(const Letterbox& box, glm::vec2 screenSize) {
     const float cx = h.picture.Centre().x;
     h.notices = {{cx - width * 0.5f, std::max(top, h.settingsButton.max.y + 8)},
                  {cx + width * 0.5f, h.picture.min.y + box.size.y * 0.55f}};
+    if (landscape) {
+        // A wide screen has room beside the money panel: the notices keep to the top-left
+        // corner, off the middle where the player walks.
+        const float panelLeft = cx - 170 * unit - 16 * unit;
+        const float side = std::min(std::max(0.36f * h.safe.Size().x, 16 * h.fontSize), panelLeft - h.safe.min.x);
+        if (side >= 12 * h.fontSize)
+            h.notices = {h.safe.min, {h.safe.min.x + side, h.picture.min.y + box.size.y * 0.6f}};
+    }
     h.edgeMargin = std::max(70 * unit, 24.0f);
     return h;
 }

@@ -28,12 +28,20 @@ bool Persistence::Open(const std::string& dir, bool fresh, std::string* notice, 
         WriteChangedMarks();
         db_.reset();
     }
-    db_ = SaveDatabase::Open(dir, opts, notice, info);
+    std::string scratch;
+    std::string& note = notice ? *notice : scratch;
+    OpenInfo found;
+    db_ = SaveDatabase::Open(dir, opts, &note, &found);
+    if (info) *info = found;
     lastWritten_.clear();
     notSavingShown_.clear();
     repairsShown_ = 0;
-    if (db_) ReportState();
-    return db_ != nullptr;
+    if (!db_) return false;
+    // What opening found stays up until the player closes it; where --fresh moved the old
+    // save is only news to whoever asked for it.
+    if (notify) notify("save.opened", found.onlyFreshNote ? std::string() : note);
+    ReportState();
+    return true;
 }
 
 void Persistence::ReportState() {

@@ -28,7 +28,9 @@ public:
     /// at all could be made.
     bool Open(const std::string& dir, bool fresh, std::string* notice, OpenInfo* info = nullptr);
     /// Told (id, text) when a notice for the player about the save appears or changes, and
-    /// (id, "") when it no longer holds (saving resumed). Ids: "save.notSaving", "save.repaired".
+    /// (id, "") when it no longer holds (saving resumed). Ids: "save.opened" (what Open found:
+    /// a damaged save moved aside, a fallback folder; never the --fresh note), "save.notSaving",
+    /// "save.repaired".
     std::function<void(const std::string& id, const std::string& text)> notify;
     bool IsOpen() const { return db_ != nullptr; }
     /// The store; a run that never opened one gets a throwaway save in a temporary folder.
