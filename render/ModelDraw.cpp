@@ -13,6 +13,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/Culling.h"
 #include "render/GlProgram.h"
 #include "render/ModelLibrary.h"
 
@@ -140,6 +141,8 @@ struct ModelDraw::Impl {
         GLsizei indices = 0;
         GLsizei joints = 0;  // skinning matrices, the identity included
         bool skinned = false;
+        glm::vec3 centre{0};  // a sphere round the model as authored
+        float radius = 0;
     };
     std::vector<Gpu> models;
     unsigned version = ~0u;
@@ -147,9 +150,29 @@ struct ModelDraw::Impl {
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
     std::vector<GpuInstance> gpu;
-    std::vector<size_t> first, count;  // per model: its static instances in gpu
-    std::vector<const ModelInstance*> skinned;
-    size_t drawCalls = 0;
+    // Per model: its static instances in view, then those casting into the light's box, in gpu.
+    std::vector<size_t> litFirst, litCount, castFirst, castCount;
+    std::vector<std::vector<std::pair<float, const ModelInstance*>>> litBy;
+    std::vector<std::vector<const ModelInstance*>> castBy;
+    std::vector<const ModelInstance*> skinnedSeen, skinnedCast;
+    size_t drawCalls = 0, drawn = 0, cast = 0;
+
+    void Push(const ModelInstance& m) {
+        GpuInstance& g = gpu.emplace_back();
+        std::copy_n(glm::value_ptr(m.model), 16, g.model.begin());
+        const glm::mat3 nm = NormalMatrix(m.model);
+        std::copy_n(glm::value_ptr(nm), 9, g.normal.begin());
+        const glm::vec4 c = glm::clamp(m.color, glm::vec4(0), glm::vec4(1));
+        std::copy_n(glm::value_ptr(c), 4, g.color.begin());
+    }
+
+    void DrawStatic(size_t k, size_t firstInstance, size_t n) {
+        if (n == 0) return;
+        glBindVertexArray(models[k].vao);
+        PointInstances(firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, models[k].indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+        ++drawCalls;
+    }
 
     void Free() {
         for (Gpu& g : models) {
@@ -192,6 +215,8 @@ ModelDraw::ModelDraw() : impl_(std::make_unique<Impl>()) {}
 ModelDraw::~ModelDraw() = default;
 
 size_t ModelDraw::DrawCalls() const { return impl_->drawCalls; }
+size_t ModelDraw::Drawn() const { return impl_->drawn; }
+size_t ModelDraw::Cast() const { return impl_->cast; }
 
 bool ModelDraw::Init(const char* litFragment, std::string* error) {
     Impl& d = *impl_;
@@ -233,6 +258,10 @@ void ModelDraw::Upload(const ModelLibrary& library) {
         g.skinned = m.Skinned();
         g.joints = static_cast<GLsizei>(m.joints.size() + 1);
         g.indices = static_cast<GLsizei>(m.indices.size());
+        g.centre = 0.5f * (m.boundsMin + m.boundsMax);
+        g.radius = 0.5f * glm::length(m.boundsMax - m.boundsMin);
+        // A character's clips reach past its rest pose (a swing, a stride).
+        if (g.skinned) g.radius = g.radius * 1.25f + 0.3f;
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
@@ -266,37 +295,53 @@ void ModelDraw::Upload(const ModelLibrary& library) {
     glBindVertexArray(0);
 }
 
-void ModelDraw::Prepare(const SceneSnapshot& scene) {
+void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj) {
     Impl& d = *impl_;
-    d.drawCalls = 0;
+    d.drawCalls = d.drawn = d.cast = 0;
     d.gpu.clear();
-    d.skinned.clear();
+    d.skinnedSeen.clear();
+    d.skinnedCast.clear();
     const size_t n = d.models.size();
-    d.first.assign(n, 0);
-    d.count.assign(n, 0);
-    std::vector<std::vector<const ModelInstance*>> byModel(n);
+    for (auto* list : {&d.litFirst, &d.litCount, &d.castFirst, &d.castCount}) list->assign(n, 0);
+    d.litBy.resize(n);
+    d.castBy.resize(n);
+    for (auto& list : d.litBy) list.clear();
+    for (auto& list : d.castBy) list.clear();
+    const ClipPlanes inView = PlanesOf(viewProj), inLight = PlanesOf(lightViewProj);
+    const glm::vec3 eye = scene.view.pose.position;
     for (const ModelInstance& m : scene.models) {
         if (m.modelIndex < 0 || static_cast<size_t>(m.modelIndex) >= n) continue;
-        if (d.models[static_cast<size_t>(m.modelIndex)].skinned) {
-            const auto joints = static_cast<size_t>(d.models[static_cast<size_t>(m.modelIndex)].joints);
-            if (m.firstJoint >= 0 && static_cast<size_t>(m.firstJoint) + joints <= scene.joints.size())
-                d.skinned.push_back(&m);
-        } else {
-            byModel[static_cast<size_t>(m.modelIndex)].push_back(&m);
+        const auto k = static_cast<size_t>(m.modelIndex);
+        const Impl::Gpu& g = d.models[k];
+        if (g.skinned && !(m.firstJoint >= 0 &&
+                           static_cast<size_t>(m.firstJoint) + static_cast<size_t>(g.joints) <= scene.joints.size()))
+            continue;
+        const glm::vec3 centre(m.model * glm::vec4(g.centre, 1));
+        const float scale = std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
+                                      glm::length(glm::vec3(m.model[2]))});
+        const float radius = g.radius * scale;
+        const bool seen = SphereInside(inView, centre, radius);
+        const bool casts = m.castsShadow && SphereInside(inLight, centre, radius);
+        d.drawn += seen ? 1 : 0;
+        d.cast += casts ? 1 : 0;
+        if (g.skinned) {
+            if (seen) d.skinnedSeen.push_back(&m);
+            if (casts) d.skinnedCast.push_back(&m);
+            continue;
         }
+        if (seen) d.litBy[k].emplace_back(glm::length(centre - eye), &m);
+        if (casts) d.castBy[k].push_back(&m);
     }
+    // Near to far within a model: what stands behind is then mostly skipped by the depth test.
     for (size_t k = 0; k < n; ++k) {
-        d.first[k] = d.gpu.size();
-        d.count[k] = byModel[k].size();
-        for (const ModelInstance* m : byModel[k]) {
-            GpuInstance g{};
-            std::copy_n(glm::value_ptr(m->model), 16, g.model.begin());
-            const glm::mat3 nm = NormalMatrix(m->model);
-            std::copy_n(glm::value_ptr(nm), 9, g.normal.begin());
-            const glm::vec4 c = glm::clamp(m->color, glm::vec4(0), glm::vec4(1));
-            std::copy_n(glm::value_ptr(c), 4, g.color.begin());
-            d.gpu.push_back(g);
-        }
+        auto& lit = d.litBy[k];
+        std::sort(lit.begin(), lit.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        d.litFirst[k] = d.gpu.size();
+        d.litCount[k] = lit.size();
+        for (const auto& e : lit) d.Push(*e.second);
+        d.castFirst[k] = d.gpu.size();
+        d.castCount[k] = d.castBy[k].size();
+        for (const ModelInstance* m : d.castBy[k]) d.Push(*m);
     }
     if (d.gpu.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
@@ -308,21 +353,13 @@ void ModelDraw::Prepare(const SceneSnapshot& scene) {
 
 void ModelDraw::DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightViewProj) {
     Impl& d = *impl_;
-    if (d.gpu.empty() && d.skinned.empty()) return;
     glUseProgram(d.staticDepth.id);
     glUniformMatrix4fv(d.staticDepth.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (size_t k = 0; k < d.models.size(); ++k) {
-        if (d.count[k] == 0) continue;
-        glBindVertexArray(d.models[k].vao);
-        d.PointInstances(d.first[k]);
-        glDrawElementsInstanced(GL_TRIANGLES, d.models[k].indices, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(d.count[k]));
-        ++d.drawCalls;
-    }
-    if (d.skinned.empty()) return;
+    for (size_t k = 0; k < d.models.size(); ++k) d.DrawStatic(k, d.castFirst[k], d.castCount[k]);
+    if (d.skinnedCast.empty()) return;
     glUseProgram(d.skinnedDepth.id);
     glUniformMatrix4fv(d.skinnedDepth.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const ModelInstance* m : d.skinned) {
+    for (const ModelInstance* m : d.skinnedCast) {
         const Impl::Gpu& g = d.models[static_cast<size_t>(m->modelIndex)];
         glBindVertexArray(g.vao);
         d.SetSkinned(d.skinnedDepth, scene, *m, false);
@@ -333,7 +370,7 @@ void ModelDraw::DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightView
 
 void ModelDraw::DrawLit(const SceneSnapshot& scene, const ModelLighting& light) {
     Impl& d = *impl_;
-    if (d.gpu.empty() && d.skinned.empty()) return;
+    if (d.gpu.empty() && d.skinnedSeen.empty()) return;
     auto setLight = [&](const Program& p) {
         glUseProgram(p.id);
         glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(light.viewProj));
@@ -345,17 +382,10 @@ void ModelDraw::DrawLit(const SceneSnapshot& scene, const ModelLighting& light) 
         glUniform1i(p.shadow, light.shadowUnit);
     };
     setLight(d.staticLit);
-    for (size_t k = 0; k < d.models.size(); ++k) {
-        if (d.count[k] == 0) continue;
-        glBindVertexArray(d.models[k].vao);
-        d.PointInstances(d.first[k]);
-        glDrawElementsInstanced(GL_TRIANGLES, d.models[k].indices, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(d.count[k]));
-        ++d.drawCalls;
-    }
-    if (d.skinned.empty()) return;
+    for (size_t k = 0; k < d.models.size(); ++k) d.DrawStatic(k, d.litFirst[k], d.litCount[k]);
+    if (d.skinnedSeen.empty()) return;
     setLight(d.skinnedLit);
-    for (const ModelInstance* m : d.skinned) {
+    for (const ModelInstance* m : d.skinnedSeen) {
         const Impl::Gpu& g = d.models[static_cast<size_t>(m->modelIndex)];
         glBindVertexArray(g.vao);
         d.SetSkinned(d.skinnedLit, scene, *m, true);

@@ -36,11 +36,15 @@ public:
     /// Uploads the library's models not on the GPU yet (and again after it changed).
     void Upload(const ModelLibrary& library);
 
-    /// Fills the instance buffer for this snapshot's static models.
-    void Prepare(const SceneSnapshot& scene);
+    /// Picks this snapshot's models inside the view (drawn lit) and inside the light's box
+    /// (casting), and fills the instance buffer for the static ones.
+    void Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj);
     void DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightViewProj);
     void DrawLit(const SceneSnapshot& scene, const ModelLighting& light);
     size_t DrawCalls() const;
+    /// Models in view, and models casting, at the last Prepare.
+    size_t Drawn() const;
+    size_t Cast() const;
 
 private:
     struct Impl;

@@ -16,6 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/Culling.h"
 #include "render/GlProgram.h"
 #include "render/ModelDraw.h"
 #include "render/ModelLibrary.h"
@@ -133,23 +134,11 @@ IndexedMesh Weld(const std::vector<MeshVertex>& triangles) {
     return out;
 }
 
-// The six planes (normal outward-negative, normalised) of a view-projection's clip box.
-using Planes = std::array<glm::vec4, 6>;
-Planes ClipPlanes(const glm::mat4& viewProj) {
-    const glm::mat4 t = glm::transpose(viewProj);  // the matrix's rows
-    Planes p{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (glm::vec4& q : p) q /= std::max(glm::length(glm::vec3(q)), 1e-12f);
-    return p;
-}
-
 // A sphere round a unit mesh placed by `model`: its centre and a radius that holds all of it.
-bool Inside(const Planes& planes, const glm::mat4& model) {
-    const glm::vec3 c(model[3]);
+bool Inside(const ClipPlanes& planes, const glm::mat4& model) {
     const float r =
         0.5f * (glm::length(glm::vec3(model[0])) + glm::length(glm::vec3(model[1])) + glm::length(glm::vec3(model[2])));
-    for (const glm::vec4& q : planes)
-        if (glm::dot(glm::vec3(q), c) + q.w < -r) return false;
-    return true;
+    return SphereInside(planes, glm::vec3(model[3]), r);
 }
 
 }  // namespace
@@ -398,8 +387,8 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     const glm::mat4 lightViewProj = d.FitLight(scene, aspect);
     const glm::mat4 viewProj = scene.view.pose.ProjectionMatrix(aspect, scene.view.nearPlane, scene.view.farPlane) *
                                scene.view.pose.ViewMatrix();
-    const Planes inView = ClipPlanes(viewProj);
-    const Planes inLight = ClipPlanes(lightViewProj);
+    const ClipPlanes inView = PlanesOf(viewProj);
+    const ClipPlanes inLight = PlanesOf(lightViewProj);
 
     // What the camera sees, grouped by mesh near to far (what is hidden behind is then
     // skipped early), see-through things far to near; and apart, the casters inside the
@@ -459,7 +448,9 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.gpu.data());
     if (d.library) d.modelDraw.Upload(*d.library);
-    d.modelDraw.Prepare(scene);
+    d.modelDraw.Prepare(scene, viewProj, lightViewProj);
+    d.lastDrawn += d.modelDraw.Drawn();
+    d.lastCast += d.modelDraw.Cast();
 
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -501,9 +492,11 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
     for (size_t k = 0; k < kMeshKindCount; ++k) d.DrawLit(static_cast<MeshKind>(k), d.litFirst[k], d.lit_[k].size());
+    // Models before the floors, so most of the floor lies under something already drawn.
+    d.modelDraw.DrawLit(scene, {viewProj, lightViewProj, kToLight, kSun, kSky, kGroundBounce, 0});
+    glUseProgram(d.lit);
     for (size_t k = 0; k < kMeshKindCount; ++k)
         d.DrawLit(static_cast<MeshKind>(k), d.floorFirst[k], d.floors_[k].size());
-    d.modelDraw.DrawLit(scene, {viewProj, lightViewProj, kToLight, kSun, kSky, kGroundBounce, 0});
 
     if (!d.transparent.empty()) {
         glUseProgram(d.lit);

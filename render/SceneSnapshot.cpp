@@ -325,6 +325,7 @@ void SceneCollector::AddModel(const engine::MeshRenderer& r, int modelIndex, con
     m.model = place;
     m.color = color;
     m.modelIndex = modelIndex;
+    m.castsShadow = r.castShadows;
     if (model.Skinned()) {
         SkinState& skin = skins_[KeyOf(r)];
         skin.seen = stamp_;

@@ -50,10 +50,11 @@ struct MeshInstance {
 
 /// One model to draw (a mesh renderer that names a loaded model).
 struct ModelInstance {
-    glm::mat4 model{1};                // model space -> world (the object's place and scale)
-    glm::vec4 color{1};                // the renderer's base colour, for `Base` materials
-    int modelIndex = -1;               // into the collector's ModelLibrary
-    int firstJoint = -1;               // skinned: its joint matrices in SceneSnapshot::joints
+    glm::mat4 model{1};   // model space -> world (the object's place and scale)
+    glm::vec4 color{1};   // the renderer's base colour, for `Base` materials
+    int modelIndex = -1;  // into the collector's ModelLibrary
+    int firstJoint = -1;  // skinned: its joint matrices in SceneSnapshot::joints
+    bool castsShadow = true;
     bool tinted = false;               // a customer: Tint_* materials take `tints`
     std::array<glm::vec4, 4> tints{};  // skin, hair, shirt, pants
 };

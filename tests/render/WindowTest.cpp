@@ -24,6 +24,8 @@
 #include "engine/services/Input.h"
 #include "engine/services/MeshRenderer.h"
 #include "engine/services/ServiceTypes.h"
+#include "render/Model.h"
+#include "render/ModelLibrary.h"
 #include "render/SceneRenderer.h"
 #include "render/SceneSnapshot.h"
 #include "render/TestScene.h"
@@ -297,6 +299,28 @@ TEST_F(WindowTest, SceneDrawsWhatIsInViewAndCastsOnlyWhatShadesIt) {
     snap.meshes.push_back({at({-4.8f, 12, -7.2f}, {1, 1, 1}), glm::vec4(1), MeshKind::Sphere});
     renderer.Render(snap, {0, 0, 270, 480});
     EXPECT_EQ(renderer.LastShadowCasters(), 2u);
+
+    // Models are picked the same way, by a sphere round each as authored and placed.
+    render::ModelLibrary library;
+    render::ModelData prop;
+    ASSERT_TRUE(render::LoadModelBytes(testutil::StaticProp().Bytes(), "prop", prop, &error)) << error;
+    const int index = library.Add(std::move(prop));
+    renderer.SetModels(&library);
+    snap.meshes.clear();
+    const auto model = [&](glm::vec3 p, float scale, bool casts) {
+        render::ModelInstance m;
+        m.model = at(p, glm::vec3(scale));
+        m.modelIndex = index;
+        m.castsShadow = casts;
+        return m;
+    };
+    snap.models = {model({0, 0, 0}, 1, true), model({-2, 0, 1}, 1, false), model({300, 0, 0}, 1, true),
+                   model({0, 0, -200}, 1, true), model({-4.8f, 11.5f, -7.2f}, 1, true),
+                   // far east, but scaled so large that it reaches into the view
+                   model({60, 0, 0}, 200, true)};
+    renderer.Render(snap, {0, 0, 270, 480});
+    EXPECT_EQ(renderer.LastDrawnInstances(), 3u);  // the two in view and the giant
+    EXPECT_EQ(renderer.LastShadowCasters(), 3u);   // the casting one, the one over it, the giant
     renderer.Shutdown();
 }
 
