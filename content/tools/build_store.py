@@ -190,13 +190,10 @@ WHITE = [1, 1, 1, 1]
 ARROW = [1.0, 0.25, 0.55, 1]
 WATER = [0.20, 0.45, 0.80, 1]
 BORDER_GRASS = [0.38, 0.64, 0.30, 1]   # a shade darker than the store's own grass
+MOWN = [0.46, 0.72, 0.35, 1]           # the lighter stripes of the mown lawn
+FLOOR_DARK = [0.76, 0.71, 0.61, 1]     # every other plank of the shop floor
 SAND = [0.90, 0.82, 0.58, 1]
 PATH = [0.76, 0.68, 0.52, 1]
-FENCE = [0.85, 0.80, 0.70, 1]
-PINE = [0.16, 0.45, 0.26, 1]
-LEAVES = [0.30, 0.62, 0.22, 1]
-BUSH = [0.26, 0.55, 0.24, 1]
-ROCK = [0.58, 0.58, 0.60, 1]
 
 # ---- helpers --------------------------------------------------------------------------------
 
@@ -397,10 +394,34 @@ def ground():
         # The sea runs west to the edge of anything the camera can see.
         look("Sea", "Box", [SEA_EDGE - WORLD_WEST, 0.5, WORLD_NORTH - WORLD_SOUTH], WATER,
              ((SEA_EDGE + WORLD_WEST) / 2, -0.6, (WORLD_NORTH + WORLD_SOUTH) / 2)),
-        # Walls along the edges of the floor (not walkable, keep everyone on the ground).
-        obj("WallNorth", [0, 0.5, 27.5], [{"type": "NavObstacle", "size": [44, 1, 1]}, mesh("Box", [44, 1, 1], WOOD)]),
-        obj("WallEast", [22.5, 0.5, 0], [{"type": "NavObstacle", "size": [1, 1, 56]}, mesh("Box", [1, 1, 56], WOOD)]),
+        # Walls along the edges of the floor (not walkable, keep everyone on the ground), seen as fences.
+        obj("WallNorth", [0, 0.5, 27.5], [{"type": "NavObstacle", "size": [44, 1, 1]}],
+            fence_run("Fence", -22, 22, y=-0.5)),
+        obj("WallEast", [22.5, 0.5, 0], [{"type": "NavObstacle", "size": [1, 1, 56]}],
+            fence_run("Fence", -28, 28, y=-0.5, along_z=True)),
     ])
+
+
+def prop(name, model, size, pos, scale=1.0, turn=0.0, color=WHITE):
+    """A decoration model standing on `pos` (its own origin), scaled and turned about y."""
+    extra = {}
+    if scale != 1.0:
+        extra["scale"] = [round(scale, 3)] * 3 if not isinstance(scale, list) else [round(v, 3) for v in scale]
+    if turn:
+        extra["rotation"] = [0, round(turn, 1), 0]
+    return obj(name, list(pos), [mesh("Plane", size, color, model)], **extra)
+
+
+def fence_run(name, a, b, y=0.0, along_z=False):
+    """Fence sections end to end from a to b (along x, or z), stretched a little to fit."""
+    n = max(1, round((b - a) / 2.0))
+    step = (b - a) / n
+    out = []
+    for i in range(n):
+        c = a + (i + 0.5) * step
+        pos = (0, y, c) if along_z else (c, y, 0)
+        out.append(prop(name, "fence", [2.0, 0.95, 0.16], pos, [step / 2.0, 1, 1], 90 if along_z else 0))
+    return out
 
 
 def surroundings():
@@ -417,32 +438,49 @@ def surroundings():
     land("GrassNorth", SEA_EDGE, WORLD_EAST, half_z, WORLD_NORTH)
     land("GrassEast", half_x, WORLD_EAST, WORLD_SOUTH, half_z)
     land("GrassSouth", SEA_EDGE, half_x, WORLD_SOUTH, -half_z)
-    land("Beach", SEA_EDGE - 1.8, SEA_EDGE, WORLD_SOUTH, WORLD_NORTH, SAND, top=-0.08, thick=0.4)
+    # Mown stripes on the store's lawn and planks of two tones on the shop floor: the ground
+    # reads as ground, not a flat sheet, without busying the picture.
+    for i in range(0, 11, 2):
+        land("Mown", -half_x + 4 * i, -half_x + 4 * i + 4, -half_z, half_z, MOWN, top=0.008, thick=0.008)
+    for i in range(0, 16, 2):
+        land("Plank", -15, 15, -14 + i, -13 + i, FLOOR_DARK, top=0.025, thick=0.005)
+    # The beach along the sea, sloping under the water.
+    z = WORLD_SOUTH
+    while z < WORLD_NORTH:
+        out.append(prop("Shore", "shore", [2, 0.55, 4], (SEA_EDGE - 1, 0, z + 2)))
+        z += 4
 
     # A path from the store's door out to the south, and one along the north wall.
     path_x = (SPAWN_POINT[0] + EXIT_POINT[0]) / 2
     land("PathSouth", path_x - 2.5, path_x + 2.5, WORLD_SOUTH, -half_z, PATH, top=0.0, thick=0.1)
     land("PathNorth", SEA_EDGE, WORLD_EAST, half_z + 1.5, half_z + 4, PATH, top=0.0, thick=0.1)
 
-    # A fence along the south edge, open at the door.
-    fence = []
+    # A fence along the south edge, open at the door, and hedges outside the east and south
+    # fences.
     gap = (path_x - 4, path_x + 4)
-    for x0, x1 in ((-half_x, gap[0]), (gap[1], half_x)):
-        length = x1 - x0
-        fence.append(look("Rail", "Box", [length, 0.08, 0.06], FENCE, ((x0 + x1) / 2, 0.75, 0)))
-        fence.append(look("Rail", "Box", [length, 0.08, 0.06], FENCE, ((x0 + x1) / 2, 0.4, 0)))
-        n = int(length // 2.5) + 1
-        for i in range(n):
-            fence.append(look("Post", "Box", [0.14, 1.0, 0.14], FENCE, (x0 + i * length / (n - 1), 0.5, 0)))
+    fence = fence_run("Fence", -half_x, gap[0]) + fence_run("Fence", gap[1], half_x)
     out.append(obj("FenceSouth", [0, 0, -half_z - 0.4], None, fence))
+    hedge = []
+    z = -half_z - 1
+    while z < half_z + 1:
+        hedge.append(prop("Hedge", "bush", [1.41, 0.86, 0.96], (half_x + 1.9, 0, z), rng.uniform(1.0, 1.3),
+                          rng.uniform(0, 360)))
+        z += 1.3
+    x = -half_x
+    while x < half_x + 2:
+        if not gap[0] - 1 < x < gap[1] + 1:
+            hedge.append(prop("Hedge", "bush", [1.41, 0.86, 0.96], (x, 0, -half_z - 1.6), rng.uniform(1.0, 1.3),
+                              rng.uniform(0, 360)))
+        x += 1.3
+    out.append(obj("Hedges", None, None, hedge))
 
     # A pond in the north-east field.
     out.append(look("Pond", "Cylinder", [16, 0.1, 10], WATER, (44, -0.03, 46)))
     out.append(look("PondBank", "Cylinder", [17.6, 0.06, 11.6], SAND, (44, -0.04, 46)))
 
     # Trees, bushes and rocks scattered over the land, kept off the paths and the pond.
-    def clear(x, z):
-        if -half_x - 3 < x < half_x + 3 and -half_z - 3 < z < half_z + 5:
+    def clear(x, z, margin=3):
+        if -half_x - margin < x < half_x + margin and -half_z - margin < z < half_z + 5:
             return False  # the store and a strip round it
         if abs(x - path_x) < 4.5 and z < -half_z:
             return False
@@ -461,20 +499,27 @@ def surroundings():
             kind = rng.random()
             if clear(px, pz):
                 h = rng.uniform(0.85, 1.25)
+                turn = rng.uniform(0, 360)
                 if kind < 0.45:
-                    plants.append(obj("Pine", [px, 0, pz], None, [
-                        look("Trunk", "Cylinder", [0.35, 1.2 * h, 0.35], WOOD, (0, 0.6 * h, 0)),
-                        look("Needles", "Cone", [2.4 * h, 3.6 * h, 2.4 * h], PINE, (0, 2.9 * h, 0))]))
+                    plants.append(prop("Pine", "tree_pine", [2.24, 4.7, 2.19], (px, 0, pz), h, turn))
                 elif kind < 0.8:
-                    plants.append(obj("Oak", [px, 0, pz], None, [
-                        look("Trunk", "Cylinder", [0.4, 1.6 * h, 0.4], WOOD, (0, 0.8 * h, 0)),
-                        look("Crown", "Sphere", [2.8 * h, 2.4 * h, 2.8 * h], LEAVES, (0, 2.4 * h, 0))]))
+                    plants.append(prop("Oak", "tree_round", [2.52, 3.86, 2.1], (px, 0, pz), h * 1.15, turn))
                 elif kind < 0.93:
-                    plants.append(look("Bush", "Sphere", [1.4 * h, 0.9 * h, 1.4 * h], BUSH, (px, 0.35 * h, pz)))
+                    plants.append(prop("Bush", "bush", [1.41, 0.86, 0.96], (px, 0, pz), h * 1.2, turn))
                 else:
-                    plants.append(look("Rock", "Sphere", [1.2 * h, 0.6 * h, 1.0 * h], ROCK, (px, 0.15, pz)))
+                    plants.append(prop("Rock", "rock", [0.88, 0.55, 0.66], (px, 0, pz), h * 1.4, turn))
             x += step
         z += step
+    # Tufts and flowers over the near land, where the camera sees it.
+    for _ in range(260):
+        px, pz = rng.uniform(SEA_EDGE, half_x + 30), rng.uniform(-half_z - 25, half_z + 30)
+        if clear(px, pz, margin=0.6):
+            if rng.random() < 0.7:
+                plants.append(prop("Tuft", "grass_tuft", [0.27, 0.42, 0.41], (px, 0, pz), rng.uniform(1.0, 1.6),
+                                   rng.uniform(0, 360)))
+            else:
+                plants.append(prop("Flowers", "flower", [0.58, 0.61, 0.52], (px, 0, pz), rng.uniform(0.9, 1.3),
+                                   rng.uniform(0, 360)))
     out.append(obj("Plants", None, None, plants))
     return obj("Surroundings", None, None, out)
 
@@ -620,10 +665,17 @@ def player():
              "wheelRotationSpeed": 120},
         ], [
             obj("Sprayer", None, None, [
-                look("Body", "Box", [0.8, 0.5, 0.9], [0.85, 0.15, 0.15, 1], (0, 0.55, 1.0)),
-                look("Tank", "Cylinder", [0.5, 0.6, 0.5], [0.9, 0.9, 0.9, 1], (0, 1.1, 1.0)),
-                look("WheelLeft", "Cylinder", [0.35, 0.1, 0.35], DARK, (-0.45, 0.2, 1.0)),
-                look("WheelRight", "Cylinder", [0.35, 0.1, 0.35], DARK, (0.45, 0.2, 1.0)),
+                *looks("sprayer_cart_body", [
+                    # The body's model stands on the ground under the wheels, 0.55 m below the body.
+                    look("Body", "Box", [0.8, 1.1, 0.9], [0.85, 0.15, 0.15, 1], (0, 0.55, 1.0), "sprayer_cart_body"),
+                    look("WheelLeft", "Plane", [0.12, 0.4, 0.4], DARK, (-0.45, 0.2, 1.0), "sprayer_wheel"),
+                    look("WheelRight", "Plane", [0.12, 0.4, 0.4], DARK, (0.45, 0.2, 1.0), "sprayer_wheel"),
+                ], [
+                    look("Body", "Box", [0.8, 0.5, 0.9], [0.85, 0.15, 0.15, 1], (0, 0.55, 1.0)),
+                    look("Tank", "Cylinder", [0.5, 0.6, 0.5], [0.9, 0.9, 0.9, 1], (0, 1.1, 1.0)),
+                    look("WheelLeft", "Cylinder", [0.35, 0.1, 0.35], DARK, (-0.45, 0.2, 1.0)),
+                    look("WheelRight", "Cylinder", [0.35, 0.1, 0.35], DARK, (0.45, 0.2, 1.0)),
+                ]),
                 obj("Spray", [0, 1.0, 1.6], [{"type": "ParticleEffect", "loop": True, "color": [0.6, 0.9, 1, 1]}]),
             ], active=False),
         ]),
