@@ -28,7 +28,7 @@ trap 'rm -rf "$saves"' EXIT
 failed=0
 
 # Reads a dump and a claim: "seen:PATH" (active and inside the picture), "on:PATH" (active),
-# "off:PATH" (not active), "true:PATH.Component.field" (a true flag). Prints what is not so.
+# "off:PATH" (not active), "true:PATH.Component.field" / "false:..." (a flag). Prints what is not so.
 check() {
   python3 - "$@" <<'EOF'
 import json, math, sys
@@ -55,9 +55,9 @@ def seen(p):
 bad = []
 for claim in sys.argv[3:]:
     kind, path = claim.split(":", 1)
-    if kind == "true":
+    if kind in ("true", "false"):
         obj, comp, field = path.rsplit(".", 2)
-        ok = obj in objs and objs[obj].get("components", {}).get(comp, {}).get(field) is True
+        ok = obj in objs and objs[obj].get("components", {}).get(comp, {}).get(field) is (kind == "true")
     else:
         o = objs.get(path)
         on = bool(o and o.get("activeInHierarchy"))
@@ -88,17 +88,19 @@ shot() {
 # The move hint over a new store: the player beside the first tile, its marker and price.
 shot fresh-start    "seen:Player seen:Markers/FirstTile seen:Tiles/TomatoFieldTile on:HUD/MoveHint" --seconds 2
 # The tutorial's step 6: the marker over the next tile (the apple shelf) and its price.
-shot mid-tutorial   "seen:Markers/NextTile seen:Tiles/AppleShelfTile/Locked/Price seen:Player" --autoplay --seconds "${MID_TUTORIAL:-60}"
+shot mid-tutorial   "seen:Markers/NextTile seen:Tiles/AppleShelfTile/Locked/Price seen:Player" --autoplay --seconds 27.5
 # Every tile bought: shelves, registers with their queues, customers.
-shot full-store     "seen:Shelves/TomatoShelf seen:Shelves/PumpkinShelf seen:Registers/Register1 seen:Registers/Register2" \
-  --autoplay --seconds 2830
+shot full-store     "seen:Shelves/CornShelf seen:Shelves/CarrotShelf seen:Shelves/PumpkinShelf seen:Registers/Register1 seen:Registers/Register2" \
+  --autoplay --seconds 2890
 # The same store turned on its side.
 shot full-store-landscape "seen:Shelves/TomatoShelf seen:Shelves/AppleShelf seen:Registers/Register2" \
-  --autoplay --seconds 2830 --screen 1920x1080
-shot ship-docked    "true:Ship.MerchantShip.IsShipDocked seen:Ship seen:Dock/Delivery" --autoplay --seconds 2914
+  --autoplay --seconds 2890 --screen 1920x1080
+shot ship-docked    "true:Ship.MerchantShip.IsShipDocked seen:Ship seen:Dock/Delivery seen:Player" --autoplay --seconds 2840
 # The camera on the arriving ship: its countdown and deck task.
-shot ship-arriving  "seen:Ship on:Ship/Holder" --autoplay --seconds 2694.6
-shot field-poisoned "seen:PlayerCart/Sprayer" --autoplay --seconds 1369 # sprayer at work, poison bar, particles
+shot ship-arriving  "seen:Ship on:Ship/Holder false:Ship.MerchantShip.IsShipDocked" --autoplay --seconds 2700
+# The sprayer at work on a poisoned field: its bar and particles.
+shot field-poisoned "true:Fields/CarrotField.Field.IsFieldPoisoned seen:Fields/CarrotField seen:PlayerCart/Sprayer" \
+  --autoplay --seconds 2125
 
 # Feedback, guidance and the HUD.
 shot hud-landscape  "seen:Player on:HUD/MoveHint" --seconds 2 --screen 1920x1080 # the HUD laid out for landscape
