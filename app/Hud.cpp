@@ -5,6 +5,8 @@
 
 #include "app/Guidance.h"
 #include "engine/core/GameObject.h"
+#include "engine/services/Camera.h"
+#include "engine/services/TextLabel.h"
 
 #include "_01_Scripts/Characters/Player.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
@@ -26,6 +28,14 @@ using namespace farm::_01_Scripts::Gameplay;
 uint64_t KeyOf(const engine::GameObject& o) { return (static_cast<uint64_t>(o.Id().index) << 32) | o.Id().generation; }
 
 constexpr double kPopLife = 1.0, kPartyLife = 1.6;
+
+// Where things at one spot are drawn so each reads (presentation only). A price lies low at
+// the near edge of its tile, below the feet of a player standing there and clear of the pad's
+// coin, rather than at chest height where the player, his stack's count and the marker are.
+constexpr float kPriceHeight = 0.1f, kPriceNear = 1.1f;
+constexpr float kCostHeight = 0.2f, kCostNear = 0.85f;  // an upgrade's level and price
+// A marker floats above the spot, over the head of a player standing on it.
+constexpr float kMarkerRaise = 2.6f;
 }  // namespace
 
 void HudReader::AddPop(uint64_t key, glm::vec3 at, int amount, double now) {
@@ -77,6 +87,21 @@ void HudReader::Read(render::HudWorld& out) {
             carrier->SlotWorldPosition(static_cast<size_t>(std::max(0, out.carried))) + glm::vec3(0, 0.3f, 0);
     }
 
+    // Toward the camera along the ground: the near side of a tile.
+    glm::vec3 toward(0, 0, -1);
+    if (const engine::Camera* cam = engine::Camera::Main(world_)) {
+        const glm::vec3 f = cam->gameObject()->transform().forward();
+        if (glm::length(glm::vec2(f.x, f.z)) > 1e-3f) toward = -glm::normalize(glm::vec3(f.x, 0, f.z));
+    }
+    const auto lay = [&](const engine::GameObject* canvas, glm::vec3 spot, float height, float near) {
+        if (!canvas || !canvas->activeInHierarchy()) return;
+        const glm::vec3 want = spot + glm::vec3(0, height, 0) + toward * near;
+        out.drawMoves.emplace_back(canvas, want - canvas->transform().position());
+    };
+    const auto priceCanvas = [](const engine::TextLabel* label) -> const engine::GameObject* {
+        return label && label->gameObject() ? label->gameObject()->parent() : nullptr;
+    };
+
     std::vector<GoalCandidate> goals;
     struct PileAt {
         glm::vec3 position;
@@ -100,8 +125,10 @@ void HudReader::Read(render::HudWorld& out) {
             if (!pfresh && tile->CurrentDisplayPrice() < pit->second)
                 AddPop(key, at, tile->CurrentDisplayPrice() - pit->second, now);
             pit->second = tile->CurrentDisplayPrice();
-            if (o.activeInHierarchy() && !open)
+            if (o.activeInHierarchy() && !open) {
                 goals.push_back({GoalCandidate::Kind::MoneyTile, at, tile->CurrentPrice(), false});
+                lay(priceCanvas(tile->priceTxt.Get()), at, kPriceHeight, kPriceNear);
+            }
         } else if (auto* zone = o.GetComponent<UpgradeZone>()) {
             const int level = zone->myUpgradeLevel ? zone->myUpgradeLevel->Value : 0;
             auto [it, fresh] = level_.try_emplace(key, level);
@@ -113,6 +140,7 @@ void HudReader::Read(render::HudWorld& out) {
             pit->second = zone->CurrentDisplayPrice();
             if (o.activeInHierarchy() && !zone->isUpgradedFully())
                 goals.push_back({GoalCandidate::Kind::MoneyTile, at, zone->CurrentPrice(), false});
+            if (o.activeInHierarchy()) lay(zone->canvasCost.Get(), at, kCostHeight, kCostNear);
         } else if (auto* itemTile = o.GetComponent<GroundUnlockerItem>()) {
             const bool open = itemTile->IsUnlocked();
             auto [it, fresh] = unlocked_.try_emplace(key, open);
@@ -129,6 +157,7 @@ void HudReader::Read(render::HudWorld& out) {
                         if (const Item* item = ref.Get(); item && item->myItemType == itemTile->acceptableItemType)
                             carries = true;
                 goals.push_back({GoalCandidate::Kind::ItemTile, at, itemTile->CurrentPrice(), carries});
+                lay(priceCanvas(itemTile->priceTxt.Get()), at, kPriceHeight, kPriceNear);
             }
         } else if (auto* pile = o.GetComponent<MoneyStack>()) {
             if (!o.activeInHierarchy()) return;
@@ -158,8 +187,10 @@ void HudReader::Read(render::HudWorld& out) {
     // Tutorial markers first; once none is up and the tutorial is past, the next goal.
     if (engine::GameObject* markers = world_.FindByPath("Markers"))
         for (size_t i = 0; i < markers->childCount(); ++i)
-            if (engine::GameObject* m = markers->GetChild(i); m && m->activeInHierarchy())
+            if (engine::GameObject* m = markers->GetChild(i); m && m->activeInHierarchy()) {
                 out.guides.push_back({m->transform().position(), false});
+                out.drawMoves.emplace_back(m, glm::vec3(0, kMarkerRaise, 0));
+            }
     const auto* onboardDone = world_.assets().Find<BoolValue>("OnboardDone");
     if (out.guides.empty() && onboardDone && onboardDone->Value && out.hasPlayer) {
         if (auto pick = ChooseNextGoal(goals, out.money, out.player)) {

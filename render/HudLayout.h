@@ -71,6 +71,7 @@ glm::vec2 KeepInside(glm::vec2 centre, glm::vec2 size, const HudRect& area);
 }  // namespace render
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace render {
@@ -114,6 +115,9 @@ struct HudWorld {
     std::vector<HudGuide> guides;
     std::vector<HudCelebration> celebrations;
     std::vector<HudPop> pops;
+    /// Presentation only: objects drawn moved by this much (world metres) this frame, so the
+    /// things at one spot read apart (a tile's price on the tile, its marker over it).
+    std::vector<std::pair<const engine::GameObject*, glm::vec3>> drawMoves;
 };
 
 }  // namespace render

@@ -180,6 +180,11 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
             pose = parentPose * place * PoseMatrix(state.weights, walk.out.time, phase) * glm::inverse(place);
         }
     }
+    if (!drawOffset.empty()) {
+        if (auto it = drawOffset.find(&o); it != drawOffset.end() && std::isfinite(it->second.x) &&
+                                           std::isfinite(it->second.y) && std::isfinite(it->second.z))
+            pose = glm::translate(glm::mat4(1), it->second) * pose;
+    }
     if (!drawScale.empty()) {
         if (auto it = drawScale.find(&o); it != drawScale.end() && std::isfinite(it->second)) {
             const glm::mat4 place = PlaceMatrix(t);

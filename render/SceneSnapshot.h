@@ -105,6 +105,8 @@ public:
     /// Presentation only: objects drawn scaled about their own origin this frame (a bought
     /// tile's bounce, what it opened scaling in). Their transforms are not touched.
     std::map<const engine::GameObject*, float> drawScale;
+    /// Presentation only: objects (with what they hold) drawn moved by this much, world metres.
+    std::map<const engine::GameObject*, glm::vec3> drawOffset;
 
 private:
     struct Walk;

@@ -197,6 +197,30 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
     constexpr float kUnderStickAlpha = 0.25f;
     // World labels near the edge are pulled inside it rather than cut.
     const HudRect inner{lo + glm::vec2(4), hi - glm::vec2(4)};
+    // ... and off the screen's panels (the money) and the settings button, which they would
+    // otherwise run under near the top edge.
+    std::vector<HudRect> keepOut{hud.settingsButton};
+    for (const CanvasGroup& g : frame.scene->canvases) {
+        if (!g.screenSpace) continue;
+        for (const UiItem& item : g.items) {
+            glm::vec2 at;
+            float unit = 0;
+            if (!item.image || StyleOf(item.image->sprite).shape != SpriteShape::Panel ||
+                !Place(frame, g, item, at, unit))
+                continue;
+            const glm::vec2 half = 0.5f * item.image->size * glm::abs(glm::vec2(item.scale)) * unit;
+            keepOut.push_back({at - half, at + half});
+        }
+    }
+    const auto clearOfPanels = [&](glm::vec2 at, glm::vec2 size) {
+        for (const HudRect& r : keepOut) {
+            const HudRect box{at - size * 0.5f, at + size * 0.5f};
+            if (!box.Overlaps(r)) continue;
+            // Below a panel in the top half, above one in the bottom half.
+            at.y = r.Centre().y < (lo.y + hi.y) * 0.5f ? r.max.y + size.y * 0.5f + 2 : r.min.y - size.y * 0.5f - 2;
+        }
+        return at;
+    };
 
     bool particlesDrawn = false;
     for (const CanvasGroup& g : frame.scene->canvases) {
@@ -207,10 +231,35 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
             DrawGuides(dl, frame, hud);
             particlesDrawn = true;
         }
+        // A world canvas's labels move together: pulled inside the picture and off the panels
+        // as one, so a price and the line over it never land on each other at an edge.
+        glm::vec2 shift(0);
+        if (!g.screenSpace) {
+            HudRect all{glm::vec2(FLT_MAX), glm::vec2(-FLT_MAX)};
+            for (const UiItem& item : g.items) {
+                glm::vec2 at;
+                float unit = 0;
+                if (!item.label || !Place(frame, g, item, at, unit)) continue;
+                const float size = item.label->fontSize * 0.01f * std::abs(item.scale.y) * unit;
+                if (!(size >= 4) || at.x < lo.x - 4 * size || at.x > hi.x + 4 * size || at.y < lo.y - size ||
+                    at.y > hi.y + size)
+                    continue;
+                const float s = std::min(size, 200.0f);
+                const ImVec2 ts = labelFont_->CalcTextSizeA(s, FLT_MAX, 0, item.label->text.c_str());
+                const glm::vec2 half(ts.x * 0.5f + s / 20, ts.y * 0.5f);
+                all.min = glm::min(all.min, at - half);
+                all.max = glm::max(all.max, at + half);
+            }
+            if (all.min.x <= all.max.x) {
+                const glm::vec2 c = all.Centre();
+                shift = clearOfPanels(KeepInside(c, all.Size(), inner), all.Size()) - c;
+            }
+        }
         for (const UiItem& item : g.items) {
             glm::vec2 at;
             float unit = 0;
             if (!Place(frame, g, item, at, unit)) continue;
+            at += shift;
             const glm::vec2 scale(item.scale);
             if (item.image) {
                 const SpriteShape shape = StyleOf(item.image->sprite).shape;
@@ -231,11 +280,6 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
                 float size = item.label->fontSize * perUnit * std::abs(scale.y) * unit;
                 if (at.x < lo.x - 4 * size || at.x > hi.x + 4 * size || at.y < lo.y - size || at.y > hi.y + size)
                     continue;
-                if (!g.screenSpace && size >= 4) {
-                    const float s = std::min(size, 200.0f);
-                    const ImVec2 ts = labelFont_->CalcTextSizeA(s, FLT_MAX, 0, item.label->text.c_str());
-                    at = KeepInside(at, {ts.x + 2 * s / 20, ts.y}, inner);
-                }
                 if (g.screenSpace) size *= TrackNumber(item.key, item.label->text, at, size, false);
                 const int from = dl->VtxBuffer.Size;
                 DrawLabel(dl, *item.label, at, size);
@@ -326,7 +370,10 @@ void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLay
         const float u = std::clamp(pop.age / 1.0f, 0.0f, 1.0f);
         glm::vec2 at;
         float perMetre = 0;
-        if (!project(pop.position + glm::vec3(0, 1.6f + 0.9f * u, 0), at, perMetre)) continue;
+        // Left of the spot: the marker floats over it, the price lies under it and the stack's
+        // count is on the right.
+        if (!project(pop.position + glm::vec3(0, 1.2f + 0.9f * u, 0), at, perMetre)) continue;
+        at.x -= 1.1f * perMetre;
         char text[32];
         std::snprintf(text, sizeof text, "%s%d", pop.amount > 0 ? "+" : "-", std::abs(pop.amount));
         const float size = std::clamp(perMetre * 0.55f, 18.0f, 90.0f) * (u < 0.12f ? 0.6f + 0.4f * u / 0.12f : 1.0f);
@@ -385,8 +432,8 @@ void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLay
             }
         }
     }
-    // While carrying: how full the stack is, just over it.
-    // (A full stack has its MAX board instead.)
+    // While carrying: how full the stack is, beside its top (over it is where a marker
+    // floats when the player stands on a marked spot). A full stack has its MAX board instead.
     if (frame.hud->hasPlayer && frame.hud->carried > 0 && frame.hud->carried < frame.hud->carryMax) {
         glm::vec2 at;
         float perMetre = 0;
@@ -396,6 +443,8 @@ void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLay
             const float size = std::clamp(perMetre * 0.32f, 14.0f, 40.0f) * std::max(1.0f, hud.scale);
             const ImVec2 ts = labelFont_->CalcTextSizeA(size, FLT_MAX, 0, text);
             const glm::vec2 half(ts.x * 0.5f + size * 0.3f, ts.y * 0.5f + size * 0.05f);
+            at.x += half.x + 0.3f * perMetre;
+            at = KeepInside(at, half * 2.0f, {frame.box.origin, frame.box.origin + frame.box.size});
             dl->AddRectFilled(V(at - half), V(at + half), Col({0.1f, 0.12f, 0.16f, 0.7f}), half.y);
             CentredText(dl, labelFont_, size, at, Col({1, 1, 1, 1}), text);
         }

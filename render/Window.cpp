@@ -580,6 +580,8 @@ void Window::Draw(engine::World& world) {
             }
             if (k != 1) d.collector.drawScale[o] = k;
         }
+    d.collector.drawOffset.clear();
+    for (const auto& [o, by] : d.hud.drawMoves) d.collector.drawOffset[o] = by;
     d.collector.Collect(world, d.snapshot);
     if (!d.EnsureTargets()) return;  // the window was resized to something the GPU refuses
     const glm::ivec2 fb = d.targetSize;

@@ -8,7 +8,9 @@
 
 #include "IntegrationUtil.h"
 #include "StoreWorld.h"
+#include "_01_Scripts/Gameplay/GroundUnlockerMoney.h"
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
+#include "app/Hud.h"
 #include "engine/services/TextLabel.h"
 #include "engine/services/UIImage.h"
 #include "render/HudLayout.h"
@@ -165,4 +167,59 @@ TEST(Hud, TheCarriedStackIsSeenFromThePlayCameraAtEveryHeading) {
             EXPECT_GE(ahead.y, 1.15f);
         }
     }
+}
+
+// At a marked tile the price, the marker and a player standing there each have a place of
+// their own on screen: the price on the tile below his feet, the marker above his head.
+TEST(Hud, AMarkedTilesPriceLiesOnItAndItsMarkerFloatsOverThePlayer) {
+    TempDir t;
+    StoreWorld s(t / "save", 1);
+    s.world->Advance(1);
+    engine::GameObject* marker = s.world->FindByPath("Markers/FirstTile");
+    engine::GameObject* tile = s.world->FindByPath("Tiles/TomatoFieldTile");
+    ASSERT_TRUE(marker && tile);
+    ASSERT_TRUE(marker->activeInHierarchy()) << "the first step marks the first tile";
+    const auto* price = tile->GetComponent<farm::_01_Scripts::Gameplay::GroundUnlockerMoney>()->priceTxt.Get();
+    ASSERT_NE(price, nullptr);
+
+    app::HudReader reader(*s.world);
+    render::HudWorld hud;
+    reader.Read(hud);
+    render::SceneCollector collector;
+    for (const auto& [o, by] : hud.drawMoves) collector.drawOffset[o] = by;
+    render::SceneSnapshot snap;
+    collector.Collect(*s.world, snap);
+
+    const glm::vec2 screen(1080, 1920);
+    const auto& pose = snap.view.pose;
+    const glm::vec3 spot = tile->transform().position();
+    const glm::vec3 feet = pose.WorldToScreenPoint(spot, screen);  // y up, z depth
+    const float head = pose.WorldToScreenPoint(spot + glm::vec3(0, 1.8f, 0), screen).y;
+    const float perMetre = screen.y / (2 * feet.z * std::tan(glm::radians(pose.fieldOfView) * 0.5f));
+
+    bool seen = false;
+    for (const render::CanvasGroup& g : snap.canvases)
+        for (const render::UiItem& item : g.items) {
+            if (item.label != price) continue;
+            seen = true;
+            const float y = pose.WorldToScreenPoint(item.position, screen).y;
+            const float half = 0.5f * price->fontSize * 0.01f * std::abs(item.scale.y) * perMetre;
+            EXPECT_LE(y + half, feet.y + 0.1f * perMetre) << "the price is under the feet";
+            EXPECT_GE(y - half, feet.y - 1.6f * perMetre) << "and still on the tile";
+        }
+    EXPECT_TRUE(seen) << "the price is drawn";
+
+    float tip = -1e9f;
+    for (const render::MeshInstance& m : snap.meshes) {
+        if (m.mesh != render::MeshKind::Cone) continue;
+        const glm::vec3 c(m.model[3]);
+        if (glm::length(glm::vec2(c.x - spot.x, c.z - spot.z)) > 3) continue;
+        const glm::vec3 ends[] = {glm::vec3(m.model * glm::vec4(0, -0.5f, 0, 1)),
+                                  glm::vec3(m.model * glm::vec4(0, 0.5f, 0, 1))};
+        const glm::vec3 low = ends[0].y < ends[1].y ? ends[0] : ends[1];
+        tip = std::max(tip, pose.WorldToScreenPoint(low, screen).y);
+    }
+    EXPECT_GT(tip, head) << "the marker's tip is over the head of a player on the tile";
+    // The content keeps its places: only the drawing moves.
+    EXPECT_NEAR(marker->transform().position().y, 2.4f, 1e-4f);
 }
