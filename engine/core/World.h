@@ -204,6 +204,11 @@ public:
         const size_t i = ServiceIndex<T>();
         return i < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[i]) : nullptr;
     }
+    template <class T>
+    const T* FindService() const {
+        const size_t i = ServiceIndex<T>();
+        return i < serviceSlots_.size() ? static_cast<const T*>(serviceSlots_[i]) : nullptr;
+    }
 
     /// Destroys every object now (end of run, scene unload).
     void DestroyAllNow();

@@ -126,7 +126,7 @@ void Customer::ActivateTaskUi(bool active) {
     if (engine::GameObject* canvas = taskCanvas.Get()) canvas->SetActive(active);
 }
 
-int Customer::AmountOfMoneyToGive() {
+int Customer::AmountOfMoneyToGive() const {
     const long long money = static_cast<long long>(_taskNeedAmount) * (_myTask ? _myTask->GetTaskWorth() : 0);
     constexpr long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(money, lo, hi));
@@ -134,7 +134,7 @@ int Customer::AmountOfMoneyToGive() {
 
 // ---- taker role ---------------------------------------------------------------------------
 
-Gameplay::ItemType* Customer::GetMyItemType() { return _myTask ? _myTask->itemType : nullptr; }
+Gameplay::ItemType* Customer::GetMyItemType() const { return _myTask ? _myTask->itemType : nullptr; }
 
 int Customer::GetAmountOfFreeCarryingSlots() {
     const Gameplay::ItemCarrier* carrier = myItemCarrier.Get();

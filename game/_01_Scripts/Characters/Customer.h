@@ -60,12 +60,12 @@ public:
     void SetTargetToRotateTo(engine::Transform* target);
     void ActivateTaskUi(bool active);
     /// Items needed times the task's worth.
-    int AmountOfMoneyToGive();
+    int AmountOfMoneyToGive() const;
     /// Heads for the exit once the task is done; otherwise does nothing.
     void ExitTheStore();
 
     // IGroceryItemTaker
-    Gameplay::ItemType* GetMyItemType() override;
+    Gameplay::ItemType* GetMyItemType() const override;
     int GetAmountOfFreeCarryingSlots() override;
     void IncreaseAmountOfCarriedItems(int amount) override;
     void AddItemToCarry(Gameplay::Item* item) override;

@@ -151,7 +151,7 @@ void Player::ActivateSprayer(bool value) {
     if (value) CallSound::Play(&CallSound::sprayerSpraying);
 }
 
-bool Player::CanSpray() {
+bool Player::CanSpray() const {
     const Gameplay::Cart* cart = myCart.Get();
     return cart && cart->IsSprayerEquipped();
 }

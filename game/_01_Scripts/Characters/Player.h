@@ -102,7 +102,7 @@ public:
     /// Plays or stops the cart's spray effect.
     void ActivateSprayer(bool value) override;
     /// The cart carries the sprayer.
-    bool CanSpray() override;
+    bool CanSpray() const override;
     bool IsMovingAround() override { return IsMoving(); }
     /// From a healthy field (harvesting: sickle and slow walk) and from a poisoned field
     /// that accepted the player as its sprayer (spray effect); both share one list.

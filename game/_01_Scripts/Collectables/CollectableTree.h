@@ -48,7 +48,7 @@ public:
     /// cut throws out no more items than itemTaker has free slots at that moment.
     void Gather(Interfaces::IRawItemTaker* itemTaker, std::function<void()> callback) override;
     Gameplay::ItemType* GetMyType() override { return myType; }
-    bool IsGatherable() override { return _isGatherable; }
+    bool IsGatherable() const override { return _isGatherable; }
     engine::Transform* GetMyTransform() override { return &transform(); }
 
     // IGrowable

@@ -28,7 +28,7 @@ constexpr double kGiveInterval = 0.1;  // seconds between two attempts of the se
 
 }  // namespace
 
-ItemType* GivingZone::GetSpawningItemType() {
+ItemType* GivingZone::GetSpawningItemType() const {
     if (!_spawningItemTypeKnown && itemToGive) {
         _spawningItemType = Item::KindOfTemplate(world(), itemToGive);
         _spawningItemTypeKnown = true;

@@ -75,6 +75,7 @@ public:
     std::vector<engine::Ref<Interfaces::IRawItemTaker>> _itemTakersInRange;
     /// One spot per grid slot, numbered as the grid.
     std::vector<Zone> _growingZones;
+    const std::vector<Zone>& GrowingZones() const { return _growingZones; }
     SlotGrid::PlacingZones _placingZones;
 
     /// False while a field blocks the bed.
@@ -83,8 +84,8 @@ public:
     /// Growing spots without an item.
     int FreeSlots() const { return _freeSlots; }
     void SetFreeSlots(int value) { _freeSlots = value; }
-    /// The kind of itemToGive (null without one).
-    ItemType* GetSpawningItemType();
+    /// The kind of itemToGive (null without one); found once, by building the item.
+    ItemType* GetSpawningItemType() const;
 
     /// Bound to the bed's trigger relay.
     void TriggerEntered(engine::Transform* other);
@@ -110,8 +111,8 @@ private:
     engine::DelayedCallHandle _nextGive{};  // the serving loop's pending attempt
     glm::vec3 _plantModelScale{1};
     engine::Tween _plantRegrow;
-    ItemType* _spawningItemType = nullptr;
-    bool _spawningItemTypeKnown = false;
+    mutable ItemType* _spawningItemType = nullptr;
+    mutable bool _spawningItemTypeKnown = false;
 };
 
 }  // namespace farm::_01_Scripts::Gameplay

@@ -15,8 +15,8 @@
 
 namespace farm::_01_Scripts::Gameplay {
 
-bool GroundUnlockerItem::IsUnlocked() {
-    engine::GameObject* u = unlocked.Get();
+bool GroundUnlockerItem::IsUnlocked() const {
+    const engine::GameObject* u = unlocked.Get();
     return u && u->activeSelf();
 }
 

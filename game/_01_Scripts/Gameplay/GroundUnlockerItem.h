@@ -43,7 +43,7 @@ public:
     int objUnlockPrice = 0;
     bool isItemGiverInRange = false;
 
-    bool IsUnlocked() override;
+    bool IsUnlocked() const override;
     /// Trigger relay entry points.
     void TriggerEntered(engine::Transform* other);
     void TriggerExited(engine::Transform* other);

@@ -11,8 +11,8 @@ namespace farm::_01_Scripts::Gameplay {
 
 using Payment = MoneyPayment<GroundUnlockerMoney>;
 
-bool GroundUnlockerMoney::IsUnlocked() {
-    engine::GameObject* u = unlocked.Get();
+bool GroundUnlockerMoney::IsUnlocked() const {
+    const engine::GameObject* u = unlocked.Get();
     return u && u->activeSelf();
 }
 

@@ -40,7 +40,7 @@ public:
     float takeMoneyCallDelay = 0;
     bool isUnlockerInRange = false;
 
-    bool IsUnlocked() override;
+    bool IsUnlocked() const override;
     /// Trigger relay entry points.
     void TriggerEntered(engine::Transform* other);
     void TriggerExited(engine::Transform* other);

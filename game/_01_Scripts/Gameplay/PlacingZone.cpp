@@ -18,7 +18,7 @@ namespace farm::_01_Scripts::Gameplay {
 using Interfaces::IGroceryItemTaker;
 using Interfaces::IItemGiver;
 
-ItemType* PlacingZone::GetAcceptableItemType() {
+ItemType* PlacingZone::GetAcceptableItemType() const {
     if (!_acceptableItemTypeKnown && acceptableItem) {
         _acceptableItemType = Item::KindOfTemplate(world(), acceptableItem);
         _acceptableItemTypeKnown = true;

@@ -87,7 +87,7 @@ public:
     void AssignTakerThatWillCome(Interfaces::IGroceryItemTaker* groceryItemTaker);
     void RemoveAssignedItemTaker();
     /// The kind of acceptableItem (null without one).
-    ItemType* GetAcceptableItemType();
+    ItemType* GetAcceptableItemType() const;
     /// World positions of takerSpot and triggerSpot (the shelf's own without them).
     glm::vec3 GetTakerSpotPos() const;
     glm::vec3 GetTriggerSpotPos() const;
@@ -110,8 +110,8 @@ private:
     int _freeSlots = 0;
     int _occupiedSlots = 0;
     engine::Ref<Item> _itemOnItsWay;  // the one item flying onto the shelf, if any
-    ItemType* _acceptableItemType = nullptr;
-    bool _acceptableItemTypeKnown = false;
+    mutable ItemType* _acceptableItemType = nullptr;
+    mutable bool _acceptableItemTypeKnown = false;
 };
 
 }  // namespace farm::_01_Scripts::Gameplay

@@ -38,6 +38,7 @@ public:
 
     /// The queue, front first.
     std::vector<engine::Ref<Characters::Customer>> _customersInQueue;
+    const std::vector<engine::Ref<Characters::Customer>>& CustomersInQueue() const { return _customersInQueue; }
     /// Number of queue positions.
     int _maxQueueSpots = 0;
 

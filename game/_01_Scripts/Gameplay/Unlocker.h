@@ -32,7 +32,7 @@ public:
     engine::Event<> Unlocked;
 
     /// True while the tile's unlocked content is active (also after a restart).
-    virtual bool IsUnlocked() { return false; }
+    virtual bool IsUnlocked() const { return false; }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -15,7 +15,7 @@ public:
     virtual void EquipSprayer(bool value) = 0;
     virtual void ActivateSprayer(bool value) = 0;
     /// A poisoned field accepts only a sprayer that can spray.
-    virtual bool CanSpray() = 0;
+    virtual bool CanSpray() const = 0;
     /// Asked by a field while its cure timer runs.
     virtual bool IsMovingAround() = 0;
     virtual void EnteredField(Fields::Field* field, bool entered) = 0;

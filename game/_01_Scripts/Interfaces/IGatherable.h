@@ -24,7 +24,7 @@ public:
     /// The kind it yields; the gathering checker picks the gatherer by it.
     virtual Gameplay::ItemType* GetMyType() = 0;
     /// Whether it can be gathered now.
-    virtual bool IsGatherable() = 0;
+    virtual bool IsGatherable() const = 0;
     /// Used to pick the nearest candidate.
     virtual engine::Transform* GetMyTransform() = 0;
 };

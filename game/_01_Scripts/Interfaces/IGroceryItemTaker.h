@@ -13,7 +13,7 @@ namespace farm::_01_Scripts::Interfaces {
 class IGroceryItemTaker : public virtual IItemTaker {
 public:
     /// The kind of item its task asks for.
-    virtual Gameplay::ItemType* GetMyItemType() = 0;
+    virtual Gameplay::ItemType* GetMyItemType() const = 0;
 };
 
 }  // namespace farm::_01_Scripts::Interfaces

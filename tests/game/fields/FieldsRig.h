@@ -70,7 +70,7 @@ struct Sprayer : Harvester, farm::_01_Scripts::Interfaces::IFieldSprayer {
 
     void EquipSprayer(bool value) override { calls.push_back(std::string("Equip(") + (value ? "true)" : "false)")); }
     void ActivateSprayer(bool value) override { calls.push_back(Describe("Activate", nullptr, value)); }
-    bool CanSpray() override { return canSpray; }
+    bool CanSpray() const override { return canSpray; }
     bool IsMovingAround() override { return moving; }
     void EnteredField(Field* field, bool entered) override {
         (entered ? enteredAt : leftAt) = world().time();

@@ -83,7 +83,7 @@ struct FakeGatherable : engine::Component, IGatherable {
         pending = std::move(callback);
     }
     ItemType* GetMyType() override { return type; }
-    bool IsGatherable() override { return ready; }
+    bool IsGatherable() const override { return ready; }
     engine::Transform* GetMyTransform() override { return &transform(); }
     /// The gather's motion is over.
     void Finish() {

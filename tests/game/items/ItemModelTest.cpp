@@ -51,7 +51,7 @@ struct Shopper : engine::Component, IGroceryItemTaker {
     void PlayForItemTake() override {}
     void StopForTake() override {}
     engine::Transform* GetMyTransform() override { return &transform(); }
-    ItemType* GetMyItemType() override { return nullptr; }
+    ItemType* GetMyItemType() const override { return nullptr; }
 };
 
 // A station as scenes wire them: the relay is bound to its entry points, and it only

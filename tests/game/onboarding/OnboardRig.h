@@ -63,7 +63,7 @@ struct SprayerDouble : engine::Component, farm::_01_Scripts::Interfaces::IFieldS
     bool equipped = false;
     void EquipSprayer(bool value) override { equipped = value; }
     void ActivateSprayer(bool) override {}
-    bool CanSpray() override { return equipped; }
+    bool CanSpray() const override { return equipped; }
     bool IsMovingAround() override { return true; }
     void EnteredField(Field*, bool) override {}
 };

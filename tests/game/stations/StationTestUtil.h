@@ -100,7 +100,7 @@ struct TestCustomer : engine::Component, farm::_01_Scripts::Interfaces::IGrocery
     int received = 0;
 
     ItemCarrier* Carrier() const { return GetComponent<ItemCarrier>(); }
-    ItemType* GetMyItemType() override { return task; }
+    ItemType* GetMyItemType() const override { return task; }
     int GetAmountOfFreeCarryingSlots() override { return Carrier()->FreeCarryingSlots(); }
     void IncreaseAmountOfCarriedItems(int amount) override { Carrier()->IncreaseAmountOfCarryingItems(amount); }
     void AddItemToCarry(Item* item) override {

@@ -73,7 +73,7 @@ using TestGiver = testutil::ListGiver;
 struct TestShopper : engine::Component, farm::_01_Scripts::Interfaces::IGroceryItemTaker {
     ItemType* kind = nullptr;
     ItemCarrier* Carrier() const { return GetComponent<ItemCarrier>(); }
-    ItemType* GetMyItemType() override { return kind; }
+    ItemType* GetMyItemType() const override { return kind; }
     int GetAmountOfFreeCarryingSlots() override { return Carrier()->FreeCarryingSlots(); }
     void IncreaseAmountOfCarriedItems(int amount) override { Carrier()->IncreaseAmountOfCarryingItems(amount); }
     void AddItemToCarry(Item* item) override { Carrier()->AddItemToCarry(item, {}); }

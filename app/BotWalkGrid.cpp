@@ -1,0 +1,240 @@
+#include "app/BotWalkGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <queue>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/nav/NavAgent.h"
+#include "engine/core/physics/Collider.h"
+
+namespace app::bot {
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kDiagonal = 1.41421356f;
+constexpr float kDiagonalExtra = 0.41421356f;  // what a diagonal step adds to a straight one
+constexpr int kSearchRadius = 24;              // cells looked through for a free one near a point
+constexpr float kStraightStep = 0.1f;          // metres between the checks of a straight leg
+constexpr float kAvoidedForLegs = 4.0f;        // a straightened leg never crosses a cost above this
+
+}  // namespace
+
+glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
+float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(Flat(a) - Flat(b)); }
+
+bool Footprint::Contains(glm::vec2 p, float margin) const {
+    const glm::vec2 d = p - centre;
+    return std::abs(glm::dot(d, axisX)) <= half.x + margin && std::abs(glm::dot(d, axisZ)) <= half.y + margin;
+}
+
+Footprint FootprintOf(const engine::Transform& t, glm::vec3 size, glm::vec3 center) {
+    Footprint f;
+    const glm::vec3 c = t.TransformPoint(center);
+    const glm::vec3 half = glm::abs(size * t.lossyScale()) * 0.5f;
+    const glm::quat r = t.rotation();
+    glm::vec3 ax = r * glm::vec3(1, 0, 0), az = r * glm::vec3(0, 0, 1);
+    f.centre = Flat(c);
+    f.half = {half.x, half.z};
+    if (glm::length(Flat(ax)) > 1e-4f) f.axisX = glm::normalize(Flat(ax));
+    if (glm::length(Flat(az)) > 1e-4f) f.axisZ = glm::normalize(Flat(az));
+    f.yMin = c.y - half.y;
+    f.yMax = c.y + half.y;
+    return f;
+}
+
+bool ColliderFootprint(const engine::GameObject* o, Footprint& out) {
+    if (!o) return false;
+    auto* box = o->GetComponentInChildren<engine::BoxCollider>(true);
+    if (!box) return false;
+    out = FootprintOf(box->transform(), box->size, box->center);
+    return true;
+}
+
+// ---- building ---------------------------------------------------------------------------
+
+void WalkGrid::Build(const std::vector<Footprint>& ground, const std::vector<Footprint>& obstacles,
+                     const engine::NavService* nav) {
+    if (ground.empty()) return;
+    glm::vec2 lo(kInf), hi(-kInf);
+    for (const Footprint& g : ground) {
+        const float r = glm::length(g.half);
+        lo = glm::min(lo, g.centre - r);
+        hi = glm::max(hi, g.centre + r);
+    }
+    origin_ = lo;
+    w_ = static_cast<int>(std::ceil((hi.x - lo.x) / kCell));
+    h_ = static_cast<int>(std::ceil((hi.y - lo.y) / kCell));
+    MarkGround(ground, obstacles);
+    if (nav && nav->HasMesh()) TrimToMesh(*nav);
+}
+
+void WalkGrid::MarkGround(const std::vector<Footprint>& ground, const std::vector<Footprint>& obstacles) {
+    blocked_.assign(static_cast<size_t>(w_) * h_, 1);
+    for (int z = 0; z < h_; ++z)
+        for (int x = 0; x < w_; ++x) {
+            const glm::vec2 p = CentreOf(x, z);
+            bool ok = false;
+            for (const Footprint& g : ground)
+                if (g.Contains(p, -kMargin)) ok = true;
+            for (const Footprint& ob : obstacles)
+                if (ok && ob.Contains(p, kMargin)) ok = false;
+            blocked_[Index(x, z)] = ok ? 0 : 1;
+        }
+}
+
+// The navigation mesh the player slides along has the last word, one cell to spare: a walk
+// grazing its edges can catch on a corner.
+void WalkGrid::TrimToMesh(const engine::NavService& nav) {
+    std::vector<uint8_t> onMesh(blocked_.size(), 0);
+    for (int z = 0; z < h_; ++z)
+        for (int x = 0; x < w_; ++x) {
+            const glm::vec2 p = CentreOf(x, z);
+            glm::vec3 hit;
+            onMesh[Index(x, z)] = nav.SamplePosition({p.x, 0, p.y}, 0.2f, &hit) && glm::length(Flat(hit) - p) < 0.05f;
+        }
+    auto meshAround = [&](int x, int z) {
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, nz = z + dz;
+                if (nx < 0 || nz < 0 || nx >= w_ || nz >= h_ || !onMesh[Index(nx, nz)]) return false;
+            }
+        return true;
+    };
+    for (int z = 0; z < h_; ++z)
+        for (int x = 0; x < w_; ++x)
+            if (!meshAround(x, z)) blocked_[Index(x, z)] = 1;
+}
+
+void WalkGrid::SetCosts(const std::vector<CostArea>& areas) {
+    cost_.assign(blocked_.size(), 1.0f);
+    for (const auto& [f, c] : areas) {
+        const glm::ivec2 a = CellOf(f.centre - glm::vec2(glm::length(f.half))),
+                         b = CellOf(f.centre + glm::vec2(glm::length(f.half)));
+        for (int z = std::max(a.y, 0); z <= std::min(b.y, h_ - 1); ++z)
+            for (int x = std::max(a.x, 0); x <= std::min(b.x, w_ - 1); ++x)
+                if (f.Contains(CentreOf(x, z), 0.3f)) cost_[Index(x, z)] = std::max(cost_[Index(x, z)], c);
+    }
+}
+
+// ---- searching --------------------------------------------------------------------------
+
+bool WalkGrid::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& out) {
+    out.clear();
+    if (!Built()) return false;
+    const int s = NearestFree(CellOf(Flat(from)));
+    const int g = NearestFree(CellOf(Flat(to)));
+    if (s < 0 || g < 0 || !Search(s, g)) return false;
+    std::vector<glm::vec2> cells;
+    for (int c = g; c != -1; c = parent_[c]) cells.push_back(CentreOf(c % w_, c / w_));
+    std::reverse(cells.begin(), cells.end());
+    // End exactly where asked, even a little inside the ground's margin: the ground slides
+    // the player along its edge as close as it can get.
+    cells.front() = Flat(from);
+    cells.back() = Flat(to);
+    const std::vector<glm::vec2> legs = Straighten(std::move(cells));
+    for (size_t k = 1; k < legs.size(); ++k) out.push_back({legs[k].x, 0, legs[k].y});
+    return true;
+}
+
+/// A* from cell `start` to cell `goal` over the free cells, eight ways (no corner cutting);
+/// leaves the way back in parent_.
+bool WalkGrid::Search(int start, int goal) {
+    const size_t n = blocked_.size();
+    if (cost_.size() != n) cost_.assign(n, 1.0f);
+    gScore_.assign(n, kInf);
+    parent_.assign(n, -1);
+    closed_.assign(n, 0);
+    OpenList open;
+    gScore_[start] = 0;
+    open.push({Heuristic(start, goal), start});
+    while (!open.empty()) {
+        const int c = open.top().second;
+        open.pop();
+        if (closed_[c]) continue;
+        if (c == goal) return true;
+        closed_[c] = 1;
+        Expand(c, goal, open);
+    }
+    return false;
+}
+
+void WalkGrid::Expand(int c, int goal, OpenList& open) {
+    static const int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+    static const int dz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    const int cx = c % w_, cz = c / w_;
+    for (int k = 0; k < 8; ++k) {
+        const int nx = cx + dx[k], nz = cz + dz[k];
+        if (nx < 0 || nz < 0 || nx >= w_ || nz >= h_) continue;
+        const int ni = Index(nx, nz);
+        if (blocked_[ni] || closed_[ni]) continue;
+        if (k >= 4 && (blocked_[Index(cx + dx[k], cz)] || blocked_[Index(cx, cz + dz[k])])) continue;
+        const float step = (k >= 4 ? kDiagonal : 1.0f) * 0.5f * (cost_[c] + cost_[ni]);
+        const float tentative = gScore_[c] + step;
+        if (tentative < gScore_[ni]) {
+            gScore_[ni] = tentative;
+            parent_[ni] = c;
+            open.push({tentative + Heuristic(ni, goal), ni});
+        }
+    }
+}
+
+/// From each corner go as far along the path as the ground stays clear.
+std::vector<glm::vec2> WalkGrid::Straighten(std::vector<glm::vec2> cells) const {
+    std::vector<glm::vec2> legs{cells.front()};
+    size_t i = 0;
+    while (i + 1 < cells.size()) {
+        size_t j = i + 1;
+        while (j + 1 < cells.size() && Clear(cells[i], cells[j + 1])) ++j;
+        legs.push_back(cells[j]);
+        i = j;
+    }
+    return legs;
+}
+
+bool WalkGrid::Walkable(glm::vec3 p) const {
+    const glm::ivec2 c = CellOf(Flat(p));
+    return InGrid(c) && !blocked_[Index(c.x, c.y)];
+}
+
+glm::vec2 WalkGrid::CentreOf(int x, int z) const { return origin_ + glm::vec2((x + 0.5f) * kCell, (z + 0.5f) * kCell); }
+
+glm::ivec2 WalkGrid::CellOf(glm::vec2 p) const {
+    return {static_cast<int>(std::floor((p.x - origin_.x) / kCell)),
+            static_cast<int>(std::floor((p.y - origin_.y) / kCell))};
+}
+
+float WalkGrid::Heuristic(int a, int b) const {
+    const float ddx = std::abs(static_cast<float>(a % w_ - b % w_)),
+                ddz = std::abs(static_cast<float>(a / w_ - b / w_));
+    return (std::max(ddx, ddz) + kDiagonalExtra * std::min(ddx, ddz));
+}
+
+int WalkGrid::NearestFree(glm::ivec2 c) const {
+    for (int r = 0; r < kSearchRadius; ++r)
+        for (int z = c.y - r; z <= c.y + r; ++z)
+            for (int x = c.x - r; x <= c.x + r; ++x) {
+                if (std::max(std::abs(x - c.x), std::abs(z - c.y)) != r) continue;
+                if (InGrid({x, z}) && !blocked_[Index(x, z)]) return Index(x, z);
+            }
+    return -1;
+}
+
+bool WalkGrid::Clear(glm::vec2 a, glm::vec2 b) const {
+    const float len = glm::length(b - a);
+    const int steps = std::max(1, static_cast<int>(len / kStraightStep));
+    for (int k = 0; k <= steps; ++k) {
+        const glm::ivec2 c = CellOf(a + (b - a) * (static_cast<float>(k) / steps));
+        if (!InGrid(c)) return false;
+        const int i = Index(c.x, c.y);
+        if (blocked_[i] || cost_[i] > kAvoidedForLegs) return false;
+    }
+    return true;
+}
+
+}  // namespace app::bot

@@ -1,0 +1,82 @@
+// The bot's map of the ground: footprints of boxes on the ground plane, and a grid of the
+// cells the player fits in with an A* search across them. It knows nothing of the store:
+// it is built from footprints the store view gathers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <queue>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class GameObject;
+class NavService;
+class Transform;
+}  // namespace engine
+
+namespace app::bot {
+
+glm::vec2 Flat(const glm::vec3& v);
+float FlatDistance(const glm::vec3& a, const glm::vec3& b);
+
+/// A box on the ground plane (the footprint of a collider, surface or obstacle).
+struct Footprint {
+    glm::vec2 centre{0}, half{0}, axisX{1, 0}, axisZ{0, 1};
+    float yMin = 0, yMax = 0;
+    bool Contains(glm::vec2 p, float margin = 0) const;
+};
+
+/// The footprint of a box of `size` around `center` in `t`'s local space.
+Footprint FootprintOf(const engine::Transform& t, glm::vec3 size, glm::vec3 center);
+/// The footprint of the first box collider on the object or below it, if any.
+bool ColliderFootprint(const engine::GameObject* o, Footprint& out);
+
+/// A footprint and the cost multiplier of walking through it.
+using CostArea = std::pair<Footprint, float>;
+
+/// A grid over the walkable ground: which cells the player fits in, and A* across them.
+class WalkGrid {
+public:
+    static constexpr float kCell = 0.25f;
+    static constexpr float kMargin = 0.5f;  // the player's radius and a little room
+
+    bool Built() const { return w_ > 0; }
+    /// Cells inside some ground footprint and clear of every obstacle; with a navigation
+    /// mesh, also on it with a cell to spare.
+    void Build(const std::vector<Footprint>& ground, const std::vector<Footprint>& obstacles,
+               const engine::NavService* nav);
+    /// Cost multipliers for the coming search: 1 everywhere, the area's cost inside it (the
+    /// largest where areas overlap).
+    void SetCosts(const std::vector<CostArea>& areas);
+    /// A walk from `from` to `to` as a few straight legs; false when there is none.
+    bool FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& out);
+    bool Walkable(glm::vec3 p) const;
+
+private:
+    int Index(int x, int z) const { return z * w_ + x; }
+    bool InGrid(glm::ivec2 c) const { return c.x >= 0 && c.y >= 0 && c.x < w_ && c.y < h_; }
+    glm::vec2 CentreOf(int x, int z) const;
+    glm::ivec2 CellOf(glm::vec2 p) const;
+    float Heuristic(int a, int b) const;
+    int NearestFree(glm::ivec2 c) const;
+    bool Clear(glm::vec2 a, glm::vec2 b) const;
+    void MarkGround(const std::vector<Footprint>& ground, const std::vector<Footprint>& obstacles);
+    void TrimToMesh(const engine::NavService& nav);
+    using OpenList = std::priority_queue<std::pair<float, int>, std::vector<std::pair<float, int>>,
+                                         std::greater<std::pair<float, int>>>;
+    bool Search(int start, int goal);
+    void Expand(int cell, int goal, OpenList& open);
+    std::vector<glm::vec2> Straighten(std::vector<glm::vec2> cells) const;
+
+    glm::vec2 origin_{0};
+    int w_ = 0, h_ = 0;
+    std::vector<uint8_t> blocked_;
+    std::vector<float> cost_, gScore_;
+    std::vector<int> parent_;
+    std::vector<uint8_t> closed_;
+};
+
+}  // namespace app::bot

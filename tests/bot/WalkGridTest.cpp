@@ -1,0 +1,83 @@
+// The bot's walk grid, built from footprints alone: walks go round obstacles and avoided
+// areas, and a ground cut in two has no walk across.
+#include <gtest/gtest.h>
+
+#include "app/BotWalkGrid.h"
+
+using app::bot::CostArea;
+using app::bot::Footprint;
+using app::bot::WalkGrid;
+
+namespace {
+
+Footprint Box(glm::vec2 centre, glm::vec2 half) {
+    Footprint f;
+    f.centre = centre;
+    f.half = half;
+    f.yMax = 1;
+    return f;
+}
+
+/// Every point of the walk, sampled every 5 cm from `from`, stands on walkable ground and
+/// outside `keepOut`.
+void ExpectWalkStaysClear(const WalkGrid& grid, glm::vec3 from, const std::vector<glm::vec3>& legs,
+                          const Footprint& keepOut) {
+    for (const glm::vec3& to : legs) {
+        const int steps = static_cast<int>(glm::length(to - from) / 0.05f) + 1;
+        for (int k = 1; k < steps; ++k) {
+            const glm::vec3 p = from + (to - from) * (static_cast<float>(k) / steps);
+            EXPECT_TRUE(grid.Walkable(p)) << p.x << ", " << p.z;
+            EXPECT_FALSE(keepOut.Contains({p.x, p.z})) << p.x << ", " << p.z;
+        }
+        from = to;
+    }
+}
+
+// A 20 m square of ground with a wall across its middle, open at one end.
+struct WalledGround {
+    Footprint ground = Box({0, 0}, {10, 10});
+    Footprint wall = Box({-2, 0}, {8, 0.5f});  // leaves x from 6 to 10 open
+    WalkGrid grid;
+    WalledGround() { grid.Build({ground}, {wall}, nullptr); }
+};
+
+}  // namespace
+
+TEST(WalkGrid, AWalkGoesRoundAWallAndEndsWhereAsked) {
+    WalledGround g;
+    const glm::vec3 from(-5, 0, -5), to(-5, 0, 5);
+    std::vector<glm::vec3> legs;
+    ASSERT_TRUE(g.grid.FindPath(from, to, legs));
+    ASSERT_GE(legs.size(), 2u);  // not straight across
+    EXPECT_EQ(legs.back(), to);
+    ExpectWalkStaysClear(g.grid, from, legs, g.wall);
+}
+
+TEST(WalkGrid, AGroundCutInTwoHasNoWalkAcross) {
+    const Footprint ground = Box({0, 0}, {10, 10}), wall = Box({0, 0}, {12, 0.5f});
+    WalkGrid grid;
+    grid.Build({ground}, {wall}, nullptr);
+    std::vector<glm::vec3> legs;
+    EXPECT_FALSE(grid.FindPath({-5, 0, -5}, {-5, 0, 5}, legs));
+    EXPECT_TRUE(grid.FindPath({-5, 0, -5}, {5, 0, -5}, legs));
+}
+
+TEST(WalkGrid, AnAvoidedAreaIsWalkedRoundWhenThereIsRoom) {
+    const Footprint ground = Box({0, 0}, {10, 10}), avoided = Box({0, 0}, {2, 2});
+    WalkGrid grid;
+    grid.Build({ground}, {}, nullptr);
+    grid.SetCosts({CostArea{avoided, 30.f}});
+    const glm::vec3 from(-6, 0, 0), to(6, 0, 0);
+    std::vector<glm::vec3> legs;
+    ASSERT_TRUE(grid.FindPath(from, to, legs));
+    ExpectWalkStaysClear(grid, from, legs, avoided);
+}
+
+TEST(WalkGrid, NothingIsWalkableBeforeItIsBuilt) {
+    WalkGrid grid;
+    grid.Build({}, {}, nullptr);
+    std::vector<glm::vec3> legs;
+    EXPECT_FALSE(grid.Built());
+    EXPECT_FALSE(grid.FindPath({0, 0, 0}, {1, 0, 1}, legs));
+    EXPECT_FALSE(grid.Walkable({0, 0, 0}));
+}
