@@ -22,6 +22,7 @@ struct Options {
     bool fresh = false;
     std::string stateOut;
     std::string screenshot;
+    bool showSettings = false;  // the settings panel open from the first frame (review pictures)
     int screenW = 1080, screenH = 1920;
     std::string contentDir;
     bool help = false;

@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
         window.onButton = [&world] { world.Service<engine::Audio>().Play("UiButton"); };
     };
     if (window.IsOpen()) wire();
+    if (window.IsOpen() && o.showSettings) window.OpenSettings();
     int exitCode = 0;
     double nextProgress = 30;
     const auto started = std::chrono::steady_clock::now();
@@ -283,6 +284,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             wire();
+            if (o.showSettings) window.OpenSettings();
             // Twice: the window's own panels measure themselves on the first frame.
             window.Draw(world);
             window.Draw(world);

@@ -373,7 +373,7 @@ void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLay
         // Left of the spot: the marker floats over it, the price lies under it and the stack's
         // count is on the right.
         if (!project(pop.position + glm::vec3(0, 1.2f + 0.9f * u, 0), at, perMetre)) continue;
-        at.x -= 1.1f * perMetre;
+        at.x -= 1.3f * perMetre;
         char text[32];
         std::snprintf(text, sizeof text, "%s%d", pop.amount > 0 ? "+" : "-", std::abs(pop.amount));
         const float size = std::clamp(perMetre * 0.55f, 18.0f, 90.0f) * (u < 0.12f ? 0.6f + 0.4f * u / 0.12f : 1.0f);
@@ -459,7 +459,7 @@ void UiRenderer::DrawGuides(ImDrawList* dl, const UiFrame& frame, const HudLayou
         const glm::vec3 sp = view.pose.WorldToScreenPoint(g.position, frame.box.size);
         const bool behind = !(sp.z >= view.nearPlane);
         const glm::vec2 at{frame.box.origin.x + sp.x, frame.box.origin.y + frame.box.size.y - sp.y};
-        const float size = std::max(hud.edgeMargin * 0.55f, 16.0f);
+        const float size = std::max(hud.edgeMargin * 0.7f, 18.0f);
         if (auto edge = PlaceEdgeArrow(at, behind, hud)) {
             // A round badge at the edge with an arrow out of it toward the place.
             const glm::vec2 d(std::cos(edge->angle), std::sin(edge->angle));
@@ -813,9 +813,16 @@ UiActions UiRenderer::DrawControls(const UiFrame& frame, const UiControls& contr
         ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, font * 0.4f);
         ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, font * 0.9f);
         ImGui::PushFont(hudFont_);
+        // Boxes and slider tracks that show on the light panel.
+        ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0.84f, 0.87f, 0.92f, 1));
+        ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0.78f, 0.83f, 0.92f, 1));
+        ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(0.72f, 0.79f, 0.92f, 1));
+        ImGui::PushStyleColor(ImGuiCol_SliderGrab, ImVec4(0.25f, 0.55f, 0.95f, 1));
+        ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, ImVec4(0.18f, 0.45f, 0.85f, 1));
+        ImGui::PushStyleColor(ImGuiCol_CheckMark, ImVec4(0.18f, 0.48f, 0.95f, 1));
         if (ImGui::BeginPopup("settings")) {
             ImGui::SetWindowFontScale(font / 40.0f);
-            const float wide = font * 12;
+            const float wide = font * 14;
             const ImVec2 full(wide, 0), half(wide * 0.5f - font * 0.2f, 0);
             if (controls.hasHaptics) {
                 bool on = controls.hapticsOn;
@@ -826,8 +833,10 @@ UiActions UiRenderer::DrawControls(const UiFrame& frame, const UiControls& contr
                 // Each switch with its volume beside it, in percent.
                 auto line = [&](const char* label, const char* id, bool& on, float& volume) {
                     if (ImGui::Checkbox(label, &on)) actions.soundChanged = actions.clicked = true;
-                    ImGui::SameLine(font * 5.2f);
-                    ImGui::SetNextItemWidth(wide - font * 5.2f);
+                    // Past the box and the longest name ("Sound", "Music").
+                    const float column = pad + font * 6.8f;
+                    ImGui::SameLine(column);
+                    ImGui::SetNextItemWidth(wide + pad - column);
                     int percent = static_cast<int>(std::lround(volume * 100));
                     if (ImGui::SliderInt(id, &percent, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp)) {
                         volume = static_cast<float>(percent) / 100.0f;
@@ -888,6 +897,7 @@ UiActions UiRenderer::DrawControls(const UiFrame& frame, const UiControls& contr
             }
             ImGui::EndPopup();
         }
+        ImGui::PopStyleColor(6);
         ImGui::PopFont();
         ImGui::PopStyleVar(6);
     }
