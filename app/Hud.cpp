@@ -9,14 +9,17 @@
 #include "engine/services/TextLabel.h"
 
 #include "_01_Scripts/Characters/Player.h"
+#include "_01_Scripts/Fields/Field.h"
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 #include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/Gameplay/GivingZone.h"
 #include "_01_Scripts/Gameplay/GroundUnlockerItem.h"
 #include "_01_Scripts/Gameplay/GroundUnlockerMoney.h"
 #include "_01_Scripts/Gameplay/Item.h"
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
 #include "_01_Scripts/Gameplay/MoneyStack.h"
 #include "_01_Scripts/Gameplay/UpgradeZone.h"
+#include "_01_Scripts/Interfaces/RoleOn.h"
 
 namespace app {
 
@@ -159,6 +162,12 @@ void HudReader::Read(render::HudWorld& out) {
                 goals.push_back({GoalCandidate::Kind::ItemTile, at, itemTile->CurrentPrice(), carries});
                 lay(priceCanvas(itemTile->priceTxt.Get()), at, kPriceHeight, kPriceNear);
             }
+        } else if (auto* field = o.GetComponent<farm::_01_Scripts::Fields::Field>()) {
+            if (!o.activeInHierarchy() || !field->IsFieldPoisoned()) return;
+            for (const auto& bed : field->givingZones)
+                if (const GivingZone* z = bed.Get())
+                    if (const engine::GameObject* plant = farm::_01_Scripts::Interfaces::ObjectOf(z->plantModel.Get()))
+                        out.sickPlants.push_back(plant);
         } else if (auto* pile = o.GetComponent<MoneyStack>()) {
             if (!o.activeInHierarchy()) return;
             piles.push_back({at, pile->isPlayerInRange});

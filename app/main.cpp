@@ -161,7 +161,10 @@ int main(int argc, char** argv) {
     // Models are drawing only: a window run loads every one content names now (a missing
     // one is a content error); headless runs never read them.
     const std::string modelDir = (std::filesystem::path(start.contentDir) / "models").string();
-    const std::set<std::string>& modelNames = world.Service<engine::Content>().ModelNames();
+    std::set<std::string> modelNames = world.Service<engine::Content>().ModelNames();
+    // Drawn in place of a poisoned field's plants (the HUD reader lists them), once beds use models.
+    if (std::any_of(modelNames.begin(), modelNames.end(), [](const std::string& n) { return n.ends_with("_plant"); }))
+        modelNames.insert("field_sick");
     if (window.IsOpen() && !window.LoadModels(modelDir, modelNames, &error)) {
         std::fprintf(stderr, "farmstore: %s\n", error.c_str());
         return 2;

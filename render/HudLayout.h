@@ -118,6 +118,8 @@ struct HudWorld {
     /// Presentation only: objects drawn moved by this much (world metres) this frame, so the
     /// things at one spot read apart (a tile's price on the tile, its marker over it).
     std::vector<std::pair<const engine::GameObject*, glm::vec3>> drawMoves;
+    /// Plants of a poisoned field: drawn withered while it lasts.
+    std::vector<const engine::GameObject*> sickPlants;
 };
 
 }  // namespace render

@@ -69,6 +69,18 @@ std::array<glm::vec4, 4> CustomerLook(uint64_t seed, uint32_t id) {
     return {pick(skins, 0), pick(hair, 12), pick(shirts, 24), pick(pants, 36)};
 }
 
+// What a character carries is drawn a little larger about its middle, and a tall thin item
+// (a cob, a carrot) lying across the stack: a stack of them then reads as a pile of produce
+// rather than a thin pole. Only the drawing changes; the items stay where the game put them.
+glm::mat4 CarriedPlace(const glm::mat4& base, const ModelData& model) {
+    constexpr float kCarriedScale = 1.3f;
+    const glm::vec3 size = model.boundsMax - model.boundsMin;
+    const glm::vec3 centre = 0.5f * (model.boundsMin + model.boundsMax);
+    glm::mat4 m = glm::scale(base, glm::vec3(kCarriedScale));
+    if (size.y > 1.4f * std::max(size.x, size.z)) m = glm::rotate(m, glm::radians(90.0f), glm::vec3(0, 0, 1));
+    return glm::translate(m, -centre);
+}
+
 }  // namespace
 
 SceneView ResolveView(engine::World& world) {
@@ -209,18 +221,27 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
     renderers.clear();
     o.GetComponents(renderers);
     if (!renderers.empty() && !onScreen) {
+        const auto swap = drawModel.empty() ? drawModel.end() : drawModel.find(&o);
         const glm::mat4 base = pose * PlaceMatrix(t) * glm::scale(glm::mat4(1), t.lossyScale());
         for (const engine::MeshRenderer* r : renderers) {
             if (!r->enabled() || !r->visible) continue;
             const glm::vec4 color = r->BaseColor();
             if (!(color.a > 0.004f)) continue;
             if (!r->model.empty() && models_) {
-                if (int mi = models_->IndexOf(r->model); mi >= 0) {
+                int mi = models_->IndexOf(r->model);
+                if (swap != drawModel.end())
+                    if (const int other = models_->IndexOf(swap->second); other >= 0) mi = other;
+                if (mi >= 0) {
                     if (r->model.back() == '*') {
                         // One look of the family per character, the same all run.
                         const std::vector<int>& family = models_->Family(r->model);
                         const uint32_t id = walk.animator ? walk.characterId : o.Id().index;
                         mi = family[Mix(seed_ ^ Mix(id ^ 0x5bd1e995u)) % family.size()];
+                    }
+                    const ModelData& data = models_->At(mi);
+                    if (walk.animator && !data.Skinned()) {
+                        AddModel(*r, mi, CarriedPlace(base, data), color, walk);
+                        continue;
                     }
                     // A model stands on the bottom of the shape's box (a plane's: its origin), so
                     // it keeps the footprint of the shape it replaces.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -107,6 +108,9 @@ public:
     std::map<const engine::GameObject*, float> drawScale;
     /// Presentation only: objects (with what they hold) drawn moved by this much, world metres.
     std::map<const engine::GameObject*, glm::vec3> drawOffset;
+    /// Presentation only: objects drawn with another loaded model this frame (a poisoned
+    /// field's plants withered).
+    std::map<const engine::GameObject*, std::string> drawModel;
 
 private:
     struct Walk;

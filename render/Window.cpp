@@ -582,6 +582,8 @@ void Window::Draw(engine::World& world) {
         }
     d.collector.drawOffset.clear();
     for (const auto& [o, by] : d.hud.drawMoves) d.collector.drawOffset[o] = by;
+    d.collector.drawModel.clear();
+    for (const engine::GameObject* o : d.hud.sickPlants) d.collector.drawModel[o] = "field_sick";
     d.collector.Collect(world, d.snapshot);
     if (!d.EnsureTargets()) return;  // the window was resized to something the GPU refuses
     const glm::ivec2 fb = d.targetSize;

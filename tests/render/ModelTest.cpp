@@ -14,9 +14,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/services/Animator.h"
+#include "engine/services/MeshRenderer.h"
 #include "render/Model.h"
 #include "render/ModelAnimation.h"
 #include "render/ModelLibrary.h"
+#include "render/SceneSnapshot.h"
 #include "tests/render/ModelFixture.h"
 
 namespace {
@@ -245,6 +247,60 @@ TEST(CharacterPose, FollowsTheAnimatorParameters) {
     run(2, 0);
     EXPECT_NEAR(weightOf("Idle"), 1, 1e-3f);
     EXPECT_EQ(weightOf("Cut"), 0);
+}
+
+// What a character carries is drawn larger about its middle, a tall thin item lying across
+// the stack; the same item on the ground stands as the game placed it. Transforms stay.
+TEST(CarriedItems, AreDrawnLargerAndTallOnesLieAcross) {
+    render::ModelLibrary library;
+    render::ModelData character;
+    std::string error;
+    ASSERT_TRUE(render::LoadModelBytes(testutil::Character().Bytes(), "c.glb", character, &error)) << error;
+    character.name = "c";
+    library.Add(std::move(character));
+    render::ModelData cob;  // 0.2 x 0.5 x 0.2, standing on y = 0
+    cob.name = "cob";
+    cob.vertices.resize(3);
+    cob.vertices[1].position = {0.2f, 0, 0};
+    cob.vertices[2].position = {0, 0.5f, 0};
+    cob.indices = {0, 1, 2};
+    cob.boundsMin = {-0.1f, 0, -0.1f};
+    cob.boundsMax = {0.1f, 0.5f, 0.1f};
+    library.Add(std::move(cob));
+
+    engine::World world;
+    engine::GameObject* carrier = world.CreateObject("Carrier");
+    carrier->AddComponent<engine::Animator>();
+    carrier->AddComponent<engine::MeshRenderer>()->model = "c";
+    auto item = [&](engine::GameObject* parent, glm::vec3 at) {
+        engine::GameObject* o = world.CreateObject("Cob");
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->model = "cob";
+        r->size = {0.2f, 0.5f, 0.2f};
+        if (parent) o->SetParent(parent, false);
+        o->transform().SetPosition(at);
+        return o;
+    };
+    item(carrier, {0, 1.2f, 0.5f});
+    item(nullptr, {3, 0.25f, 0});
+    render::SceneCollector collector;
+    collector.SetModels(&library);
+    render::SceneSnapshot snap;
+    collector.Collect(world, snap);
+    const render::ModelInstance* carried = nullptr;
+    const render::ModelInstance* ground = nullptr;
+    for (const auto& m : snap.models)
+        if (library.At(m.modelIndex).name == "cob") (m.model[3].x > 1 ? ground : carried) = &m;
+    ASSERT_TRUE(carried && ground);
+    // Carried: its middle on the item's place, its length across, 1.3 times as large.
+    EXPECT_TRUE(Near(glm::vec3(carried->model * glm::vec4(0, 0.25f, 0, 1)), {0, 1.2f, 0.5f}));
+    const glm::vec3 along = glm::vec3(carried->model * glm::vec4(0, 1, 0, 0));
+    EXPECT_NEAR(along.y, 0, 1e-4f);
+    EXPECT_NEAR(glm::length(along), 1.3f, 1e-4f);
+    // On the ground: upright, on the bottom of its box, its own size.
+    EXPECT_TRUE(Near(glm::vec3(ground->model[3]), {3, 0, 0}));
+    EXPECT_TRUE(Near(glm::vec3(ground->model[1]), {0, 1, 0}));
+    EXPECT_TRUE(Near(world.FindByPath("Carrier/Cob")->transform().position(), {0, 1.2f, 0.5f}));
 }
 
 }  // namespace
