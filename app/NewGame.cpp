@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/Options.h"
 #include "engine/core/Persistence.h"
 #include "engine/services/Audio.h"
 
@@ -66,6 +67,16 @@ bool StartNewGame(engine::World& world, const std::string& dir, std::string* not
     db.FlushSettings();
     persistence.CommitNow();
     return true;
+}
+
+std::vector<std::string> RestartArguments(const std::vector<std::string>& args) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0 && args[i] == "--fresh") continue;
+        out.push_back(args[i]);
+        if (i > 0 && i + 1 < args.size() && OptionTakesValue(args[i])) out.push_back(args[++i]);
+    }
+    return out;
 }
 
 }  // namespace app

@@ -19,4 +19,9 @@ const std::vector<std::string>& PlayerSettingNames();
 /// gets the line that says where the old save went. False when no save could be opened.
 bool StartNewGame(engine::World& world, const std::string& dir, std::string* notice);
 
+/// The command line the program starts again with after a new game: as it was started, less
+/// --fresh (the new save is already fresh). An option's value that happens to read "--fresh"
+/// (a folder of that name) is kept.
+std::vector<std::string> RestartArguments(const std::vector<std::string>& args);
+
 }  // namespace app

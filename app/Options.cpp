@@ -59,6 +59,11 @@ const char* Usage() {
            "  --content DIR       another content folder\n";
 }
 
+bool OptionTakesValue(const std::string& a) {
+    return a == "--script" || a == "--save-dir" || a == "--state-out" || a == "--screenshot" || a == "--content" ||
+           a == "--seconds" || a == "--seed" || a == "--screen";
+}
+
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string* error) {
     auto fail = [&](const std::string& m) {
         if (error) *error = m;

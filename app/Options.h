@@ -30,6 +30,8 @@ struct Options {
 
 /// Parses argv; false with one line in *error on a bad option.
 bool ParseOptions(int argc, const char* const* argv, Options& out, std::string* error);
+/// Whether option a ("--seed") is followed by its value.
+bool OptionTakesValue(const std::string& a);
 const char* Usage();
 
 }  // namespace app

@@ -265,9 +265,9 @@ int main(int argc, char** argv) {
         if (!notice.empty()) std::fprintf(stderr, "farmstore: %s\n", notice.c_str());
         window.Close();
         std::fflush(nullptr);
+        std::vector<std::string> again = app::RestartArguments(std::vector<std::string>(argv, argv + argc));
         std::vector<char*> args;
-        for (int i = 0; i < argc; ++i)
-            if (std::string(argv[i]) != "--fresh") args.push_back(argv[i]);
+        for (std::string& a : again) args.push_back(a.data());
         args.push_back(nullptr);
         execv("/proc/self/exe", args.data());
         std::fprintf(stderr, "farmstore: cannot start the new game (%s)\n", std::strerror(errno));
