@@ -482,7 +482,7 @@ void UiRenderer::DrawGuides(ImDrawList* dl, const UiFrame& frame, const HudLayou
                     view.pose.WorldToScreenPoint(g.position + glm::vec3(0, 1.6f + 0.25f * bob, 0), frame.box.size);
                 tip = {frame.box.origin.x + up.x, frame.box.origin.y + frame.box.size.y - up.y};
             }
-            const float r = std::clamp(perMetre * 0.35f, 10.0f, 60.0f);
+            const float r = std::clamp(perMetre * 0.5f, 13.0f, 70.0f);
             const ImU32 col = Col({0.35f, 0.85f, 1, 0.9f}), rim = Col({0.05f, 0.2f, 0.3f, 0.7f});
             Triangle(dl, tip + glm::vec2(-r, -r * 1.2f) + glm::vec2(0, 2),
                      tip + glm::vec2(r, -r * 1.2f) + glm::vec2(0, 2), tip + glm::vec2(0, 2), rim);
