@@ -110,4 +110,18 @@ shot zone-paying    "seen:Player" --autoplay --seconds 110 # paying into an upgr
 shot stack-full     "seen:Player" --autoplay --seconds 90  # a full stack in front, its MAX board just over it
 shot carrying       "seen:Player" --autoplay --seconds 150 # the floating joystick, the stack and its "n/max"
 shot queue          "seen:Registers/Register1" --autoplay --seconds 290 # customers queueing apart at the register
+shot settings-open  "seen:Player" --seconds 2 --show-settings # the settings panel: switches, volumes, Reload, New game
+shot settings-landscape "seen:Player" --seconds 2 --screen 1920x1080 --show-settings # and on a wide screen
+shot edge-arrow     "on:Markers/Collect seen:Markers/NextTile" --autoplay --seconds 27.5 # the arrow at the edge toward the pile off screen
+shot next-goal      "seen:Player off:Markers/Collect off:Markers/NextTile" --autoplay --seconds 130 # after the tutorial: the pointer over the pile to collect
+# A notice on screen: a damaged save found at the start is moved aside, and the player told so.
+mkdir -p "$saves/notice"
+echo "not a save of this game" >"$saves/notice/save.db"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$exe" --headless --save-dir "$saves/notice" --seconds 2 \
+  --screenshot "$out/notice.png" --state-out "$out/notice.json" >/dev/null 2>&1
+if ! grep -q "could not be used" "$out/notice.json"; then
+  echo "screenshots: notice: the dump lists no notice of the damaged save" >&2
+  failed=1
+fi
+echo "$out/notice.png"
 exit $failed
