@@ -127,6 +127,10 @@ struct Window::Impl {
     KeyDrag keys;
     bool mouseHeld = false;
     bool simulatedHeld = false;
+    // The simulated mouse as the window's UI sees it: its backend reads the real mouse's state,
+    // which simulated events never change.
+    bool simulatedSeen = false, simulatedDown = false;
+    glm::vec2 simulatedAt{0};
     bool fingerHeld = false;
     SDL_FingerID finger = 0;
     std::array<bool, 8> moveKeys{};  // up, down, left, right, w, s, a, d
@@ -426,6 +430,16 @@ bool Window::PumpEvents(engine::World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
+        if ((e.type == SDL_MOUSEMOTION && e.motion.which == kSimulatedMouse) ||
+            ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.which == kSimulatedMouse)) {
+            d.simulatedSeen = true;
+            if (e.type == SDL_MOUSEMOTION) {
+                d.simulatedAt = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            } else {
+                d.simulatedAt = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                d.simulatedDown = e.type == SDL_MOUSEBUTTONDOWN;
+            }
+        }
         switch (e.type) {
             case SDL_QUIT:
                 quit = true;
@@ -625,6 +639,11 @@ void Window::Draw(engine::World& world) {
     glBindFramebuffer(GL_FRAMEBUFFER, d.Out());
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    if (d.simulatedSeen) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(d.simulatedAt.x, d.simulatedAt.y);
+        io.MouseDown[0] = d.simulatedDown;
+    }
     ImGui::NewFrame();
     const engine::Input& input = world.Service<engine::Input>();
     UiFrame frame;

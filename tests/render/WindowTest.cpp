@@ -24,6 +24,7 @@
 #include "engine/services/Input.h"
 #include "engine/services/MeshRenderer.h"
 #include "engine/services/ServiceTypes.h"
+#include "render/HudLayout.h"
 #include "render/Model.h"
 #include "render/ModelLibrary.h"
 #include "render/SceneRenderer.h"
@@ -222,6 +223,47 @@ TEST_F(WindowTest, MouseDragMovesThePlayerAndTheViewFollows) {
     const auto after = LandmarkCentre(Shot("after.png"));
     ASSERT_TRUE(after.has_value()) << "the landmark is a few metres behind the player, still in view";
     EXPECT_GT(after->y - start->y, 40.0f);
+}
+
+// A notice stays on screen until the player closes it with its button, which goes to the hook.
+TEST_F(WindowTest, ANoticeShowsUntilThePlayerClosesIt) {
+    std::vector<render::HudNotice> shown{{"save.notSaving", "Progress is not being saved."}};
+    std::vector<std::string> closed;
+    window->notices = [&] { return shown; };
+    window->onDismissNotice = [&](const std::string& id) {
+        closed.push_back(id);
+        std::erase_if(shown, [&](const render::HudNotice& n) { return n.id == id; });
+    };
+    Frame();
+    Frame();
+    const Picture with = Shot("with.png");
+    const glm::vec2 win(window->WindowSize());
+    const glm::vec2 screen = world.Service<engine::Input>().ScreenSize();
+    const render::HudLayout hud = render::LayoutHud(render::FitLetterbox(win, screen), screen);
+    // The close button: at the right end of the first line's box (see the notice drawing).
+    const float font = hud.fontSize * 0.8f;
+    const glm::vec2 close(hud.notices.max.x - font * 1.25f, hud.notices.min.y + font * 1.25f);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(closed.empty()) << "nothing closes it but the player";
+    window->SimulateMouse(render::MouseAction::Move, close.x, close.y);  // a pointer comes there first
+    Frame();
+    window->SimulateMouse(render::MouseAction::Down, close.x, close.y);
+    Frame();
+    EXPECT_FALSE(world.Service<engine::Input>().PointerHeld()) << "a tap on the notice does not walk the player";
+    window->SimulateMouse(render::MouseAction::Up, close.x, close.y);
+    Frame();
+    Frame();
+    EXPECT_EQ(closed, std::vector<std::string>{"save.notSaving"});
+    Frame();
+    const Picture without = Shot("without.png");
+    // The box was drawn where the layout puts it, and is gone.
+    ASSERT_EQ(with.w, without.w);
+    const float k = static_cast<float>(with.w) / win.x;
+    long changed = 0;
+    for (int y = static_cast<int>(hud.notices.min.y * k); y < static_cast<int>((hud.notices.min.y + 2 * font) * k); ++y)
+        for (int x = static_cast<int>(hud.notices.min.x * k); x < static_cast<int>(hud.notices.max.x * k); ++x)
+            changed += with.At(x, y) != without.At(x, y);
+    EXPECT_GT(changed, 500) << "no notice box drawn";
 }
 
 TEST_F(WindowTest, KeysDriveTheSameJoystickAndEscQuits) {
