@@ -36,7 +36,7 @@ constexpr double kPopLife = 1.0, kPartyLife = 1.6;
 // the near edge of its tile, below the feet of a player standing there and clear of the pad's
 // coin, rather than at chest height where the player, his stack's count and the marker are.
 constexpr float kPriceHeight = 0.1f, kPriceNear = 1.1f;
-constexpr float kCostHeight = 0.2f, kCostNear = 0.85f;  // an upgrade's level and price
+constexpr float kCostHeight = 0.1f, kCostNear = 1.15f;  // an upgrade's level and price
 // A marker floats above the spot, over the head of a player standing on it.
 constexpr float kMarkerRaise = 2.6f;
 }  // namespace
