@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
 
 #include "engine/core/World.h"
 
@@ -35,6 +37,40 @@ void BM_FrameIdleObjects(benchmark::State& state) {
     state.counters["frame_pct"] = 100.0 * seconds / static_cast<double>(state.iterations()) * 60.0;
 }
 BENCHMARK(BM_FrameIdleObjects)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The store's usual mix: per object one component with an Update and one holding data only.
+// Listed: the world knows their classes and calls only the Updates. Unlisted: the same
+// classes attached as plain components, so every hook is called (the cost without the lists).
+template <int Tag>
+struct Busy : engine::Component {
+    void Update() override { benchmark::ClobberMemory(); }
+};
+template <int Tag>
+struct Data : engine::Component {
+    int value = 0;
+};
+template <bool Listed>
+void FrameMixedHooks(benchmark::State& state) {
+    engine::World world;
+    for (int i = 0; i < 1000; ++i) {
+        engine::GameObject* o = world.CreateObjectQuiet("Obj" + std::to_string(i));
+        if constexpr (Listed) {
+            o->AttachQuiet(std::make_unique<Busy<0>>());
+            o->AttachQuiet(std::make_unique<Data<0>>());
+        } else {
+            o->AttachQuiet(std::unique_ptr<engine::Component>(std::make_unique<Busy<1>>().release()));
+            o->AttachQuiet(std::unique_ptr<engine::Component>(std::make_unique<Data<1>>().release()));
+        }
+        world.Wake(o);
+    }
+    world.Advance(0.1);
+    for (auto _ : state) world.Frame(engine::World::kHeadlessFrame);
+    state.counters["objects"] = 1000;
+}
+void BM_FrameMixedHooksListed(benchmark::State& state) { FrameMixedHooks<true>(state); }
+void BM_FrameMixedHooksUnlisted(benchmark::State& state) { FrameMixedHooks<false>(state); }
+BENCHMARK(BM_FrameMixedHooksListed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameMixedHooksUnlisted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

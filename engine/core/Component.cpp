@@ -38,13 +38,12 @@ size_t detail::NewLookupIndex() {
     return next++;
 }
 
-std::vector<std::ptrdiff_t>& Component::CastRow() {
+detail::ClassData& detail::ClassDataOf(const std::type_info& type) {
     // Main thread only, like the object table.
-    static std::unordered_map<std::type_index, std::unique_ptr<std::vector<std::ptrdiff_t>>> rows;
-    auto& row = rows[std::type_index(typeid(*this))];
-    if (!row) row = std::make_unique<std::vector<std::ptrdiff_t>>();
-    casts_ = row.get();
-    return *row;
+    static std::unordered_map<std::type_index, std::unique_ptr<ClassData>> classes;
+    auto& data = classes[std::type_index(type)];
+    if (!data) data = std::make_unique<ClassData>();
+    return *data;
 }
 
 const std::string& Component::TypeName() const { return TypeNameOf(typeid(*this)); }

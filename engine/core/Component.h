@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/base/Object.h"
@@ -35,9 +36,17 @@ size_t LookupIndex() {
     static const size_t index = NewLookupIndex();
     return index;
 }
-// Per component class, by lookup index: where that type sits in it, from the first lookup.
+// The frame hooks a component class overrides; the world calls only those.
+enum : uint8_t { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7 };
+// What the engine keeps per component class: per lookup index, where that type sits in it
+// (from the first lookup), and its hooks (all, for a class never seen by its static type).
 inline constexpr std::ptrdiff_t kCastUnknown = std::numeric_limits<std::ptrdiff_t>::min();
 inline constexpr std::ptrdiff_t kCastNone = kCastUnknown + 1;
+struct ClassData {
+    std::vector<std::ptrdiff_t> casts;
+    uint8_t hooks = kAllHooks;
+};
+ClassData& ClassDataOf(const std::type_info& type);
 }  // namespace detail
 
 /// Base of every component.
@@ -65,7 +74,7 @@ public:
         if constexpr (std::is_base_of_v<T, Component>) {
             return this;
         } else {
-            std::vector<std::ptrdiff_t>& row = casts_ ? *casts_ : CastRow();
+            std::vector<std::ptrdiff_t>& row = Class().casts;
             const size_t i = detail::LookupIndex<T>();
             if (i >= row.size()) row.resize(i + 1, detail::kCastUnknown);
             std::ptrdiff_t& offset = row[i];
@@ -102,17 +111,20 @@ private:
     friend class GameObject;
     friend class Content;
 
-    std::vector<std::ptrdiff_t>& CastRow();
+    detail::ClassData& Class() {
+        if (!class_) class_ = &detail::ClassDataOf(typeid(*this));
+        return *class_;
+    }
 
-    std::vector<std::ptrdiff_t>* casts_ = nullptr;  // shared by every component of its class
+    detail::ClassData* class_ = nullptr;  // shared by every component of its class
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // OnEnable called and OnDisable not since
     bool startPending_ = false;
-    bool destroyed_ = false;    // Destroy requested
-    int32_t updateIndex_ = -1;  // slot in the world's update list
+    bool destroyed_ = false;               // Destroy requested
+    int32_t hookIndex_[3] = {-1, -1, -1};  // slots in the world's Update, FixedUpdate, LateUpdate lists
 };
 
 }  // namespace engine
@@ -120,10 +132,40 @@ private:
 #include "engine/core/GameObject.h"
 
 namespace engine {
+namespace detail {
+// Which frame hooks T overrides, from its static type: &T::Update names the class that
+// declared it. An override the engine cannot see (not public) counts as one.
 template <class T>
-T* detail::ComponentAs(Component* c) {
+constexpr uint8_t HooksOf() {
+    uint8_t m = 0;
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
+    } else {
+        m |= kHookUpdate;
+    }
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+    } else {
+        m |= kHookFixedUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+    } else {
+        m |= kHookLateUpdate;
+    }
+    return m;
+}
+/// Tells the engine the hooks of class T (once per class).
+template <class T>
+void NoteHooks() {
+    static const bool noted = (ClassDataOf(typeid(T)).hooks = HooksOf<T>(), true);
+    (void)noted;
+}
+template <class T>
+T* ComponentAs(Component* c) {
     return c->template As<T>();
 }
+}  // namespace detail
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();

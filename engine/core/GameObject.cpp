@@ -117,14 +117,14 @@ GameObject* FindAtPath(const std::vector<GameObject*>& roots, const std::string&
     return root->Find(path.substr(slash + 1));
 }
 
-Component* GameObject::AttachQuiet(std::unique_ptr<Component> c) {
+void GameObject::AttachQuietBase(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     components_.push_back(std::move(c));
-    return components_.back().get();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
-    Component* raw = AttachQuiet(std::move(c));
+    Component* raw = c.get();
+    AttachQuietBase(std::move(c));
     if (!activeInHierarchy_) return;
     raw->awoken_ = true;
     raw->Awake();

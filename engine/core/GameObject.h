@@ -16,9 +16,12 @@ class Component;
 class World;
 
 namespace detail {
+// Component::As and the hooks of a class, for code that sees Component incomplete.
 template <class T>
-T* ComponentAs(Component* c);  // Component::As, for code that sees Component incomplete
-}
+T* ComponentAs(Component* c);
+template <class T>
+void NoteHooks();
+}  // namespace detail
 
 /// One object of the scene tree.
 class GameObject final : public Object {
@@ -63,13 +66,20 @@ public:
     /// wakes at once.
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
+        detail::NoteHooks<T>();
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         Attach(std::move(c));
         return raw;
     }
     /// Attaches a component without waking it (content building, then Wake).
-    Component* AttachQuiet(std::unique_ptr<Component> c);
+    template <class T>
+    T* AttachQuiet(std::unique_ptr<T> c) {
+        detail::NoteHooks<T>();
+        T* raw = c.get();
+        AttachQuietBase(std::move(c));
+        return raw;
+    }
     /// First component of class T or implementing interface T, or null.
     template <class T>
     T* GetComponent() const {
@@ -107,6 +117,7 @@ private:
     friend class Content;
 
     void Attach(std::unique_ptr<Component> c);
+    void AttachQuietBase(std::unique_ptr<Component> c);
     static bool NotDestroyed(const Component* c);
 
     World* world_;

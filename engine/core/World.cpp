@@ -219,39 +219,52 @@ void World::GoDead(Component* c) {
     c->OnDisable();
 }
 
+static constexpr uint8_t kHookBits[3] = {detail::kHookUpdate, detail::kHookFixedUpdate, detail::kHookLateUpdate};
+
 void World::AddToUpdate(Component* c) {
-    if (c->updateIndex_ >= 0) return;
-    c->updateIndex_ = static_cast<int32_t>(update_.size());
-    update_.push_back(c);
+    const uint8_t hooks = c->Class().hooks;
+    for (int k = 0; k < 3; ++k) {
+        if (!(hooks & kHookBits[k]) || c->hookIndex_[k] >= 0) continue;
+        c->hookIndex_[k] = static_cast<int32_t>(hooks_[k].items.size());
+        hooks_[k].items.push_back(c);
+    }
 }
 
 void World::RemoveFromUpdate(Component* c) {
-    if (c->updateIndex_ < 0) return;
-    update_[static_cast<size_t>(c->updateIndex_)] = nullptr;
-    c->updateIndex_ = -1;
-    ++updateHoles_;
-    if (iterating_ == 0) CompactUpdate();
+    bool removed = false;
+    for (int k = 0; k < 3; ++k) {
+        if (c->hookIndex_[k] < 0) continue;
+        hooks_[k].items[static_cast<size_t>(c->hookIndex_[k])] = nullptr;
+        c->hookIndex_[k] = -1;
+        ++hooks_[k].holes;
+        removed = true;
+    }
+    if (removed && iterating_ == 0) CompactUpdate();
 }
 
 void World::CompactUpdate() {
-    if (updateHoles_ == 0) return;
-    size_t w = 0;
-    for (size_t r = 0; r < update_.size(); ++r) {
-        if (!update_[r]) continue;
-        update_[w] = update_[r];
-        update_[w]->updateIndex_ = static_cast<int32_t>(w);
-        ++w;
+    for (int k = 0; k < 3; ++k) {
+        HookList& list = hooks_[k];
+        if (list.holes == 0) continue;
+        size_t w = 0;
+        for (size_t r = 0; r < list.items.size(); ++r) {
+            if (!list.items[r]) continue;
+            list.items[w] = list.items[r];
+            list.items[w]->hookIndex_[k] = static_cast<int32_t>(w);
+            ++w;
+        }
+        list.items.resize(w);
+        list.holes = 0;
     }
-    update_.resize(w);
-    updateHoles_ = 0;
 }
 
-void World::RunUpdateHook(void (Component::*hook)()) {
+void World::RunUpdateHook(int k, void (Component::*hook)()) {
     // Components added meanwhile wait for the next pass; removed ones leave holes until then.
     ++iterating_;
-    const size_t n = update_.size();
+    std::vector<Component*>& items = hooks_[k].items;
+    const size_t n = items.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = update_[i]) (c->*hook)();
+        if (Component* c = items[i]) (c->*hook)();
     --iterating_;
     if (iterating_ == 0) CompactUpdate();
 }
@@ -356,8 +369,10 @@ void World::DestroyAllNow() {
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
     pendingStarts_.clear();
-    update_.clear();
-    updateHoles_ = 0;
+    for (HookList& list : hooks_) {
+        list.items.clear();
+        list.holes = 0;
+    }
 }
 
 // ---- the frame ---------------------------------------------------------------------
@@ -367,7 +382,7 @@ void World::FixedStep() {
     RunSystems([this](WorldSystem& s) { s.BeginStep(*this, true); });
     ++fixedStepCount_;
     fixedTime_ = static_cast<double>(fixedStepCount_) * options_.fixedDeltaTime;
-    RunUpdateHook(&Component::FixedUpdate);
+    RunUpdateHook(1, &Component::FixedUpdate);
     routines_.UpdateFixed(fixedTime_, fixedTime_);
     const auto step = static_cast<float>(options_.fixedDeltaTime);
     RunSystems([this, step](WorldSystem& s) { s.FixedStep(*this, step); });
@@ -405,13 +420,13 @@ void World::Frame(double dt) {
     const auto frameDt = static_cast<float>(dt);
     RunSystems([this, frameDt](WorldSystem& s) { s.PreUpdate(*this, frameDt); });
 
-    RunUpdateHook(&Component::Update);
+    RunUpdateHook(0, &Component::Update);
 
     routines_.UpdateFrame(time_, unscaledTime_);
     routines_.UpdateDelayed(time_, unscaledTime_);
     RunSystems([this, frameDt](WorldSystem& s) { s.AfterUpdate(*this, frameDt); });
 
-    RunUpdateHook(&Component::LateUpdate);
+    RunUpdateHook(2, &Component::LateUpdate);
 
     RunDestroyQueue();
     // The frame's writes are committed before a load replaces the scene that made them.

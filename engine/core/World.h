@@ -247,7 +247,7 @@ private:
     void AddToUpdate(Component* c);
     void RemoveFromUpdate(Component* c);
     void CompactUpdate();
-    void RunUpdateHook(void (Component::*hook)());
+    void RunUpdateHook(int list, void (Component::*hook)());
     void RunPendingStarts();
     void FixedStep();
     void RunDestroyQueue();
@@ -267,8 +267,13 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> update_;
-    size_t updateHoles_ = 0;
+    // Components that override Update, FixedUpdate, LateUpdate, each in the order they came
+    // to life; a component leaving leaves a hole until the list is next compacted.
+    struct HookList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+    };
+    HookList hooks_[3];
     int iterating_ = 0;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<GameObject>> destroyQueue_;

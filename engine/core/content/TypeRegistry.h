@@ -297,6 +297,7 @@ TypeInfo MakeInfo(const std::string& name) {
     info.type = typeid(T);
     if constexpr (std::is_base_of_v<Component, T>) {
         info.kind = TypeInfo::Kind::Component;
+        detail::NoteHooks<T>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info.makeComponent = [] { return std::make_unique<T>(); };
         info.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
