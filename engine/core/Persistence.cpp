@@ -33,7 +33,7 @@ bool Persistence::Open(const std::string& dir, bool fresh, std::string* notice, 
     OpenInfo found;
     db_ = SaveDatabase::Open(dir, opts, &note, &found);
     if (info) *info = found;
-    lastWritten_.clear();
+    ForgetWritten();
     notSavingShown_.clear();
     repairsShown_ = 0;
     if (!db_) return false;
@@ -92,7 +92,7 @@ static bool ReadMark(const PersistMarks::Member& m, long long& out) {
 
 void Persistence::BeforeWake(World& world) {
     auto* marks = world.FindService<PersistMarks>();
-    lastWritten_.clear();
+    ForgetWritten();
     restored_.clear();
     if (!marks) return;
     SaveDatabase& store = db();
@@ -100,7 +100,7 @@ void Persistence::BeforeWake(World& world) {
         GameObject* o = a.object.Get();
         if (!o) continue;
         if (store.HasSave(a.key)) o->SetActive(store.LoadBool(a.key, o->activeSelf()));
-        lastWritten_[a.key] = o->activeSelf() ? 1 : 0;
+        Remember(a.key, o->activeSelf() ? 1 : 0);
     }
     for (const auto& m : marks->members) {
         Component* c = m.component.Get();
@@ -118,7 +118,7 @@ void Persistence::BeforeWake(World& world) {
                 Log::Get().Warning(ctx.error);
         }
         long long now = 0;
-        if (ReadMark(m, now)) lastWritten_[m.key] = now;
+        if (ReadMark(m, now)) Remember(m.key, now);
     }
 }
 
@@ -131,25 +131,71 @@ bool Persistence::Restored(const Component& c, std::string_view field) const {
     return false;
 }
 
+void Persistence::ForgetWritten() {
+    slotOf_.clear();
+    lastWritten_.clear();
+    ++epoch_;
+}
+
+void Persistence::Remember(const std::string& key, long long value) {
+    auto [it, made] = slotOf_.try_emplace(key, static_cast<int32_t>(lastWritten_.size()));
+    if (made)
+        lastWritten_.push_back(value);
+    else
+        lastWritten_[static_cast<size_t>(it->second)] = value;
+}
+
+int32_t Persistence::SlotOf(PersistMarks::Watch& w, const std::string& key) {
+    if (w.epoch != epoch_) {
+        w.epoch = epoch_;
+        w.slot = -1;
+        w.value = nullptr;
+    }
+    if (w.slot < 0) {
+        // Until its key has a value (restored, or written by this or another mark).
+        auto it = slotOf_.find(key);
+        if (it != slotOf_.end()) w.slot = it->second;
+    }
+    return w.slot;
+}
+
+bool Persistence::Changed(PersistMarks::Watch& w, const std::string& key, long long value) {
+    const int32_t slot = SlotOf(w, key);
+    if (slot < 0) {
+        Remember(key, value);
+        return true;
+    }
+    long long& last = lastWritten_[static_cast<size_t>(slot)];
+    if (last == value) return false;
+    last = value;
+    return true;
+}
+
 void Persistence::WriteChangedMarks() {
     auto* marks = world_.FindService<PersistMarks>();
     if (!marks || !db_) return;
-    for (const auto& a : marks->actives) {
+    for (auto& a : marks->actives) {
         GameObject* o = a.object.Get();
         if (!o) continue;
         const long long v = o->activeSelf() ? 1 : 0;
-        auto it = lastWritten_.find(a.key);
-        if (it != lastWritten_.end() && it->second == v) continue;
-        lastWritten_[a.key] = v;
+        if (!Changed(a.watch, a.key, v)) continue;
         db_->SaveBool(a.key, v != 0);
         ++markWrites_;
     }
-    for (const auto& m : marks->members) {
+    for (auto& m : marks->members) {
+        Component* c = m.component.Get();
+        if (!c) continue;
+        SlotOf(m.watch, m.key);  // starts the mark's epoch before its address is cached
         long long v = 0;
-        if (!ReadMark(m, v)) continue;
-        auto it = lastWritten_.find(m.key);
-        if (it != lastWritten_.end() && it->second == v) continue;
-        lastWritten_[m.key] = v;
+        if (m.field->address) {
+            // The component lives as long as its Ref reads it, and its fields do not move.
+            if (!m.watch.value) m.watch.value = m.field->address(m.owner->fromObject(c));
+            v = m.field->persist == FieldInfo::Persist::Bool ? (*static_cast<const bool*>(m.watch.value) ? 1 : 0)
+                                                             : *static_cast<const int*>(m.watch.value);
+        } else if (!ReadMark(m, v)) {
+            continue;
+        }
+        if (!Changed(m.watch, m.key, v)) continue;
         if (m.field->persist == FieldInfo::Persist::Bool)
             db_->SaveBool(m.key, v != 0);
         else

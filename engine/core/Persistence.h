@@ -5,13 +5,15 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/World.h"
+#include "engine/core/content/Content.h"
 #include "engine/persist/SaveDatabase.h"
 #include "engine/persist/SaveDir.h"
 
@@ -51,12 +53,23 @@ public:
 private:
     void WriteChangedMarks();
     void ReportState();
+    /// Forgets every last value (a new save, a new scene).
+    void ForgetWritten();
+    void Remember(const std::string& key, long long value);
+    /// The mark's slot, once one was made for its key in this epoch; -1 before.
+    int32_t SlotOf(PersistMarks::Watch& w, const std::string& key);
+    /// Whether value differs from the key's last one (none yet counts), remembering it.
+    bool Changed(PersistMarks::Watch& w, const std::string& key, long long value);
 
     World& world_;
     std::unique_ptr<SaveDatabase> db_;
     std::string tempDir_;
-    std::map<std::string, long long> lastWritten_;  // key -> value last seen or written
-    std::set<std::string, std::less<>> restored_;   // member keys the last load restored
+    // The value last seen or written, by key: each key has a slot, and marks keep theirs, so a
+    // frame compares numbers only.
+    std::unordered_map<std::string, int32_t> slotOf_;
+    std::vector<long long> lastWritten_;
+    uint32_t epoch_ = 1;
+    std::set<std::string, std::less<>> restored_;  // member keys the last load restored
     uint64_t markWrites_ = 0;
     bool commitFailing_ = false;  // warn once per run of failures, not every frame
     std::string notSavingShown_;  // the not-saving notice last reported

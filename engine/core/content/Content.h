@@ -31,15 +31,23 @@ namespace engine {
 class PersistMarks {
 public:
     explicit PersistMarks(World&) {}
+    /// Where the save keeps a mark's last value: a slot of the epoch it was found in.
+    struct Watch {
+        uint32_t epoch = 0;
+        int32_t slot = -1;
+        const void* value = nullptr;  // a member's field in its component
+    };
     struct Member {
         Ref<Component> component;
         const TypeInfo* owner;
         const FieldInfo* field;
         std::string key;  // "<object path>|<component type>|<field>"
+        Watch watch{};
     };
     struct Active {
         Ref<GameObject> object;
         std::string key;  // "<object path>|active"
+        Watch watch{};
     };
     std::vector<Member> members;
     std::vector<Active> actives;

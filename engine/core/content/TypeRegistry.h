@@ -154,6 +154,8 @@ struct FieldInfo {
     std::function<Json(const void* self)> dump;  // null Json: not shown in the state dump
     /// Plain int or bool fields can be persisted by content.
     enum class Persist { No, Int, Bool } persist = Persist::No;
+    /// For those: the member's address in an object (the save watches it every frame).
+    std::function<const void*(const void* self)> address;
 };
 
 /// One method that scene events may bind.
@@ -249,8 +251,10 @@ private:
     template <class F>
     void AddField(FieldInfo f, F T::*member) {
         f.dump = [member](const void* self) { return FieldCodec<F>::Dump(static_cast<const T*>(self)->*member); };
-        if constexpr (std::is_same_v<F, int>) f.persist = FieldInfo::Persist::Int;
-        if constexpr (std::is_same_v<F, bool>) f.persist = FieldInfo::Persist::Bool;
+        if constexpr (std::is_same_v<F, int> || std::is_same_v<F, bool>) {
+            f.persist = std::is_same_v<F, int> ? FieldInfo::Persist::Int : FieldInfo::Persist::Bool;
+            f.address = [member](const void* self) -> const void* { return &(static_cast<const T*>(self)->*member); };
+        }
         info_.fields.push_back(std::move(f));
     }
 
