@@ -37,4 +37,13 @@ inline constexpr const char* kFieldsPoisoned = "fieldsPoisoned";
 /// Fields cured.
 inline constexpr const char* kFieldsCured = "fieldsCured";
 
+// The store's holdings, counted from the scene when the accounts are asked for
+// (StoreAccounts.h).
+/// Money lying on piles.
+inline constexpr const char* kMoneyOnPiles = "moneyOnPiles";
+/// Money customers owe to piles (notes still to land).
+inline constexpr const char* kMoneyDue = "moneyDue";
+/// Items anywhere in the store now.
+inline constexpr const char* kItemsInStore = "itemsInStore";
+
 }  // namespace farm::stats

@@ -20,9 +20,9 @@ void UpdateStoreAccounts(engine::World& world) {
         }
         if (o.GetComponent<_01_Scripts::Gameplay::Item>()) ++items;
     });
-    stats.Set("moneyOnPiles", onPiles);
-    stats.Set("moneyDue", due);
-    stats.Set("itemsInStore", items);
+    stats.Set(stats::kMoneyOnPiles, onPiles);
+    stats.Set(stats::kMoneyDue, due);
+    stats.Set(stats::kItemsInStore, items);
 }
 
 }  // namespace farm

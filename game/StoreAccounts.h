@@ -7,6 +7,8 @@
 // are counted from the scene when asked.
 #pragma once
 
+#include "StatNames.h"
+
 namespace engine {
 class World;
 }
@@ -14,10 +16,20 @@ class World;
 namespace farm {
 
 /// Every account key, present (at 0) from the first frame.
-inline constexpr const char* kAccountKeys[] = {
-    "moneyPaidByCustomers", "shipRewardsPaid", "moneyCollectedByPlayer", "moneyOnPiles",  "moneyInFlight",
-    "notesDropped",         "moneyDue",        "itemsInStore",           "itemsProduced", "itemsSold",
-    "itemsTrashed",         "itemsDelivered",  "itemsPaidToTiles",       "itemsCleared"};
+inline constexpr const char* kAccountKeys[] = {stats::kMoneyPaidByCustomers,
+                                               stats::kShipRewardsPaid,
+                                               stats::kMoneyCollectedByPlayer,
+                                               stats::kMoneyOnPiles,
+                                               stats::kMoneyInFlight,
+                                               stats::kNotesDropped,
+                                               stats::kMoneyDue,
+                                               stats::kItemsInStore,
+                                               stats::kItemsProduced,
+                                               stats::kItemsSold,
+                                               stats::kItemsTrashed,
+                                               stats::kItemsDelivered,
+                                               stats::kItemsPaidToTiles,
+                                               stats::kItemsCleared};
 
 /// Declares every account key and counts the holdings into the stats now.
 void UpdateStoreAccounts(engine::World& world);

@@ -54,8 +54,6 @@ public:
     /// with a warning.
     void SetScreenSize(int width, int height);
     glm::vec2 ScreenSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-    int ScreenWidth() const { return width_; }
-    int ScreenHeight() const { return height_; }
     /// Raised with the new size (pixels) when it changes.
     Event<glm::vec2> OnScreenSizeChanged;
 

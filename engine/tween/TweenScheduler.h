@@ -182,12 +182,8 @@ public:
     /// Moves one world axis only; the other two are left to whatever else moves them.
     Tween MoveAxis(Transform& t, Axis axis, float end, float duration);
     Tween LocalMoveAxis(Transform& t, Axis axis, float end, float duration);
-    Tween MoveX(Transform& t, float end, float duration) { return MoveAxis(t, Axis::X, end, duration); }
     Tween MoveY(Transform& t, float end, float duration) { return MoveAxis(t, Axis::Y, end, duration); }
-    Tween MoveZ(Transform& t, float end, float duration) { return MoveAxis(t, Axis::Z, end, duration); }
     Tween LocalMoveX(Transform& t, float end, float duration) { return LocalMoveAxis(t, Axis::X, end, duration); }
-    Tween LocalMoveY(Transform& t, float end, float duration) { return LocalMoveAxis(t, Axis::Y, end, duration); }
-    Tween LocalMoveZ(Transform& t, float end, float duration) { return LocalMoveAxis(t, Axis::Z, end, duration); }
     /// World rotation to Euler angles (degrees).
     Tween Rotate(Transform& t, const glm::vec3& endDegrees, float duration, RotateMode mode = RotateMode::Shortest);
     Tween Rotate(Transform& t, const glm::quat& end, float duration);

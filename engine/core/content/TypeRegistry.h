@@ -68,10 +68,9 @@ struct LoadContext {
     std::string Where() const;
 };
 
-/// What the state dump writes for a value: a number, bool, string or vector; a list's
-/// length; a reference's path or asset name. Null means "not listed".
-struct DumpContext {};
-
+/// Reads a field's value from content; Dump gives what the state dump writes for it: a
+/// number, bool, string or vector; a list's length; a reference's path or asset name. Null
+/// means "not listed".
 template <class T, class Enable = void>
 struct FieldCodec;  // Load(const Json&, T&, LoadContext&) -> bool; Dump(const T&) -> Json
 
