@@ -19,7 +19,8 @@ fi
 for b in build/release/bench/bench_*; do
   [ -x "$b" ] || continue
   wrap=()
-  [ "$(basename "$b")" = bench_render ] && wrap=("${xvfb[@]}")
+  # The software renderer's thread count fixed, so frame figures compare across machines.
+  [ "$(basename "$b")" = bench_render ] && wrap=(env LP_NUM_THREADS="${LP_NUM_THREADS:-4}" "${xvfb[@]}")
   # Medians as table rows; a program's own summary lines (ratios against a baseline) after them.
   "${wrap[@]}" "$b" --benchmark_filter="$filter" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
        --benchmark_format=console --benchmark_color=false 2>/dev/null |

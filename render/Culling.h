@@ -26,4 +26,16 @@ inline bool SphereInside(const ClipPlanes& planes, const glm::vec3& centre, floa
     return true;
 }
 
+/// Whether a sphere lit along -toLight can shade anything in view: the sphere, swept to where
+/// its shadow meets the ground (y 0), is not wholly outside any one plane. Tighter than the
+/// light's box, which also holds casters whose shadows fall beside the view.
+inline bool ShadowInside(const ClipPlanes& view, const glm::vec3& centre, float radius, const glm::vec3& toLight) {
+    const float up = std::max(toLight.y, 1e-3f);
+    const glm::vec3 ground = centre - toLight * (std::max(centre.y + radius, 0.0f) / up);
+    for (const glm::vec4& q : view)
+        if (glm::dot(glm::vec3(q), centre) + q.w < -radius && glm::dot(glm::vec3(q), ground) + q.w < -radius)
+            return false;
+    return true;
+}
+
 }  // namespace render

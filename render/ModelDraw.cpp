@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,16 @@ struct GpuInstance {
     std::array<float, 9> normal;
 };
 
+// A corner as the shadow pass reads it: where it is and what moves it.
+struct DepthVertex {
+    glm::vec3 position;
+    glm::vec4 joints;
+    glm::vec4 weights;
+    bool operator<(const DepthVertex& o) const {
+        return std::memcmp(this, &o, sizeof(DepthVertex)) < 0;  // any strict order will do
+    }
+};
+
 glm::mat3 NormalMatrix(const glm::mat4& m) {
     const glm::mat3 basis(m);
     return std::abs(glm::determinant(basis)) > 1e-12f ? glm::transpose(glm::inverse(basis)) : glm::mat3(1);
@@ -139,6 +151,10 @@ struct ModelDraw::Impl {
     struct Gpu {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indices = 0;
+        // The shadow pass's copy: corners shared by the faces that meet there (the lit copy
+        // keeps each face's own, for flat shading), so far fewer vertices are shaded.
+        GLuint depthVao = 0, depthVbo = 0, depthIbo = 0;
+        GLsizei depthIndices = 0;
         GLsizei joints = 0;  // skinning matrices, the identity included
         bool skinned = false;
         glm::vec3 centre{0};  // a sphere round the model as authored
@@ -166,30 +182,38 @@ struct ModelDraw::Impl {
         std::copy_n(glm::value_ptr(c), 4, g.color.begin());
     }
 
-    void DrawStatic(size_t k, size_t firstInstance, size_t n) {
+    void DrawStatic(size_t k, size_t firstInstance, size_t n, bool depth) {
         if (n == 0) return;
-        glBindVertexArray(models[k].vao);
-        PointInstances(firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, models[k].indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+        const Gpu& g = models[k];
+        glBindVertexArray(depth ? g.depthVao : g.vao);
+        PointInstances(firstInstance, depth);
+        glDrawElementsInstanced(GL_TRIANGLES, depth ? g.depthIndices : g.indices, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(n));
         ++drawCalls;
     }
+
+    static void UploadDepth(const ModelData& m, Gpu& g);
 
     void Free() {
         for (Gpu& g : models) {
             if (g.vbo) glDeleteBuffers(1, &g.vbo);
             if (g.ibo) glDeleteBuffers(1, &g.ibo);
             if (g.vao) glDeleteVertexArrays(1, &g.vao);
+            for (GLuint b : {g.depthVbo, g.depthIbo})
+                if (b) glDeleteBuffers(1, &b);
+            if (g.depthVao) glDeleteVertexArrays(1, &g.depthVao);
         }
         models.clear();
     }
 
-    void PointInstances(size_t firstInstance) {
+    void PointInstances(size_t firstInstance, bool placeOnly = false) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         const size_t base = firstInstance * sizeof(GpuInstance);
         const auto stride = static_cast<GLsizei>(sizeof(GpuInstance));
         for (GLuint i = 0; i < 4; ++i)
             glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
                                   BufferOffset(base + offsetof(GpuInstance, model) + i * 4 * sizeof(float)));
+        if (placeOnly) return;
         glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(base + offsetof(GpuInstance, color)));
         for (GLuint i = 0; i < 3; ++i)
             glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride,
@@ -247,6 +271,49 @@ void ModelDraw::Shutdown() {
     d.version = ~0u;
 }
 
+void ModelDraw::Impl::UploadDepth(const ModelData& m, Gpu& g) {
+    std::vector<DepthVertex> corners;
+    std::vector<uint32_t> indices;
+    indices.reserve(m.indices.size());
+    std::map<DepthVertex, uint32_t> seen;
+    for (uint32_t i : m.indices) {
+        const ModelVertex& v = m.vertices[i];
+        DepthVertex c{};
+        std::memset(&c, 0, sizeof c);  // padding too: corners compare as bytes
+        c.position = v.position;
+        c.joints = v.joints;
+        c.weights = v.weights;
+        auto [it, added] = seen.try_emplace(c, static_cast<uint32_t>(corners.size()));
+        if (added) corners.push_back(c);
+        indices.push_back(it->second);
+    }
+    g.depthIndices = static_cast<GLsizei>(indices.size());
+    glGenVertexArrays(1, &g.depthVao);
+    glBindVertexArray(g.depthVao);
+    glGenBuffers(1, &g.depthVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.depthVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(DepthVertex)), corners.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(DepthVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(DepthVertex, position)));
+    if (g.skinned) {
+        glEnableVertexAttribArray(12);
+        glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(DepthVertex, joints)));
+        glEnableVertexAttribArray(13);
+        glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(DepthVertex, weights)));
+    } else {
+        for (GLuint a = 2; a <= 5; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+    glGenBuffers(1, &g.depthIbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.depthIbo);  // kept by the vertex array
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+}
+
 void ModelDraw::Upload(const ModelLibrary& library) {
     Impl& d = *impl_;
     if (library.Version() == d.version && d.models.size() == library.Count()) return;
@@ -290,12 +357,14 @@ void ModelDraw::Upload(const ModelLibrary& library) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);  // kept by the vertex array
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                      m.indices.data(), GL_STATIC_DRAW);
+        Impl::UploadDepth(m, g);
         d.models.push_back(g);
     }
     glBindVertexArray(0);
 }
 
-void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj) {
+void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
+                        const glm::vec3& toLight) {
     Impl& d = *impl_;
     d.drawCalls = d.drawn = d.cast = 0;
     d.gpu.clear();
@@ -321,7 +390,8 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
                                       glm::length(glm::vec3(m.model[2]))});
         const float radius = g.radius * scale;
         const bool seen = SphereInside(inView, centre, radius);
-        const bool casts = m.castsShadow && SphereInside(inLight, centre, radius);
+        const bool casts =
+            m.castsShadow && SphereInside(inLight, centre, radius) && ShadowInside(inView, centre, radius, toLight);
         d.drawn += seen ? 1 : 0;
         d.cast += casts ? 1 : 0;
         if (g.skinned) {
@@ -355,15 +425,15 @@ void ModelDraw::DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightView
     Impl& d = *impl_;
     glUseProgram(d.staticDepth.id);
     glUniformMatrix4fv(d.staticDepth.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (size_t k = 0; k < d.models.size(); ++k) d.DrawStatic(k, d.castFirst[k], d.castCount[k]);
+    for (size_t k = 0; k < d.models.size(); ++k) d.DrawStatic(k, d.castFirst[k], d.castCount[k], true);
     if (d.skinnedCast.empty()) return;
     glUseProgram(d.skinnedDepth.id);
     glUniformMatrix4fv(d.skinnedDepth.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (const ModelInstance* m : d.skinnedCast) {
         const Impl::Gpu& g = d.models[static_cast<size_t>(m->modelIndex)];
-        glBindVertexArray(g.vao);
+        glBindVertexArray(g.depthVao);
         d.SetSkinned(d.skinnedDepth, scene, *m, false);
-        glDrawElements(GL_TRIANGLES, g.indices, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, g.depthIndices, GL_UNSIGNED_INT, nullptr);
         ++d.drawCalls;
     }
 }
@@ -382,7 +452,7 @@ void ModelDraw::DrawLit(const SceneSnapshot& scene, const ModelLighting& light) 
         glUniform1i(p.shadow, light.shadowUnit);
     };
     setLight(d.staticLit);
-    for (size_t k = 0; k < d.models.size(); ++k) d.DrawStatic(k, d.litFirst[k], d.litCount[k]);
+    for (size_t k = 0; k < d.models.size(); ++k) d.DrawStatic(k, d.litFirst[k], d.litCount[k], false);
     if (d.skinnedSeen.empty()) return;
     setLight(d.skinnedLit);
     for (const ModelInstance* m : d.skinnedSeen) {

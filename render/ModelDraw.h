@@ -36,9 +36,11 @@ public:
     /// Uploads the library's models not on the GPU yet (and again after it changed).
     void Upload(const ModelLibrary& library);
 
-    /// Picks this snapshot's models inside the view (drawn lit) and inside the light's box
-    /// (casting), and fills the instance buffer for the static ones.
-    void Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj);
+    /// Picks this snapshot's models inside the view (drawn lit) and those inside the light's
+    /// box whose shadow reaches the view (casting), and fills the instance buffer for the
+    /// static ones.
+    void Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
+                 const glm::vec3& toLight);
     void DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightViewProj);
     void DrawLit(const SceneSnapshot& scene, const ModelLighting& light);
     size_t DrawCalls() const;

@@ -141,6 +141,13 @@ bool Inside(const ClipPlanes& planes, const glm::mat4& model) {
     return SphereInside(planes, glm::vec3(model[3]), r);
 }
 
+// The same sphere's shadow, swept down the light to the ground, reaches into the view.
+bool CastsIntoView(const ClipPlanes& view, const glm::mat4& model) {
+    const float r =
+        0.5f * (glm::length(glm::vec3(model[0])) + glm::length(glm::vec3(model[1])) + glm::length(glm::vec3(model[2])));
+    return ShadowInside(view, glm::vec3(model[3]), r, kToLight);
+}
+
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -417,7 +424,7 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
             else
                 d.lit_[k].push_back({glm::length(glm::vec3(model[3]) - eye), static_cast<uint32_t>(i)});
         }
-        if (opaque && m.castsShadow && !floor && Inside(inLight, model))
+        if (opaque && m.castsShadow && !floor && Inside(inLight, model) && CastsIntoView(inView, model))
             d.casters_[k].push_back({0, static_cast<uint32_t>(i)});
     }
     const auto byKey = [](const Impl::Entry& a, const Impl::Entry& b) { return a.key < b.key; };
@@ -448,7 +455,7 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.gpu.data());
     if (d.library) d.modelDraw.Upload(*d.library);
-    d.modelDraw.Prepare(scene, viewProj, lightViewProj);
+    d.modelDraw.Prepare(scene, viewProj, lightViewProj, kToLight);
     d.lastDrawn += d.modelDraw.Drawn();
     d.lastCast += d.modelDraw.Cast();
 

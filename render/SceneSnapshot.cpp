@@ -81,6 +81,18 @@ glm::mat4 CarriedPlace(const glm::mat4& base, const ModelData& model) {
     return glm::translate(m, -centre);
 }
 
+// Low things (an item on a shelf, a note, a tuft, a bed, a young plant, a pad) throw a shadow
+// a few pixels long, mostly onto what they stand on, at a few hundred triangles each; on a
+// software renderer triangles are what the shadow pass costs. What a character carries still
+// casts: its stack's shadow shows where it is.
+bool CastsWorthDrawing(const ModelData& model, const glm::mat4& place) {
+    const glm::vec3 size = model.boundsMax - model.boundsMin;
+    const glm::vec3 scale(glm::length(glm::vec3(place[0])), glm::length(glm::vec3(place[1])),
+                          glm::length(glm::vec3(place[2])));
+    const glm::vec3 placed = size * scale;
+    return placed.y >= 0.8f;
+}
+
 }  // namespace
 
 SceneView ResolveView(engine::World& world) {
@@ -351,7 +363,7 @@ void SceneCollector::AddModel(const engine::MeshRenderer& r, int modelIndex, con
     m.model = place;
     m.color = color;
     m.modelIndex = modelIndex;
-    m.castsShadow = r.castShadows;
+    m.castsShadow = r.castShadows && (walk.animator || CastsWorthDrawing(model, place));
     if (model.Skinned()) {
         SkinState& skin = skins_[KeyOf(r)];
         skin.seen = stamp_;

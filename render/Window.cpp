@@ -572,6 +572,12 @@ bool Window::LoadModels(const std::string& dir, const std::set<std::string>& nam
     return true;
 }
 
+void Window::SetDrawModels(bool on) {
+    Impl& d = *impl_;
+    d.collector.SetModels(on ? &d.models : nullptr);
+    d.scene.SetModels(on ? &d.models : nullptr);
+}
+
 void Window::Draw(engine::World& world) {
     Impl& d = *impl_;
     if (!d.window) return;

@@ -82,6 +82,9 @@ public:
     /// Loads the named models from dir (content/models) for drawing, each once; false with
     /// one line in *error naming the file at the first missing or broken one.
     bool LoadModels(const std::string& dir, const std::set<std::string>& names, std::string* error);
+    /// Draws the loaded models (the default) or only the primitives beneath them, so a
+    /// benchmark can weigh the models' cost frame by frame under the same load.
+    void SetDrawModels(bool on);
 
     /// Draws the scene and its UI and shows the frame.
     void Draw(engine::World& world);

@@ -7,6 +7,9 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "bench/common/Targets.h"
 
 #include "engine/core/World.h"
 #include "engine/core/content/Content.h"
@@ -16,10 +19,13 @@ namespace renderbench {
 
 /// Opens a hidden window (drawing offscreen when there is no display), warms it up, then
 /// draws once per benchmark iteration with `step` run before each draw. Sets the counters
-/// of_16.7ms, offscreen, msaa and the renderer's name; returns of_16.7ms (a share of a
-/// 60 Hz frame), or a negative number when no window could be opened.
+/// of_16.7ms (the median frame's share of a 60 Hz frame: a loaded machine's stalls do not
+/// drag it), offscreen, msaa and the renderer's name; returns of_16.7ms, or a negative
+/// number when no window could be opened. With primitivesOf, each iteration also draws the
+/// same frame with primitives in place of the models (untimed for the benchmark) and sets
+/// *primitivesOf to that median, so the two compare under the same load.
 inline double TimeDraws(benchmark::State& state, engine::World& world, render::WindowOptions options,
-                        const std::function<void()>& step) {
+                        const std::function<void()>& step, double* primitivesOf = nullptr) {
     render::Window window;
     options.vsync = false;
     options.hidden = true;
@@ -50,18 +56,27 @@ inline double TimeDraws(benchmark::State& state, engine::World& world, render::W
     }
     window.Finish();
 
-    double seconds = 0;
-    for (auto _ : state) {
-        next();
+    std::vector<double> frames, plain;
+    const auto timed = [&] {
         const auto t0 = std::chrono::steady_clock::now();
         window.Draw(world);
         window.Finish();
-        const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        next();
+        const double dt = timed();
         state.SetIterationTime(dt);
-        seconds += dt;
+        frames.push_back(dt);
+        if (primitivesOf) {
+            window.SetDrawModels(false);
+            plain.push_back(timed());
+            window.SetDrawModels(true);
+        }
     }
     constexpr double kFrame = 1.0 / 60;
-    const double of = seconds / static_cast<double>(state.iterations()) / kFrame;
+    const double of = benchtargets::Median(frames) / kFrame;
+    if (primitivesOf) *primitivesOf = benchtargets::Median(plain) / kFrame;
     state.counters["of_16.7ms"] = of;
     state.counters["offscreen"] = offscreen ? 1 : 0;
     state.counters["msaa"] = window.MsaaSamples();

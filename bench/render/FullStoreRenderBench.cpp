@@ -1,8 +1,8 @@
 // Frame cost of drawing the shipped store at its fullest (every tile bought, the store at its
 // customer maximum, the merchant ship docked) in a 540 x 960 window, as BM_RenderFrame
 // measures the test scene: the scene pass, the UI pass and the present, waited for with
-// glFinish. The bot plays on between draws, a customer coming in whenever one has left, out
-// of the timing.
+// glFinish; the median frame, and beside it the same frames with primitives for models. The bot plays on between draws,
+// a customer coming in whenever one has left, out of the timing.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -28,12 +28,20 @@ void BM_RenderFullStore(benchmark::State& state) {
     render::WindowOptions options;
     options.width = 540;
     options.height = 960;
-    const double of = renderbench::TimeDraws(state, world, options, [&] {
-        bench::TopUpCustomers(world);
-        run.Step();
-    });
+    double primitives = 0;
+    const double of = renderbench::TimeDraws(
+        state, world, options,
+        [&] {
+            bench::TopUpCustomers(world);
+            run.Step();
+        },
+        &primitives);
     if (of < 0) return;
     benchtargets::Record("full store drawn at 540 x 960, of 16.7 ms", of, 0.5);
+    // The same frames drawn with primitives in place of the models, in between: the models'
+    // cost as a ratio that the machine's load mostly cancels out of.
+    state.counters["primitives_of_16.7ms"] = primitives;
+    state.counters["models_vs_primitives"] = primitives > 0 ? of / primitives : 0;
     state.counters["objects"] = static_cast<double>(world.ObjectCount());
 }
 
