@@ -14,27 +14,29 @@
 
 namespace app {
 
-Progress ReadProgress(engine::World& world) {
+Progress ReadProgress(const engine::World& world) {
     using farm::_01_Scripts::Characters::Player;
     using farm::_01_Scripts::Gameplay::Unlocker;
     Progress p;
     p.time = world.time();
-    if (auto* player = world.FindObjectOfType<Player>(true); player && player->playerMoney)
+    if (const auto* player = world.FindObjectOfType<Player>(true); player && player->playerMoney)
         p.money = player->playerMoney->Value;
     world.ForEachObject([&](engine::GameObject& o) {
         if (o.IsDestroying()) return;
-        if (auto* tile = o.GetComponent<Unlocker>()) {
+        if (const auto* tile = o.GetComponent<Unlocker>()) {
             ++p.tilesTotal;
             if (tile->IsUnlocked()) ++p.tilesUnlocked;
         }
     });
-    p.customersServed = world.Service<engine::Stats>().Get(farm::stats::kCustomersExited);
+    if (const auto* stats = world.FindService<engine::Stats>())
+        p.customersServed = stats->Get(farm::stats::kCustomersExited);
     // The bridge keeps the step to report next; before its set-up the saved counter tells.
     int next = 0;
-    if (auto* bridge = world.FindObjectOfType<farm::AnalyticsZorly>(true)) next = bridge->TutorialStepLevel();
+    if (const auto* bridge = world.FindObjectOfType<farm::AnalyticsZorly>(true)) next = bridge->TutorialStepLevel();
     if (next <= 0) {
-        auto& persistence = world.Service<engine::Persistence>();
-        next = persistence.IsOpen() ? persistence.db().GetInt(farm::AnalyticsZorly::kTutorialStepLevelKey, 1) : 1;
+        const auto* persistence = world.FindService<engine::Persistence>();
+        const engine::SaveDatabase* db = persistence ? persistence->OpenDb() : nullptr;
+        next = db ? db->GetInt(farm::AnalyticsZorly::kTutorialStepLevelKey, 1) : 1;
     }
     p.tutorialSteps = next > 0 ? next - 1 : 0;
     return p;

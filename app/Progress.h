@@ -19,7 +19,7 @@ struct Progress {
     static constexpr int kTutorialStepsTotal = 8;
 };
 
-Progress ReadProgress(engine::World& world);
+Progress ReadProgress(const engine::World& world);
 /// The line printed before the first progress line, saying what each field counts.
 const char* ProgressLegend();
 /// "t=30s money=42 tiles=2/13 served=3 tutorial=5/8"

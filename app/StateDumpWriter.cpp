@@ -13,7 +13,7 @@ namespace app {
 
 using engine::Json;
 
-Json BuildStateDump(engine::World& world, uint64_t seed) {
+Json BuildStateDump(const engine::World& world, uint64_t seed) {
     Json dump;
     dump["time"] = world.time();
     dump["frame"] = world.frameCount();
@@ -36,14 +36,15 @@ Json BuildStateDump(engine::World& world, uint64_t seed) {
         log.push_back(
             {{"level", e.level == engine::LogEntry::Level::Error ? "error" : "warning"}, {"message", e.message}});
     dump["log"] = std::move(log);
-    farm::UpdateStoreAccounts(world);
     Json stats = Json::object();
-    for (const auto& [name, value] : world.Service<engine::Stats>().All()) stats[name] = value;
+    if (const auto* counters = world.FindService<engine::Stats>())
+        for (const auto& [name, value] : counters->All()) stats[name] = value;
+    for (const auto& [name, value] : farm::ReadStoreAccounts(world)) stats[name] = value;
     dump["stats"] = std::move(stats);
     return dump;
 }
 
-bool WriteStateDump(engine::World& world, uint64_t seed, const std::string& path) {
+bool WriteStateDump(const engine::World& world, uint64_t seed, const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out << BuildStateDump(world, seed).dump(1) << "\n";

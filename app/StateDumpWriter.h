@@ -11,8 +11,8 @@
 
 namespace app {
 
-engine::Json BuildStateDump(engine::World& world, uint64_t seed);
+engine::Json BuildStateDump(const engine::World& world, uint64_t seed);
 /// Writes the dump; false when the file cannot be written.
-bool WriteStateDump(engine::World& world, uint64_t seed, const std::string& path);
+bool WriteStateDump(const engine::World& world, uint64_t seed, const std::string& path);
 
 }  // namespace app

@@ -8,21 +8,28 @@
 
 namespace farm {
 
-void UpdateStoreAccounts(engine::World& world) {
-    auto& stats = world.Service<engine::Stats>();
-    for (const char* key : kAccountKeys) stats.Declare(key);
+std::map<std::string, long long> ReadStoreAccounts(const engine::World& world) {
+    std::map<std::string, long long> accounts;
+    const auto* counters = world.FindService<engine::Stats>();
+    for (const char* key : kAccountKeys) accounts[key] = counters ? counters->Get(key) : 0;
     long long onPiles = 0, due = 0, items = 0;
     world.ForEachObject([&](engine::GameObject& o) {
         if (o.IsDestroying()) return;
-        if (auto* pile = o.GetComponent<_01_Scripts::Gameplay::MoneyStack>()) {
+        if (const auto* pile = o.GetComponent<_01_Scripts::Gameplay::MoneyStack>()) {
             onPiles += pile->MoneyOnPile();
             due += pile->PendingNotes();
         }
         if (o.GetComponent<_01_Scripts::Gameplay::Item>()) ++items;
     });
-    stats.Set(stats::kMoneyOnPiles, onPiles);
-    stats.Set(stats::kMoneyDue, due);
-    stats.Set(stats::kItemsInStore, items);
+    accounts[stats::kMoneyOnPiles] = onPiles;
+    accounts[stats::kMoneyDue] = due;
+    accounts[stats::kItemsInStore] = items;
+    return accounts;
+}
+
+void UpdateStoreAccounts(engine::World& world) {
+    auto& counters = world.Service<engine::Stats>();
+    for (const auto& [key, value] : ReadStoreAccounts(world)) counters.Set(key, value);
 }
 
 }  // namespace farm

@@ -7,6 +7,9 @@
 // are counted from the scene when asked.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "StatNames.h"
 
 namespace engine {
@@ -31,6 +34,9 @@ inline constexpr const char* kAccountKeys[] = {stats::kMoneyPaidByCustomers,
                                                stats::kItemsPaidToTiles,
                                                stats::kItemsCleared};
 
+/// Every account key with its value now: the counters as the stats keep them (0 before
+/// anything counted them) and the holdings counted from the scene.
+std::map<std::string, long long> ReadStoreAccounts(const engine::World& world);
 /// Declares every account key and counts the holdings into the stats now.
 void UpdateStoreAccounts(engine::World& world);
 

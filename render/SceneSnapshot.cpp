@@ -95,7 +95,7 @@ bool CastsWorthDrawing(const ModelData& model, const glm::mat4& place) {
 
 }  // namespace
 
-SceneView ResolveView(engine::World& world) {
+SceneView ResolveView(const engine::World& world) {
     SceneView view;
     const engine::Camera* cam = nullptr;
     auto* rig = world.FindObjectOfType<engine::PlayCamera>();
@@ -136,7 +136,7 @@ struct SceneCollector::Walk {
     uint32_t characterId = 0;
 };
 
-void SceneCollector::Collect(engine::World& world, SceneSnapshot& out) {
+void SceneCollector::Collect(const engine::World& world, SceneSnapshot& out) {
     out.view = ResolveView(world);
     out.meshes.clear();
     out.canvases.clear();

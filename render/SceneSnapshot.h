@@ -39,7 +39,7 @@ struct SceneView {
 
 /// The view of the world's active play camera, else its main camera, else a fixed
 /// three-quarter view of the origin.
-SceneView ResolveView(engine::World& world);
+SceneView ResolveView(const engine::World& world);
 
 /// One mesh to draw.
 struct MeshInstance {
@@ -100,7 +100,7 @@ struct SceneSnapshot {
 /// between frames.
 class SceneCollector {
 public:
-    void Collect(engine::World& world, SceneSnapshot& out);
+    void Collect(const engine::World& world, SceneSnapshot& out);
     /// Models to draw in place of primitives (null: primitives only). Kept, not owned.
     void SetModels(const class ModelLibrary* models) { models_ = models; }
     /// Presentation only: objects drawn scaled about their own origin this frame (a bought

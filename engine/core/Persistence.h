@@ -37,6 +37,8 @@ public:
     bool IsOpen() const { return db_ != nullptr; }
     /// The store; a run that never opened one gets a throwaway save in a temporary folder.
     SaveDatabase& db();
+    /// The store when one is open, else null (for readers that must not open one).
+    const SaveDatabase* OpenDb() const { return db_.get(); }
     /// Commits now (end of the run, window closing).
     void CommitNow();
 

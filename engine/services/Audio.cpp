@@ -129,9 +129,9 @@ int Audio::Count(const std::string& name) const {
     return s ? s->plays : 0;
 }
 
-nlohmann::json Audio::Counts() const {
+nlohmann::json Audio::CountsIn(const World& world) {
     nlohmann::json out = nlohmann::json::object();
-    for (DataAsset* a : world_.assets().All())
+    for (const DataAsset* a : world.assets().All())
         if (const auto* s = dynamic_cast<const Sound*>(a)) out[s->assetName()] = s->plays;
     return out;
 }

@@ -108,7 +108,9 @@ public:
     /// Starts counted so far, by sound name.
     int Count(const std::string& name) const;
     /// {name: starts} for every Sound asset of the world.
-    nlohmann::json Counts() const;
+    nlohmann::json Counts() const { return CountsIn(world_); }
+    /// The same for any world, with or without its audio service.
+    static nlohmann::json CountsIn(const World& world);
 
 private:
     void PushVolumes();

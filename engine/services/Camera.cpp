@@ -35,7 +35,7 @@ glm::mat4 ViewPose::ProjectionMatrix(float aspect, float nearPlane, float farPla
 
 // ---- Camera -----------------------------------------------------------------------------
 
-Camera* Camera::Main(World& world) {
+Camera* Camera::Main(const World& world) {
     Camera* first = nullptr;
     Camera* tagged = nullptr;
     world.ForEachObject([&](GameObject& o) {

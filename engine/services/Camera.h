@@ -35,7 +35,7 @@ public:
     glm::vec4 backgroundColor{0.45f, 0.65f, 0.85f, 1};
 
     /// The main camera: the first active one tagged "MainCamera", else the first active one.
-    static Camera* Main(World& world);
+    static Camera* Main(const World& world);
 
     ViewPose Pose() const;
     glm::vec3 WorldToScreenPoint(const glm::vec3& world, glm::vec2 screenSize) const;

@@ -34,7 +34,7 @@ const char* HapticPresetName(HapticPreset preset);
 /// Plays and counts haptic impulses. A world service.
 class Haptics {
 public:
-    explicit Haptics(World&) {}
+    explicit Haptics(const World&) {}
 
     /// Plays a preset at once; None plays nothing and is not counted.
     void Play(HapticPreset preset);

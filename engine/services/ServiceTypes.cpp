@@ -161,13 +161,13 @@ void RegisterServiceTypes() {
     AddDumpOnly<PlayCamera>("PlayCamera", "isBlending", [](const PlayCamera& c) { return Json(c.IsBlending()); });
 }
 
-Json DumpServices(World& world) {
+Json DumpServices(const World& world) {
     Json out = Json::object();
     // Looked up, not created: a dump must not start services (analytics would initialise).
     const Haptics* haptics = world.FindService<Haptics>();
     out["haptics"] = haptics ? haptics->Counts() : Haptics(world).Counts();
     const Audio* audio = world.FindService<Audio>();
-    out["sounds"] = audio ? audio->Counts() : Audio(world).Counts();
+    out["sounds"] = audio ? audio->Counts() : Audio::CountsIn(world);
     const Analytics* analytics = world.FindService<Analytics>();
     out["analytics"] = analytics ? Json(analytics->Reports()) : Json::array();
     const Notices* notices = world.FindService<Notices>();

@@ -26,6 +26,6 @@ void RegisterServiceTypes();
 
 /// {"haptics": {preset: count}, "sounds": {name: starts}, "analytics": [report, ...],
 /// "notices": [text, ...]} for the state dump.
-Json DumpServices(World& world);
+Json DumpServices(const World& world);
 
 }  // namespace engine
