@@ -297,12 +297,18 @@ def build_assets():
     a = []
     # Shared values. Money, capacities, upgrade levels and flags are saved; the customer
     # count and maximum start at 0 at every load; input is allowed after every load.
+    # What a save may bring back for each (savedMin, savedMax): money is never below 0, a
+    # level lies within its zone's table and a capacity between its first and top level's.
     a += [
-        {"name": "PlayerMoney", "type": "IntValue", "savable": True, "defaultValue": START_MONEY},
-        {"name": "CarryCapacity", "type": "IntValue", "savable": True, "defaultValue": CARRY_START},
-        {"name": "CarryLevel", "type": "IntValue", "savable": True, "defaultValue": 1},
-        {"name": "StockerCapacity", "type": "IntValue", "savable": True, "defaultValue": STOCKER_CARRY_START},
-        {"name": "StockerLevel", "type": "IntValue", "savable": True, "defaultValue": 1},
+        {"name": "PlayerMoney", "type": "IntValue", "savable": True, "defaultValue": START_MONEY, "savedMin": 0},
+        {"name": "CarryCapacity", "type": "IntValue", "savable": True, "defaultValue": CARRY_START,
+         "savedMin": CARRY_START, "savedMax": CARRY_START + CARRY_STEP * len(CARRY_PRICES)},
+        {"name": "CarryLevel", "type": "IntValue", "savable": True, "defaultValue": 1,
+         "savedMin": 1, "savedMax": len(CARRY_PRICES) + 1},
+        {"name": "StockerCapacity", "type": "IntValue", "savable": True, "defaultValue": STOCKER_CARRY_START,
+         "savedMin": STOCKER_CARRY_START, "savedMax": STOCKER_CARRY_START + STOCKER_CARRY_STEP * len(STOCKER_PRICES)},
+        {"name": "StockerLevel", "type": "IntValue", "savable": True, "defaultValue": 1,
+         "savedMin": 1, "savedMax": len(STOCKER_PRICES) + 1},
         # Customers keep one capacity that nothing changes: their task sets their free slots.
         {"name": "CustomerCapacity", "type": "IntValue", "defaultValue": 10},
         {"name": "CustomerAmountInStore", "type": "IntValue", "defaultValue": 0, "resetOnEnable": True},

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/core/SavedValues.h"
 #include "engine/core/content/Content.h"
 
 namespace engine {
@@ -99,24 +100,13 @@ void Persistence::BeforeWake(World& world) {
     for (const auto& a : marks->actives) {
         GameObject* o = a.object.Get();
         if (!o) continue;
-        if (store.HasSave(a.key)) o->SetActive(store.LoadBool(a.key, o->activeSelf()));
+        if (const SavedBool saved = RestoreBool(store, a.key, o->activeSelf()); saved.found) o->SetActive(saved.value);
         Remember(a.key, o->activeSelf() ? 1 : 0);
     }
     for (const auto& m : marks->members) {
         Component* c = m.component.Get();
         if (!c) continue;
-        if (store.HasSave(m.key)) {
-            LoadContext ctx;
-            ctx.world = &world;
-            ctx.file = "save";
-            ctx.objectPath = m.key;
-            const Json v = m.field->persist == FieldInfo::Persist::Bool ? Json(store.LoadBool(m.key, false))
-                                                                        : Json(store.LoadInt(m.key, 0));
-            if (m.field->load(m.owner->fromObject(c), v, ctx))
-                restored_.insert(m.key);
-            else
-                Log::Get().Warning(ctx.error);
-        }
+        if (RestoreMember(world, store, m)) restored_.insert(m.key);
         long long now = 0;
         if (ReadMark(m, now)) Remember(m.key, now);
     }

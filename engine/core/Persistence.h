@@ -1,7 +1,8 @@
 // Persistence: the world's save (settings store and save file, see SaveDatabase) and the
 // automatic persistence of what content marks: members of components and active states
-// of objects. Marked values are restored when a scene loads, before anything in it wakes,
-// and written when they change; every write of a frame is committed at its end.
+// of objects. Marked values are restored when a scene loads, before anything in it wakes
+// (checked first, see SavedValues), and written when they change; every write of a frame is
+// committed at its end.
 #pragma once
 
 #include <functional>

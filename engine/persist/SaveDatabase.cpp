@@ -345,6 +345,8 @@ struct SaveDatabase::Impl {
     // Kinds of the entries that came with the save and were not written since: a read of one
     // of them as another kind finds damage to repair.
     std::map<std::string, Kind, std::less<>> foundSettings, foundSave;
+    // Save-file entries removed at open as unusable, and what each held (for the restore's warnings).
+    std::map<std::string, std::string, std::less<>> removedSave;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -593,6 +595,10 @@ struct SaveDatabase::Impl {
             return rc;
         }
         if (count != "0") {
+            rc = NoteRemoved(kBad);
+            if (rc != SQLITE_OK) {
+                return rc;
+            }
             rc = Exec((std::string("BEGIN IMMEDIATE; DELETE FROM settings") + kBad + "; DELETE FROM save" + kBad +
                        "; COMMIT;")
                           .c_str());
@@ -622,6 +628,40 @@ struct SaveDatabase::Impl {
             }
         }
         return SQLITE_OK;
+    }
+
+    // Notes what each save-file entry about to be removed as unusable held.
+    int NoteRemoved(const char* where) {
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v2(
+            db, (std::string("SELECT key, kind, typeof(value), substr(quote(value), 1, 40) FROM save") + where).c_str(),
+            -1, &raw, nullptr);
+        Stmt st(raw);
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            const unsigned char* key = sqlite3_column_text(raw, 0);
+            const unsigned char* type = sqlite3_column_text(raw, 2);
+            const unsigned char* quoted = sqlite3_column_text(raw, 3);
+            if (!key) {
+                continue;
+            }
+            const int kind = sqlite3_column_int(raw, 1);
+            const std::string_view t = type ? reinterpret_cast<const char*>(type) : "";
+            const std::string q = quoted ? reinterpret_cast<const char*>(quoted) : "";
+            std::string what = t == "null"   ? "NULL"
+                               : t == "text" ? "text " + q
+                               : t == "blob" ? "binary data"
+                                             : "the number " + q;
+            if (kind < 1 || kind > 4) {
+                what = "an entry of unknown kind " + std::to_string(kind);
+            } else if (kind == static_cast<int>(Kind::Bool) && t == "integer") {
+                what = "the flag value " + q;
+            }
+            removedSave[reinterpret_cast<const char*>(key)] = std::move(what);
+        }
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
     // Plays a save that cannot be written from a copy in memory. Unusable when the file cannot
@@ -1184,6 +1224,57 @@ void SaveDatabase::SaveBool(std::string_view key, bool value) {
 }
 
 bool SaveDatabase::HasSave(std::string_view key) const { return impl_->FindSave(key).has_value(); }
+
+void SaveDatabase::RepairSave(std::string_view key, int value) {
+    auto r = impl_->removedSave.find(key);
+    if (r == impl_->removedSave.end()) {
+        ++impl_->repaired;
+    } else {
+        impl_->removedSave.erase(r);
+    }
+    SaveInt(key, value);
+}
+
+void SaveDatabase::RepairSaveBool(std::string_view key, bool value) {
+    auto r = impl_->removedSave.find(key);
+    if (r == impl_->removedSave.end()) {
+        ++impl_->repaired;
+    } else {
+        impl_->removedSave.erase(r);
+    }
+    SaveBool(key, value);
+}
+
+SaveDatabase::Stored SaveDatabase::InspectSave(std::string_view key) const {
+    Stored out;
+    std::optional<Value> v = impl_->FindSave(key);
+    if (!v) {
+        if (auto r = impl_->removedSave.find(key); r != impl_->removedSave.end()) {
+            out.kind = Stored::Kind::Removed;
+            out.what = r->second;
+        }
+        return out;
+    }
+    switch (v->kind) {
+        case Kind::Int:
+            out.kind = Stored::Kind::Int;
+            out.number = v->i;
+            break;
+        case Kind::Bool:
+            out.kind = Stored::Kind::Bool;
+            out.number = v->i;
+            break;
+        case Kind::Float:
+            out.kind = Stored::Kind::Other;
+            out.what = "a number with a fraction";
+            break;
+        case Kind::String:
+            out.kind = Stored::Kind::Other;
+            out.what = "text";
+            break;
+    }
+    return out;
+}
 
 bool SaveDatabase::EndFrame() {
     const bool ok = impl_->Commit(true);

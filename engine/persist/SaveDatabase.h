@@ -89,6 +89,18 @@ public:
     void SaveInt(std::string_view key, int value);
     void SaveBool(std::string_view key, bool value);
     bool HasSave(std::string_view key) const;
+    // A save-file entry as stored, for checking what a save brings back before it is used.
+    struct Stored {
+        // None: no entry. Removed: Open removed it as unusable. Other: a settings-only kind.
+        enum class Kind { None, Int, Bool, Other, Removed } kind = Kind::None;
+        std::int64_t number = 0;  // Int and Bool
+        std::string what;         // Other and Removed: what the entry held, for a warning
+    };
+    Stored InspectSave(std::string_view key) const;
+    // Writes the sound value of an entry its reader found damaged (another kind, a number out
+    // of range); counted by RepairedEntries() unless Open already counted it.
+    void RepairSave(std::string_view key, int value);
+    void RepairSaveBool(std::string_view key, bool value);
 
     // Commits everything written since the last commit in one transaction; does nothing when
     // nothing was written. Returns false when the commit failed (disk full, database held by

@@ -1,12 +1,20 @@
 #include "_01_Scripts/AnalyticsZorly.h"
 
+#include <limits>
+
 #include "engine/core/Persistence.h"
+#include "engine/core/SavedValues.h"
 #include "engine/core/World.h"
 #include "engine/services/Analytics.h"
 
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 
 namespace farm {
+
+namespace {
+// The counters count from 1.
+const engine::FieldRange kCounts = engine::FieldRange::AtLeast(1);
+}  // namespace
 
 void AnalyticsZorly::Awake() {
     if (onboardDone) world().assets().Use(onboardDone);
@@ -53,8 +61,8 @@ void AnalyticsZorly::OnInitialized() {
 void AnalyticsZorly::Setup() {
     if (_setupDone) return;
     engine::SaveDatabase& store = world().Service<engine::Persistence>().db();
-    _unlockLevel = store.GetInt(kUnlockLevelKey, 1);
-    _tutorialStepLevel = store.GetInt(kTutorialStepLevelKey, 1);
+    _unlockLevel = engine::RestoreSettingInt(store, kUnlockLevelKey, 1, kCounts);
+    _tutorialStepLevel = engine::RestoreSettingInt(store, kTutorialStepLevelKey, 1, kCounts);
     _setupDone = true;
 
     engine::Analytics& analytics = world().Service<engine::Analytics>();
@@ -67,8 +75,8 @@ int AnalyticsZorly::Advance(int& counter, const char* key) {
     engine::SaveDatabase& store = world().Service<engine::Persistence>().db();
     // Before set-up the copies are not loaded yet: count on from the stored number, so an
     // early unlock or step is neither lost nor overwrites the stored count with 1.
-    if (!_setupDone) counter = store.GetInt(key, 1);
-    ++counter;
+    if (!_setupDone) counter = engine::RestoreSettingInt(store, key, 1, kCounts);
+    if (counter < std::numeric_limits<int>::max()) ++counter;
     store.SetInt(key, counter);
     store.FlushSettings();
     return counter;

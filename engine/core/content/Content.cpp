@@ -115,6 +115,10 @@ void NameTakenByAnotherType(const std::string& name) {
     throw std::logic_error("content type name \"" + name + "\" is registered for two different types");
 }
 
+void NoSuchField(const std::string& type, const std::string& field) {
+    throw std::logic_error(type + " has no field \"" + field + "\" registered");
+}
+
 TypeInfo& Discarded() {
     static TypeInfo scratch;
     scratch = TypeInfo{};

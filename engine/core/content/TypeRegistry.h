@@ -155,6 +155,15 @@ struct FieldInfo {
     enum class Persist { No, Int, Bool } persist = Persist::No;
     /// For those: the member's address in an object (the save watches it every frame).
     std::function<const void*(const void* self)> address;
+    /// For a persisted member whose sound values depend on the rest of its component (a price
+    /// up to its tile's full price): the values a save may bring back, and the one used in
+    /// place of any other (unset: the nearest in range). Without it a saved value is held to
+    /// `range`. See Persistence.
+    struct SavedBound {
+        std::function<FieldRange(const void* self)> range;
+        std::function<long long(const void* self)> instead;
+    };
+    std::optional<SavedBound> saved;
 };
 
 /// One method that scene events may bind.
@@ -212,6 +221,11 @@ private:
     std::vector<const TypeInfo*> order_;
 };
 
+namespace detail {
+/// Throws std::logic_error: a registration names a field the type does not have.
+[[noreturn]] void NoSuchField(const std::string& type, const std::string& field);
+}  // namespace detail
+
 /// Fluent registration of one type's fields and methods.
 template <class T>
 class TypeBuilder {
@@ -243,6 +257,33 @@ public:
             return true;
         };
         AddField(std::move(f), member);
+        return *this;
+    }
+
+    /// What a save may bring back for the persisted int `name` (registered before), given the
+    /// component as content built it, and what replaces anything else (see FieldInfo::saved).
+    template <class RangeOf, class Instead>
+    TypeBuilder& Saved(const std::string& name, RangeOf rangeOf, Instead instead) {
+        for (FieldInfo& f : info_.fields) {
+            if (f.name != name) continue;
+            f.saved = FieldInfo::SavedBound{
+                [rangeOf](const void* self) { return rangeOf(*static_cast<const T*>(self)); },
+                [instead](const void* self) { return static_cast<long long>(instead(*static_cast<const T*>(self))); }};
+            return *this;
+        }
+        if (!info_.name.empty()) detail::NoSuchField(info_.name, name);
+        return *this;
+    }
+    /// The same, a value outside replaced by the nearest in range.
+    template <class RangeOf>
+    TypeBuilder& Saved(const std::string& name, RangeOf rangeOf) {
+        for (FieldInfo& f : info_.fields) {
+            if (f.name != name) continue;
+            f.saved = FieldInfo::SavedBound{
+                [rangeOf](const void* self) { return rangeOf(*static_cast<const T*>(self)); }, nullptr};
+            return *this;
+        }
+        if (!info_.name.empty()) detail::NoSuchField(info_.name, name);
         return *this;
     }
 
@@ -319,6 +360,7 @@ void NoteTypeName(std::type_index type, const std::string& name);
 [[noreturn]] void NameTakenByAnotherType(const std::string& name);
 /// A throwaway record for a repeated registration to write into.
 TypeInfo& Discarded();
+
 }  // namespace detail
 
 /// Registers T under a content name (a component, a data asset, or a plain record).

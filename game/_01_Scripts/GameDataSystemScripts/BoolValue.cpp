@@ -1,6 +1,7 @@
 #include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
 
 #include "engine/core/Persistence.h"
+#include "engine/core/SavedValues.h"
 #include "engine/core/World.h"
 
 namespace farm::_01_Scripts::GameDataSystemScripts {
@@ -15,7 +16,8 @@ void BoolValue::ResetMyData() { Value = defaultValue; }
 
 void BoolValue::OnEnable() {
     Name = assetName();
-    Value = savable ? world().Service<engine::Persistence>().db().LoadBool(Name, defaultValue) : defaultValue;
+    Value = savable ? engine::RestoreBool(world().Service<engine::Persistence>().db(), Name, defaultValue).value
+                    : defaultValue;
     if (resetOnEnable) world().OnSceneLoaded.Add(this, &BoolValue::ResetAfterSceneLoad);
 }
 

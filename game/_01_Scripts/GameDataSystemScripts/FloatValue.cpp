@@ -3,6 +3,7 @@
 #include "_01_Scripts/GameDataSystemScripts/FloatBasic.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
+#include "engine/core/SavedValues.h"
 #include "engine/core/World.h"
 
 namespace farm::_01_Scripts::GameDataSystemScripts {
@@ -45,7 +46,8 @@ void FloatValue::ResetMyData() { Value = defaultValue; }
 
 void FloatValue::OnEnable() {
     Name = assetName();
-    Value = savable ? world().Service<engine::Persistence>().db().GetFloat(Name, defaultValue) : defaultValue;
+    Value = savable ? engine::RestoreSettingFloat(world().Service<engine::Persistence>().db(), Name, defaultValue)
+                    : defaultValue;
     if (resetOnEnable) world().OnSceneLoaded.Add(this, &FloatValue::ResetAfterSceneLoad);
 }
 

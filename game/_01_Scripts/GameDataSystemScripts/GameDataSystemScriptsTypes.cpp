@@ -56,6 +56,8 @@ void RegisterValues() {
         .Field("defaultValue", &IntValue::defaultValue)
         .Field("resetOnEnable", &IntValue::resetOnEnable)
         .Field("useEditorHelp", &IntValue::useEditorHelp)
+        .Field("savedMin", &IntValue::savedMin)
+        .Field("savedMax", &IntValue::savedMax)
         .Method("SetMyValue", &IntValue::SetMyValue)
         .Method("AutoIncreaseByOne", &IntValue::AutoIncreaseByOne)
         .Method("AddAmount", &IntValue::AddAmount)

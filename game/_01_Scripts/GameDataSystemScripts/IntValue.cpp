@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/Persistence.h"
+#include "engine/core/SavedValues.h"
 #include "engine/core/World.h"
 
 namespace farm::_01_Scripts::GameDataSystemScripts {
@@ -30,7 +31,16 @@ void IntValue::ResetMyData() { SetMyValue(defaultValue); }
 
 void IntValue::OnEnable() {
     Name = assetName();
-    Value = savable ? world().Service<engine::Persistence>().db().LoadInt(Name, defaultValue) : defaultValue;
+    Value = defaultValue;
+    if (savable) {
+        engine::FieldRange range;
+        if (savedMin > std::numeric_limits<int>::min()) range.min = savedMin;
+        if (savedMax < std::numeric_limits<int>::max()) range.max = savedMax;
+        // A value with nothing saved starts in range too, whatever its default says.
+        const int fallback = static_cast<int>(engine::NearestInRange(range, defaultValue));
+        Value =
+            engine::RestoreInt(world().Service<engine::Persistence>().db(), Name, range, std::nullopt, fallback).value;
+    }
     // Assets outlive scenes, so this stays registered for the whole run.
     if (resetOnEnable) world().OnSceneLoaded.Add(this, &IntValue::ResetAfterSceneLoad);
 }

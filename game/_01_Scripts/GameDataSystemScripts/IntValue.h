@@ -1,6 +1,7 @@
 // A shared integer (money, capacity, counts, levels) that several components reference.
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "engine/base/Event.h"
@@ -19,6 +20,10 @@ public:
     int defaultValue = 0;
     bool resetOnEnable = false;
     bool useEditorHelp = false;
+    /// The values a save may bring back for it (money never below 0, a level within its
+    /// zone's levels); any other is damage and the nearest of them is used.
+    int savedMin = std::numeric_limits<int>::min();
+    int savedMax = std::numeric_limits<int>::max();
 
     int MyValue() const { return Value; }
     /// Sets Value, raises MyValueChanged (even when unchanged) and saves when savable.

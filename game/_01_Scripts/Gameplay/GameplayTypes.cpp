@@ -127,7 +127,10 @@ void RegisterGameplayTypes() {
         .Field("_nextPlacingIndex", &PlacingZone::_nextPlacingIndex)
         .Method("TriggerEntered", &PlacingZone::TriggerEntered)
         .Method("TriggerExited", &PlacingZone::TriggerExited)
-        .Method("RemoveAssignedItemTaker", &PlacingZone::RemoveAssignedItemTaker);
+        .Method("RemoveAssignedItemTaker", &PlacingZone::RemoveAssignedItemTaker)
+        // A save from a bigger shelf, or a damaged one, keeps what fits.
+        .Saved("OccupiedSlots",
+               [](const PlacingZone& z) { return engine::FieldRange::Between(0, SlotGrid::SlotCount(z)); });
 
     engine::Register<Trashcan>("Trashcan")
         .Field("compostUsed", &Trashcan::compostUsed)

@@ -1,6 +1,8 @@
 // Content registration of the unlock tiles, upgrade zones and SpawnOnce.
 #include "GameTypes.h"
 
+#include <algorithm>
+
 #include "engine/core/content/TypeRegistry.h"
 
 #include "engine/services/TextLabel.h"
@@ -21,6 +23,11 @@
 ENGINE_RECORD(farm::_01_Scripts::Gameplay::UpgradeZone::UpgradeEventPerLevel);
 
 namespace farm {
+
+namespace {
+// A price still to pay: none of it up to all of it.
+engine::FieldRange WholePrice(int price) { return engine::FieldRange::Between(0, std::max(0, price)); }
+}  // namespace
 
 void RegisterUnlockTypes() {
     using namespace farm::_01_Scripts::Gameplay;
@@ -44,7 +51,11 @@ void RegisterUnlockTypes() {
         .Field("_currentUnlocker", &GroundUnlockerMoney::_currentUnlocker)
         .Field("_isUnlockerGivingMoney", &GroundUnlockerMoney::_isUnlockerGivingMoney)
         .Method("TriggerEntered", &GroundUnlockerMoney::TriggerEntered)
-        .Method("TriggerExited", &GroundUnlockerMoney::TriggerExited);
+        .Method("TriggerExited", &GroundUnlockerMoney::TriggerExited)
+        // A damaged save owes the whole price: never a tile on credit.
+        .Saved(
+            "currentPrice", [](const GroundUnlockerMoney& t) { return WholePrice(t.objUnlockPrice); },
+            [](const GroundUnlockerMoney& t) { return t.objUnlockPrice; });
 
     engine::Register<GroundUnlockerItem>("GroundUnlockerItem")
         .Base<Unlocker>()
@@ -62,7 +73,10 @@ void RegisterUnlockTypes() {
         .Field("isItemGiverInRange", &GroundUnlockerItem::isItemGiverInRange)
         .Field("_currentItemGiver", &GroundUnlockerItem::_currentItemGiver)
         .Method("TriggerEntered", &GroundUnlockerItem::TriggerEntered)
-        .Method("TriggerExited", &GroundUnlockerItem::TriggerExited);
+        .Method("TriggerExited", &GroundUnlockerItem::TriggerExited)
+        .Saved(
+            "currentPrice", [](const GroundUnlockerItem& t) { return WholePrice(t.objUnlockPrice); },
+            [](const GroundUnlockerItem& t) { return t.objUnlockPrice; });
 
     engine::Register<UpgradeZone::UpgradeEventPerLevel>("UpgradeEventPerLevel")
         .Field("forLevel", &UpgradeZone::UpgradeEventPerLevel::forLevel)
@@ -87,7 +101,11 @@ void RegisterUnlockTypes() {
         .Field("_isUnlockerGivingMoney", &UpgradeZone::_isUnlockerGivingMoney)
         .Field("isUpgradedFully", &UpgradeZone::_isUpgradedFully)
         .Method("TriggerEntered", &UpgradeZone::TriggerEntered)
-        .Method("TriggerExited", &UpgradeZone::TriggerExited);
+        .Method("TriggerExited", &UpgradeZone::TriggerExited)
+        // What is left of the current level's price (its level restored first, as a shared value).
+        .Saved(
+            "currentPrice", [](const UpgradeZone& z) { return WholePrice(z.PriceOfLevel()); },
+            [](const UpgradeZone& z) { return z.PriceOfLevel(); });
 
     engine::Register<SpawnOnce>("SpawnOnce")
         .Field("whatToSpawn", &SpawnOnce::whatToSpawn)

@@ -25,6 +25,13 @@ void UpgradeZone::UpgradeEventPerLevel::Upgrade() {
 
 int UpgradeZone::Level() const { return myUpgradeLevel ? myUpgradeLevel->Value : 1; }
 
+int UpgradeZone::PriceOfLevel() const {
+    if (upgradeEventsPerLevel.empty() || upgradeEventsPerLevel.back().forLevel == Level()) return 0;
+    const int index = Level() - 1;
+    if (index < 0 || index >= static_cast<int>(upgradeEventsPerLevel.size())) return 0;
+    return upgradeEventsPerLevel[static_cast<size_t>(index)].priceForLevel;
+}
+
 void UpgradeZone::OnEnable() { CheckFullyUpgraded(); }
 
 void UpgradeZone::Start() {
@@ -77,7 +84,8 @@ void UpgradeZone::TakePriceOfLevel(int level) {
 
 void UpgradeZone::WriteTexts() {
     if (engine::TextLabel* label = priceTxt.Get()) label->SetText(std::to_string(_currentDisplayPrice));
-    if (engine::TextLabel* label = upgradeLevelTxt.Get()) label->SetText(upgradeText + std::to_string(Level() + 1));
+    if (engine::TextLabel* label = upgradeLevelTxt.Get())
+        label->SetText(upgradeText + std::to_string(static_cast<long long>(Level()) + 1));
 }
 
 void UpgradeZone::TriggerEntered(engine::Transform* other) {

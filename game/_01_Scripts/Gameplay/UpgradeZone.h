@@ -70,6 +70,8 @@ public:
 
     /// Units of the current level still to be taken (persisted).
     int CurrentPrice() const { return currentPrice; }
+    /// The full price of the level now being bought (0 at the top or past the table).
+    int PriceOfLevel() const;
     /// Units still to land (shown in priceTxt).
     int CurrentDisplayPrice() const { return _currentDisplayPrice; }
     /// The pause between payments now, seconds.
