@@ -55,6 +55,8 @@ const ShippedContent& Shipped() {
     return content;
 }
 
+const char* ContentFolder() { return FARM_CONTENT; }
+
 void PrepareWorld(engine::World& world) {
     farm::RegisterGameTypes();
     world.Service<engine::NavService>();

@@ -20,6 +20,9 @@ struct ShippedContent {
 };
 const ShippedContent& Shipped();
 
+/// The shipped content folder.
+const char* ContentFolder();
+
 /// A world with the services a scene load needs and the game's types registered.
 void PrepareWorld(engine::World& world);
 
