@@ -19,19 +19,20 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target fuzz_content fuzz_script fuzz_options fuzz_wav >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target fuzz_content fuzz_script fuzz_options fuzz_wav fuzz_save fuzz_model >/dev/null
 
 work=build/fuzz/corpus
-mkdir -p "$work"/{content,script,options,wav}
+mkdir -p "$work"/{content,script,options,wav,save,model}
 # The shipped files as seeds, each behind the byte that picks its slot.
 for f in content/scenes/*.json; do [ "$(basename "$f")" = index.json ] || { printf '\x00'; cat "$f"; } > "$work/content/shipped-scene-$(basename "$f")"; done
 for f in content/assets/*.json; do { printf '\x01'; cat "$f"; } > "$work/content/shipped-assets-$(basename "$f")"; done
 for f in content/templates/*.json; do { printf '\x02'; cat "$f"; } > "$work/content/shipped-templates-$(basename "$f")"; done
 
 cp content/audio/*.wav "$work/wav/"
+cp content/models/*.glb "$work/model/"
 
 status=0
-for t in content script options wav; do
+for t in content script options wav save model; do
   log=build/fuzz/$t.log
   mkdir -p "fuzz/crashes/$t" build/fuzz/artifacts/$t
   set +e
