@@ -195,6 +195,7 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
         return false;
     };
     constexpr float kUnderStickAlpha = 0.25f;
+    constexpr float kMinWorldLabel = 0.017f;  // of the picture's height: ~16 px at 960
     // World labels near the edge are pulled inside it rather than cut.
     const HudRect inner{lo + glm::vec2(4), hi - glm::vec2(4)};
     // ... and off the screen's panels (the money) and the settings button, which they would
@@ -278,6 +279,9 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
                 // Screen canvases: pixels; world canvases: a hundredth of a metre per unit.
                 const float perUnit = g.screenSpace ? 1.0f : 0.01f;
                 float size = item.label->fontSize * perUnit * std::abs(scale.y) * unit;
+                // The play camera sees ~18 m across, so a hint sized in metres would shrink to a few
+                // pixels; no world label is drawn smaller than a phone can read.
+                if (!g.screenSpace && size > 0) size = std::max(size, kMinWorldLabel * frame.box.size.y);
                 if (at.x < lo.x - 4 * size || at.x > hi.x + 4 * size || at.y < lo.y - size || at.y > hi.y + size)
                     continue;
                 if (g.screenSpace) size *= TrackNumber(item.key, item.label->text, at, size, false);
