@@ -35,6 +35,7 @@ void Transform::Refresh() const {
         worldPosition_ = localPosition_;
     }
     dirty_ = false;
+    ++worldVersion_;
 }
 
 static glm::vec3 SafeDivide(const glm::vec3& v, const glm::vec3& s) {

@@ -5,6 +5,7 @@
 // children) lives here; who owns the objects is the scene's business.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -48,6 +49,11 @@ public:
     const glm::quat& rotation() const {
         Refresh();
         return worldRotation_;
+    }
+    /// Changes whenever the world values may have changed (a cache keyed by it is current).
+    uint32_t worldVersion() const {
+        Refresh();
+        return worldVersion_;
     }
     /// World scale as the product of the scales above (no skew).
     const glm::vec3& lossyScale() const {
@@ -114,6 +120,7 @@ private:
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable glm::vec3 worldScale_{1};
     mutable bool dirty_ = true;
+    mutable uint32_t worldVersion_ = 0;
 };
 
 }  // namespace engine

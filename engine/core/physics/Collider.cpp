@@ -68,7 +68,12 @@ void PhysicsService::Enable(Collider* c) {
     } else {
         physics_.SetEnabled(c->handle_, true);
     }
+    Place(c);
+}
+
+void PhysicsService::Place(Collider* c) {
     const Transform& t = c->transform();
+    c->placed_ = t.worldVersion();
     physics_.SetTransform(c->handle_, t.position(), t.rotation(), t.lossyScale());
 }
 
@@ -83,9 +88,11 @@ void PhysicsService::Sync(Collider* c) {
         physics_.Remove(c->handle_);
         c->handle_ = physics_.Add(d);
         c->described_ = d;
+        Place(c);
+        return;
     }
-    const Transform& t = c->transform();
-    physics_.SetTransform(c->handle_, t.position(), t.rotation(), t.lossyScale());
+    // Most colliders stand still: their transform has not changed since the world got it.
+    if (c->transform().worldVersion() != c->placed_) Place(c);
 }
 
 void PhysicsService::Disable(Collider* c) {

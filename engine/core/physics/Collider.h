@@ -31,6 +31,7 @@ private:
     friend class PhysicsService;
     ColliderHandle handle_{};
     ColliderDesc described_{};  // what the world holds, to notice changed fields
+    uint32_t placed_ = 0;       // the transform's worldVersion the world last got
     bool registered_ = false;
 };
 
@@ -78,6 +79,7 @@ private:
     void Disable(Collider* c);
     void Remove(Collider* c);
     void Sync(Collider* c);
+    void Place(Collider* c);
 
     World& world_;
     PhysicsWorld physics_;

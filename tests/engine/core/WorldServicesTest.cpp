@@ -143,3 +143,27 @@ TEST(Navigation, AgentWalksAroundAnObstacleAndArrives) {
     const glm::vec3 clamped = w.Service<NavService>().MoveAlongSurface({-3, 0, 0}, {3, 0, 0});
     EXPECT_LT(clamped.x, -0.5f);  // the wall stops the player
 }
+
+TEST(Triggers, AColliderFollowsWhatMovesItAndFieldsSetByCode) {
+    PhysicsScene s;
+    // The walker rides on a cart: only the cart's transform is ever set.
+    GameObject* cart = s.world.CreateObject("Cart");
+    cart->transform().SetPosition({-5, 0, 0});
+    s.walker->SetParent(cart, false);
+    s.walker->transform().SetLocalPosition({0, 0, 0});
+    s.world.Frame(0.02);
+    cart->transform().SetPosition({0, 0, 0});
+    s.world.Frame(0.02);
+    EXPECT_EQ(s.log->events, (std::vector<std::string>{"+Walker"}));
+    cart->transform().SetPosition({-5, 0, 0});
+    s.world.Frame(0.02);
+    EXPECT_EQ(s.log->events, (std::vector<std::string>{"+Walker", "-Walker"}));
+    // Standing still, out of reach, until code grows the capsule over the zone.
+    s.world.Frame(0.02);
+    EXPECT_EQ(s.log->events.size(), 2u);
+    auto* capsule = s.walker->GetComponent<CapsuleCollider>();
+    capsule->radius = 4.5f;
+    capsule->height = 9.0f;
+    s.world.Frame(0.02);
+    EXPECT_EQ(s.log->events, (std::vector<std::string>{"+Walker", "-Walker", "+Walker"}));
+}
