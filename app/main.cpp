@@ -158,6 +158,14 @@ int main(int argc, char** argv) {
     }
     const std::string& saveDir = start.saveDir;
 
+    // The UI's sprite styles are content too, checked on every run, window or not.
+    render::SpriteTable sprites;
+    if (!sprites.LoadFile((std::filesystem::path(start.contentDir) / "ui" / "sprites.json").string(), &error)) {
+        std::fprintf(stderr, "farmstore: %s\n", error.c_str());
+        return 2;
+    }
+    window.SetSprites(std::move(sprites));
+
     // Models are drawing only: a window run loads every one content names now (a missing
     // one is a content error); headless runs never read them.
     const std::string modelDir = (std::filesystem::path(start.contentDir) / "models").string();

@@ -1,25 +1,19 @@
 // Sprites: the UI has no image files; a UIImage's sprite name picks a shape drawn in code.
 //
-// Names are split into words (camelCase, digits, '_', '-', ' ', '/', '.') and matched
-// case-insensitively, first rule first, so a name with a holder's word and an item's word
-// ("MoneyPanel", "TomatoBubble") is the holder:
-//   handle, knob, thumb ............ joystick handle (solid disc)
-//   joystick ....................... joystick background (translucent disc with a rim)
-//   ring, radial, progress, timer, loading ... ring, filled clockwise
-//   bar, slider .................... bar, filled left to right
-//   panel, bubble, bg, background, frame, box, button, square, rect, board, ""
-//                                    rounded panel
-//   circle, dot, round, disc ....... solid disc
-//   arrow, marker, pointer, hint ... bobbing arrow pointing down (tutorial markers)
-//   tomato / apple / carrot / corn / pumpkin / cabbage, lettuce ... item icons
-//   coin, money, cash, dollar ...... coin
-//   anything else .................. neutral rounded square with the name's initial
-// Bars and panels fill left to right; every other shape fills clockwise from the top.
+// Content declares the shape and fill of every sprite name it uses in ui/sprites.json:
+//   {"sprites": {"coin": {"shape": "coin", "fill": "radial"}, ...}}
+// shape is a SpriteShapeName ("panel", "joystickBase", ...), fill "radial" (clockwise from
+// the top) or "horizontal" (left to right). An image with no sprite name is a plain panel;
+// a name missing from the table is a neutral rounded square with the name's initial.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
+
+#include "engine/core/content/TypeRegistry.h"
 
 namespace render {
 
@@ -53,10 +47,26 @@ struct SpriteStyle {
     char initial = '?';
 };
 
-/// The style for a sprite name (see the table above).
-SpriteStyle ClassifySprite(std::string_view name);
-
-/// Stable name of a shape ("tomato", "joystickBase"), for tools and messages.
+/// Stable name of a shape ("tomato", "joystickBase"), for content, tools and messages.
 const char* SpriteShapeName(SpriteShape shape);
+
+/// The sprite styles content declares.
+class SpriteTable {
+public:
+    /// Reads a table; false with one line naming the file and the key on a bad entry.
+    bool Load(const engine::Json& j, const std::string& file, std::string* error);
+    /// Reads a table file (comments allowed).
+    bool LoadFile(const std::string& path, std::string* error);
+    /// Declares one name (tables built in code).
+    void Set(const std::string& name, SpriteShape shape, FillStyle fill);
+
+    /// The style of a name; a name not in the table is reported on stderr the first time.
+    SpriteStyle Style(std::string_view name) const;
+    bool Has(std::string_view name) const { return styles_.find(name) != styles_.end(); }
+
+private:
+    std::map<std::string, SpriteStyle, std::less<>> styles_;
+    mutable std::set<std::string, std::less<>> reported_;
+};
 
 }  // namespace render

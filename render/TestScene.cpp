@@ -207,4 +207,18 @@ TestScene BuildTestScene(engine::World& w, const TestSceneOptions& options) {
     return s;
 }
 
+SpriteTable TestSceneSprites() {
+    SpriteTable t;
+    t.Set("PricePanel", SpriteShape::Panel, FillStyle::Horizontal);
+    t.Set("Bubble", SpriteShape::Panel, FillStyle::Horizontal);
+    t.Set("MoneyPanel", SpriteShape::Panel, FillStyle::Horizontal);
+    t.Set("TomatoIcon", SpriteShape::Tomato, FillStyle::Radial);
+    t.Set("ProgressRing", SpriteShape::Ring, FillStyle::Radial);
+    t.Set("CornIcon", SpriteShape::Corn, FillStyle::Radial);
+    t.Set("CoinIcon", SpriteShape::Coin, FillStyle::Radial);
+    t.Set("JoystickBackground", SpriteShape::JoystickBase, FillStyle::Radial);
+    t.Set("JoystickHandle", SpriteShape::JoystickHandle, FillStyle::Radial);
+    return t;
+}
+
 }  // namespace render

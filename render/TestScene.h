@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "render/Sprites.h"
 
 namespace engine {
 class World;
@@ -56,5 +57,7 @@ inline constexpr glm::vec4 kTestLandmarkColor{0.92f, 0.18f, 0.85f, 1};
 
 /// Builds the scene into world (which should be empty) and wakes it.
 TestScene BuildTestScene(engine::World& world, const TestSceneOptions& options = {});
+/// The styles of the sprite names the test scene uses.
+SpriteTable TestSceneSprites();
 
 }  // namespace render

@@ -85,16 +85,6 @@ void CentredText(ImDrawList* dl, ImFont* font, float size, glm::vec2 centre, ImU
     dl->AddText(font, size, ImVec2(centre.x - ts.x * 0.5f, centre.y - ts.y * 0.5f), col, text);
 }
 
-// Sprite name -> style, looked up once per name (names made up at run time cannot grow
-// the table without bound).
-const SpriteStyle& StyleOf(const std::string& sprite) {
-    static std::map<std::string, SpriteStyle> cache;
-    if (cache.size() > 4096) cache.clear();
-    auto it = cache.find(sprite);
-    if (it == cache.end()) it = cache.emplace(sprite, ClassifySprite(sprite)).first;
-    return it->second;
-}
-
 // Where an item of a canvas lands in the window, and how many points one of its units
 // (screen pixel, or metre at its depth) covers. False when it is behind the camera.
 bool Place(const UiFrame& f, const CanvasGroup& g, const UiItem& item, glm::vec2& at, float& unit) {
@@ -163,7 +153,7 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
         if (!g.screenSpace) continue;
         for (const UiItem& item : g.items) {
             if (!item.image) continue;
-            const SpriteShape shape = StyleOf(item.image->sprite).shape;
+            const SpriteShape shape = sprites_.Style(item.image->sprite).shape;
             if (shape == SpriteShape::JoystickBase && !hasBase) {
                 restBase = glm::vec2(item.position);
                 hasBase = true;
@@ -183,7 +173,7 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
     for (const CanvasGroup& g : frame.scene->canvases) {
         if (!g.screenSpace || !stick.visible) continue;
         for (const UiItem& item : g.items) {
-            if (!item.image || StyleOf(item.image->sprite).shape != SpriteShape::JoystickBase) continue;
+            if (!item.image || sprites_.Style(item.image->sprite).shape != SpriteShape::JoystickBase) continue;
             const glm::vec2 size = item.image->size * glm::abs(glm::vec2(item.scale)) * hud.pointScale;
             sticks.push_back(
                 {ScreenToWindow(stick.base, frame.box, frame.screenSize), 0.5f * std::max(size.x, size.y)});
@@ -206,7 +196,7 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
         for (const UiItem& item : g.items) {
             glm::vec2 at;
             float unit = 0;
-            if (!item.image || StyleOf(item.image->sprite).shape != SpriteShape::Panel ||
+            if (!item.image || sprites_.Style(item.image->sprite).shape != SpriteShape::Panel ||
                 !Place(frame, g, item, at, unit))
                 continue;
             const glm::vec2 half = 0.5f * item.image->size * glm::abs(glm::vec2(item.scale)) * unit;
@@ -263,7 +253,7 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
             at += shift;
             const glm::vec2 scale(item.scale);
             if (item.image) {
-                const SpriteShape shape = StyleOf(item.image->sprite).shape;
+                const SpriteShape shape = sprites_.Style(item.image->sprite).shape;
                 if (g.screenSpace && (shape == SpriteShape::JoystickBase || shape == SpriteShape::JoystickHandle)) {
                     if (!stick.visible) continue;
                     at = ScreenToWindow(shape == SpriteShape::JoystickBase ? stick.base : stick.handle, frame.box,
@@ -518,7 +508,7 @@ void UiRenderer::DrawLabel(ImDrawList* dl, const engine::TextLabel& label, glm::
 void UiRenderer::DrawImage(ImDrawList* dl, const engine::UIImage& image, glm::vec2 c, glm::vec2 size,
                            uint32_t key) const {
     if (size.x < 1 || size.y < 1) return;
-    const SpriteStyle& style = StyleOf(image.sprite);
+    const SpriteStyle& style = sprites_.Style(image.sprite);
     const float fill = std::isnan(image.fillAmount) ? 0.0f : std::clamp(image.fillAmount, 0.0f, 1.0f);
     const glm::vec4 tint = image.color;
     const glm::vec2 h = size * 0.5f;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -18,6 +19,7 @@
 #include "render/HudLayout.h"
 #include "render/PointerMapping.h"
 #include "render/SceneSnapshot.h"
+#include "render/Sprites.h"
 
 struct ImFont;
 struct ImDrawList;
@@ -81,6 +83,8 @@ public:
     UiActions DrawControls(const UiFrame& frame, const UiControls& controls);
     /// The live inspector; *open goes false when its window is closed.
     void DrawInspector(engine::World& world, bool* open);
+    /// The sprite styles content declares.
+    void SetSprites(SpriteTable sprites) { sprites_ = std::move(sprites); }
 
 private:
     struct Burst {
@@ -111,6 +115,7 @@ private:
 
     ImFont* uiFont_ = nullptr;
     ImFont* labelFont_ = nullptr;
+    SpriteTable sprites_;
     double time_ = 0;
     std::map<uint64_t, Burst> bursts_;
     uint64_t stamp_ = 0;

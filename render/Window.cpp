@@ -572,6 +572,8 @@ bool Window::LoadModels(const std::string& dir, const std::set<std::string>& nam
     return true;
 }
 
+void Window::SetSprites(SpriteTable sprites) { impl_->ui.SetSprites(std::move(sprites)); }
+
 void Window::SetDrawModels(bool on) {
     Impl& d = *impl_;
     d.collector.SetModels(on ? &d.models : nullptr);

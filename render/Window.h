@@ -19,6 +19,7 @@
 
 #include "engine/services/Audio.h"
 #include "render/HudLayout.h"
+#include "render/Sprites.h"
 
 namespace engine {
 class World;
@@ -85,6 +86,8 @@ public:
     /// Draws the loaded models (the default) or only the primitives beneath them, so a
     /// benchmark can weigh the models' cost frame by frame under the same load.
     void SetDrawModels(bool on);
+    /// How the UI draws each sprite name (content's sprite table).
+    void SetSprites(SpriteTable sprites);
 
     /// Draws the scene and its UI and shows the frame.
     void Draw(engine::World& world);

@@ -7,12 +7,14 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/common/Targets.h"
 
 #include "engine/core/World.h"
 #include "engine/core/content/Content.h"
+#include "render/TestScene.h"
 #include "render/Window.h"
 
 namespace renderbench {
@@ -40,6 +42,14 @@ inline double TimeDraws(benchmark::State& state, engine::World& world, render::W
             return -1;
         }
     }
+    // The content's sprite styles as the program loads them; the test scene's without content.
+    render::SpriteTable sprites = render::TestSceneSprites();
+    if (const auto* content = world.FindService<engine::Content>(); content && !content->Folder().empty())
+        if (!sprites.LoadFile(content->Folder() + "/ui/sprites.json", &error)) {
+            state.SkipWithError(error.c_str());
+            return -1;
+        }
+    window.SetSprites(std::move(sprites));
     // The models the world's content names, as a window run loads them at start.
     if (const auto* content = world.FindService<engine::Content>(); content && !content->Folder().empty())
         if (!window.LoadModels(content->Folder() + "/models", content->ModelNames(), &error)) {

@@ -1099,11 +1099,42 @@ def build_scene():
     return {"objects": objects}
 
 
+# How the UI draws each sprite name the content uses (there are no image files): a shape
+# the renderer knows and how a partly filled one shows its fill.
+SPRITES = {
+    "joystick_base": {"shape": "joystickBase", "fill": "radial"},
+    "joystick_knob": {"shape": "joystickHandle", "fill": "radial"},
+    "money_panel": {"shape": "panel", "fill": "horizontal"},
+    "coin": {"shape": "coin", "fill": "radial"},
+    "poison_bar": {"shape": "bar", "fill": "horizontal"},
+}
+# Each item kind's icon (a customer's wish, a tile's price) is named after the kind.
+SPRITES.update({kind.lower(): {"shape": kind.lower(), "fill": "radial"} for kind in KINDS})
+# Fields that hold a sprite name an image is given at run time.
+SPRITE_FIELDS = ("taskIcon", "itemIcon", "registerSprite")
+
+
+def sprite_names(tree):
+    """Every sprite name the built objects' images use."""
+    names = set()
+    if isinstance(tree, dict):
+        if tree.get("type") == "UIImage" and tree.get("sprite"):
+            names.add(tree["sprite"])
+        names |= {tree[f] for f in SPRITE_FIELDS if tree.get(f)}
+        for v in tree.values():
+            names |= sprite_names(v)
+    elif isinstance(tree, list):
+        for v in tree:
+            names |= sprite_names(v)
+    return names
+
+
 HEADER = {
     "assets": "// Shared values, event channels, item kinds, tasks, field kinds, materials and the tuning asset.\n"
               "// Written by content/tools/build_store.py; change the balance there.\n",
     "templates": "// Items, the money note and the customer. Written by content/tools/build_store.py.\n",
     "scene": "// The store. Written by content/tools/build_store.py from its layout and balance tables.\n",
+    "sprites": "// How the UI draws each sprite name. Written by content/tools/build_store.py.\n",
 }
 
 
@@ -1194,7 +1225,11 @@ def check_layout(scene):
 
 def main():
     scene = build_scene()
+    templates = build_templates()
+    assets = build_assets()
     problems = check_layout(scene)
+    problems += ["sprite \"%s\" is used but has no entry in SPRITES" % n
+                 for n in sorted(sprite_names([scene, templates, assets]) - SPRITES.keys())]
     if problems:
         for p in problems:
             print("build_store: " + p, file=sys.stderr)
@@ -1203,11 +1238,12 @@ def main():
         return
     # Another folder (the content check of the tests) gets the same files without touching ours.
     out = sys.argv[1] if len(sys.argv) > 1 else CONTENT
-    for sub in ("assets", "templates", "scenes"):
+    for sub in ("assets", "templates", "scenes", "ui"):
         os.makedirs(os.path.join(out, sub), exist_ok=True)
-    write(os.path.join(out, "assets", "store.json"), HEADER["assets"], build_assets())
-    write(os.path.join(out, "templates", "store.json"), HEADER["templates"], build_templates())
+    write(os.path.join(out, "assets", "store.json"), HEADER["assets"], assets)
+    write(os.path.join(out, "templates", "store.json"), HEADER["templates"], templates)
     write(os.path.join(out, "scenes", "Store.json"), HEADER["scene"], scene)
+    write(os.path.join(out, "ui", "sprites.json"), HEADER["sprites"], {"sprites": SPRITES})
 
 
 if __name__ == "__main__":

@@ -69,6 +69,12 @@ TEST(Program, BadInputGivesExitTwoAndOneClearLine) {
     t.File("content/scenes/index.json", R"({"scenes": ["S"]})");
     t.File("content/scenes/S.json",
            R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "size": "big"}]}]})");
+    // The shipped store with a sprite table that names a shape the UI does not have.
+    std::filesystem::create_directories(t / "sprites");
+    for (const char* sub : {"assets", "audio", "templates", "scenes"})
+        std::filesystem::create_directory_symlink(std::string(FARM_CONTENT) + "/" + sub,
+                                                  t / ("sprites/" + std::string(sub)));
+    t.File("sprites/ui/sprites.json", R"({"sprites": {"coin": {"shape": "coins", "fill": "radial"}}})");
     struct Case {
         std::string args;
         std::string expected;
@@ -98,6 +104,8 @@ TEST(Program, BadInputGivesExitTwoAndOneClearLine) {
         {"--headless --content " + (t / "content") + " --save-dir " + (t / "save"),
          "S.json: A: BoxCollider.size: expected [x, y, z], got a string"},
         {"--headless --content " + (t / "none") + " --save-dir " + (t / "save"), "no such content folder"},
+        {"--headless --seconds 1 --content " + (t / "sprites") + " --save-dir " + (t / "save"),
+         "sprites/ui/sprites.json: sprites.coin.shape: unknown shape \"coins\""},
     };
     for (const Case& c : cases) {
         const Result r = RunFarmstore(c.args);

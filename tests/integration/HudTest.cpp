@@ -21,9 +21,20 @@ using namespace integration;
 
 namespace {
 
+// The shipped content's sprite styles, as the program hands them to the window.
+const render::SpriteTable& Sprites() {
+    static const render::SpriteTable table = [] {
+        render::SpriteTable t;
+        std::string error;
+        EXPECT_TRUE(t.LoadFile(FARM_CONTENT "/ui/sprites.json", &error)) << error;
+        return t;
+    }();
+    return table;
+}
+
 bool IsJoystick(const render::UiItem& item) {
     if (!item.image) return false;
-    const render::SpriteShape s = render::ClassifySprite(item.image->sprite).shape;
+    const render::SpriteShape s = Sprites().Style(item.image->sprite).shape;
     return s == render::SpriteShape::JoystickBase || s == render::SpriteShape::JoystickHandle;
 }
 
@@ -99,7 +110,7 @@ TEST(Hud, TheJoystickIsDrawnOnlyWhileHeldAndCentredWhereThePressWas) {
         for (const render::CanvasGroup& g : snap.canvases)
             for (const render::UiItem& item : g.items)
                 if (IsJoystick(item)) {
-                    if (render::ClassifySprite(item.image->sprite).shape == render::SpriteShape::JoystickBase)
+                    if (Sprites().Style(item.image->sprite).shape == render::SpriteShape::JoystickBase)
                         base = glm::vec2(item.position);
                     else
                         handle = glm::vec2(item.position);

@@ -1,50 +1,95 @@
-// Sprite names to drawn shapes, and the primitive meshes' geometry.
+// The sprite table, and the primitive meshes' geometry.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include <string>
+
+#include "engine/core/content/Content.h"
 #include "render/Meshes.h"
 #include "render/Sprites.h"
 
 namespace {
 
+using render::FillStyle;
 using render::SpriteShape;
 
-TEST(Sprites, NamesPickShapesByWholeWords) {
-    struct Case {
-        const char* name;
-        SpriteShape shape;
-    };
-    const Case cases[] = {
-        {"TomatoIcon", SpriteShape::Tomato},
-        {"icon_apple", SpriteShape::Apple},
-        {"Carrots", SpriteShape::Carrot},
-        {"CornIcon", SpriteShape::Corn},
-        {"RoundCorner", SpriteShape::Disc},  // "corner" is not corn
-        {"pumpkin-2", SpriteShape::Pumpkin},
-        {"JoystickBackground", SpriteShape::JoystickBase},
-        {"JoystickHandle", SpriteShape::JoystickHandle},  // handle wins over joystick
-        {"Knob", SpriteShape::JoystickHandle},
-        {"ProgressRing", SpriteShape::Ring},
-        {"PoisonBar", SpriteShape::Bar},
-        {"UIPanel", SpriteShape::Panel},
-        {"TutorialArrow", SpriteShape::Arrow},
-        {"CoinIcon", SpriteShape::Coin},
-        {"MoneyPanel", SpriteShape::Panel},  // the holder, not what it holds
-        {"TomatoBubble", SpriteShape::Panel},
-        {"", SpriteShape::Panel},
-        {"Strawberry", SpriteShape::Unknown},
-    };
-    for (const Case& c : cases) EXPECT_EQ(render::ClassifySprite(c.name).shape, c.shape) << c.name;
+render::SpriteTable Parse(const std::string& text, std::string* error) {
+    engine::Json j;
+    render::SpriteTable t;
+    EXPECT_TRUE(engine::ParseJsonText(text, "sprites.json", j, error)) << *error;
+    error->clear();
+    EXPECT_EQ(t.Load(j, "sprites.json", error), error->empty());
+    return t;
 }
 
-TEST(Sprites, FillStyleAndInitials) {
-    EXPECT_EQ(render::ClassifySprite("PoisonBar").fill, render::FillStyle::Horizontal);
-    EXPECT_EQ(render::ClassifySprite("ProgressRing").fill, render::FillStyle::Radial);
-    EXPECT_EQ(render::ClassifySprite("TomatoIcon").fill, render::FillStyle::Radial);
-    EXPECT_EQ(render::ClassifySprite("strawberry").initial, 'S');
-    EXPECT_EQ(render::ClassifySprite("_9lives").initial, '9');
-    EXPECT_EQ(render::ClassifySprite("+++").initial, '?');
+TEST(Sprites, TheTableGivesEachNameItsShapeAndFill) {
+    std::string error;
+    const render::SpriteTable t = Parse(R"({"sprites": {
+        "money_panel": {"shape": "panel", "fill": "horizontal"},
+        "joystick_knob": {"shape": "joystickHandle", "fill": "radial"},
+        "odd": {"shape": "bar", "fill": "radial"}}})",
+                                        &error);
+    ASSERT_EQ(error, "");
+    // The table decides, not the words of the name.
+    EXPECT_EQ(t.Style("money_panel").shape, SpriteShape::Panel);
+    EXPECT_EQ(t.Style("money_panel").fill, FillStyle::Horizontal);
+    EXPECT_EQ(t.Style("joystick_knob").shape, SpriteShape::JoystickHandle);
+    EXPECT_EQ(t.Style("odd").shape, SpriteShape::Bar);
+    EXPECT_EQ(t.Style("odd").fill, FillStyle::Radial);
+    // No name is a plain panel; a name the table lacks is the neutral square with its initial.
+    EXPECT_EQ(t.Style("").shape, SpriteShape::Panel);
+    EXPECT_EQ(t.Style("").fill, FillStyle::Horizontal);
+    struct Missing {
+        const char* name;
+        char initial;
+    };
+    for (const Missing& m :
+         {Missing{"strawberry", 'S'}, Missing{"_9lives", '9'}, Missing{"+++", '?'}, Missing{"MoneyPanel", 'M'}}) {
+        EXPECT_EQ(t.Style(m.name).shape, SpriteShape::Unknown) << m.name;
+        EXPECT_EQ(t.Style(m.name).initial, m.initial) << m.name;
+    }
+}
+
+TEST(Sprites, ABadTableIsOneLineNamingFileAndKey) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"sprites": {"coin": {"shape": "coins", "fill": "radial"}}})",
+         "sprites.json: sprites.coin.shape: unknown shape \"coins\""},
+        {R"({"sprites": {"coin": {"shape": "unknown", "fill": "radial"}}})", "sprites.coin.shape: unknown shape"},
+        {R"({"sprites": {"coin": {"shape": 3, "fill": "radial"}}})", "sprites.coin.shape: expected a shape name"},
+        {R"({"sprites": {"coin": {"fill": "radial"}}})", "sprites.coin.shape: expected a shape name"},
+        {R"({"sprites": {"coin": {"shape": "coin", "fill": "up"}}})", "sprites.coin.fill: unknown fill \"up\""},
+        {R"({"sprites": {"coin": {"shape": "coin"}}})", "sprites.coin.fill: expected"},
+        {R"({"sprites": {"coin": {"shape": "coin", "fill": "radial", "size": 2}}})", "sprites.coin.size: unknown key"},
+        {R"({"sprites": {"coin": "coin"}})", "sprites.coin: expected {"},
+        {R"({"sprites": {"": {"shape": "coin", "fill": "radial"}}})", "sprites.: a sprite needs a name"},
+        {R"({"sprites": ["coin"]})", "sprites.json: sprites: expected {"},
+        {R"([])", "sprites.json: sprites: expected {"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        engine::Json j;
+        ASSERT_TRUE(engine::ParseJsonText(c.json, "sprites.json", j, &error)) << c.json;
+        render::SpriteTable t;
+        t.Set("kept", SpriteShape::Coin, FillStyle::Radial);
+        EXPECT_FALSE(t.Load(j, "sprites.json", &error)) << c.json;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " -> " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_TRUE(t.Has("kept")) << "a bad table leaves the old one";
+    }
+}
+
+TEST(Sprites, TheShippedTableLoadsAndNamesOnlyKnownShapes) {
+    render::SpriteTable t;
+    std::string error;
+    ASSERT_TRUE(t.LoadFile(FARM_CONTENT "/ui/sprites.json", &error)) << error;
+    EXPECT_EQ(t.Style("coin").shape, SpriteShape::Coin);
+    EXPECT_FALSE(t.LoadFile(FARM_CONTENT "/ui/none.json", &error));
+    EXPECT_NE(error.find("none.json"), std::string::npos) << error;
 }
 
 // Every closed mesh must face outward (or the renderer culls what should show) and hold

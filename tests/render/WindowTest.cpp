@@ -84,6 +84,7 @@ protected:
         if (!window->Open(o, &error))
             GTEST_SKIP() << "no display for window tests (" << error << "); run under xvfb-run";
         scene = render::BuildTestScene(world);
+        window->SetSprites(render::TestSceneSprites());
         dir = TempDir();
     }
     void TearDown() override {
