@@ -38,12 +38,13 @@ for t in content script options wav save model; do
   set +e
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "build/fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -max_len=400000 -timeout=20 -rss_limit_mb=4096 \
-    -artifact_prefix="build/fuzz/artifacts/$t/" "$work/$t" "fuzz/corpus/$t" >"$log" 2>&1
+    -artifact_prefix="build/fuzz/artifacts/$t/" "$work/$t" $([ -d "fuzz/corpus/$t" ] && echo "fuzz/corpus/$t") >"$log" 2>&1
   rc=$?
   set -e
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-  [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
+  [ -n "$execs" ] || execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
   found=$(find build/fuzz/artifacts/$t -type f | wc -l)
+  [ "$rc" -eq 0 ] || status=1  # a target that could not run is a failure too
   if [ "$found" -gt 0 ]; then
     cp build/fuzz/artifacts/$t/* "fuzz/crashes/$t/"
     status=1
