@@ -28,6 +28,20 @@ GLuint Compile(GLenum type, const char* src, const char* what, std::string* erro
 
 }  // namespace
 
+void PointInstances(unsigned buffer, size_t firstInstance, bool placeOnly) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const size_t base = firstInstance * sizeof(GpuInstance);
+    const auto stride = static_cast<GLsizei>(sizeof(GpuInstance));
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              BufferOffset(base + offsetof(GpuInstance, model) + i * 4 * sizeof(float)));
+    if (placeOnly) return;
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(base + offsetof(GpuInstance, color)));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                              BufferOffset(base + offsetof(GpuInstance, normal) + i * 3 * sizeof(float)));
+}
+
 unsigned LinkProgram(const char* vertexSource, const char* fragmentSource, const char* what, std::string* error) {
     const GLuint v = Compile(GL_VERTEX_SHADER, vertexSource, what, error);
     if (!v) return 0;

@@ -23,19 +23,12 @@ namespace render {
 
 namespace {
 
-// Attribute slots: 0 position, 1 normal, 2-5 instance model, 6 instance colour, 7-9 instance
-// normal matrix (as the primitives), 10 colour, 11 role, 12 joints, 13 weights.
-const char* const kStaticHead = R"(#version 330 core
+// Attribute slots: 0 position, 1 normal, 2-9 the instance's (kInstanceAttributes, as the
+// primitives), 10 colour, 11 role, 12 joints, 13 weights. After the #version line and, for
+// static models, kInstanceAttributes.
+const char* const kStaticHead = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec3 iNormal0;
-layout(location = 8) in vec3 iNormal1;
-layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 aColor;
 layout(location = 11) in float aRole;
 vec4 Place(vec3 p) { return mat4(iModel0, iModel1, iModel2, iModel3) * vec4(p, 1.0); }
@@ -44,7 +37,7 @@ vec4 BaseColor() { return iColor; }
 vec4 Tint(int role) { return aColor; }
 )";
 
-const char* const kSkinnedHead = R"(#version 330 core
+const char* const kSkinnedHead = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 10) in vec4 aColor;
@@ -101,12 +94,6 @@ void main() { gl_Position = uLightViewProj * Place(aPos); }
 const char* const kDepthFs = R"(#version 330 core
 void main() {}
 )";
-
-struct GpuInstance {
-    std::array<float, 16> model;
-    std::array<float, 4> color;
-    std::array<float, 9> normal;
-};
 
 // A corner as the shadow pass reads it: where it is and what moves it.
 struct DepthVertex {
@@ -186,7 +173,7 @@ struct ModelDraw::Impl {
         if (n == 0) return;
         const Gpu& g = models[k];
         glBindVertexArray(depth ? g.depthVao : g.vao);
-        PointInstances(firstInstance, depth);
+        PointInstances(instanceVbo, firstInstance, depth);
         glDrawElementsInstanced(GL_TRIANGLES, depth ? g.depthIndices : g.indices, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(n));
         ++drawCalls;
@@ -204,20 +191,6 @@ struct ModelDraw::Impl {
             if (g.depthVao) glDeleteVertexArrays(1, &g.depthVao);
         }
         models.clear();
-    }
-
-    void PointInstances(size_t firstInstance, bool placeOnly = false) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const size_t base = firstInstance * sizeof(GpuInstance);
-        const auto stride = static_cast<GLsizei>(sizeof(GpuInstance));
-        for (GLuint i = 0; i < 4; ++i)
-            glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
-                                  BufferOffset(base + offsetof(GpuInstance, model) + i * 4 * sizeof(float)));
-        if (placeOnly) return;
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(base + offsetof(GpuInstance, color)));
-        for (GLuint i = 0; i < 3; ++i)
-            glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride,
-                                  BufferOffset(base + offsetof(GpuInstance, normal) + i * 3 * sizeof(float)));
     }
 
     void SetSkinned(const Program& p, const SceneSnapshot& scene, const ModelInstance& m, bool lit) {
@@ -244,7 +217,8 @@ size_t ModelDraw::Cast() const { return impl_->cast; }
 
 bool ModelDraw::Init(const char* litFragment, std::string* error) {
     Impl& d = *impl_;
-    const std::string head[2] = {kStaticHead, kSkinnedHead};
+    const std::string version = "#version 330 core\n";
+    const std::string head[2] = {version + kInstanceAttributes + kStaticHead, version + kSkinnedHead};
     Program* lit[2] = {&d.staticLit, &d.skinnedLit};
     Program* depth[2] = {&d.staticDepth, &d.skinnedDepth};
     for (int i = 0; i < 2; ++i) {

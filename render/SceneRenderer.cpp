@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -41,17 +42,10 @@ constexpr glm::vec3 kGroundBounce{0.36f, 0.38f, 0.30f};
 // Lighting is worked out per vertex: each face has its own corners and normal (the flat,
 // low-poly look), so the fragment shader is left with one shadow lookup. On a software
 // renderer the fragments are what costs.
-const char* const kLitVs = R"(#version 330 core
+// After the #version line and kInstanceAttributes.
+const char* const kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec3 iNormal0;
-layout(location = 8) in vec3 iNormal1;
-layout(location = 9) in vec3 iNormal2;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uToLight;
@@ -93,12 +87,8 @@ void main() {
 }
 )";
 
-const char* const kDepthVs = R"(#version 330 core
+const char* const kDepthVs = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
 uniform mat4 uLightViewProj;
 void main() {
     gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
@@ -108,13 +98,6 @@ void main() {
 const char* const kDepthFs = R"(#version 330 core
 void main() {}
 )";
-
-// One instance as the shaders read it.
-struct GpuInstance {
-    std::array<float, 16> model;
-    std::array<float, 4> color;
-    std::array<float, 9> normal;  // inverse transpose of the model's 3 x 3
-};
 
 // Corners shared by the triangles of a mesh, and the triangles as indices into them.
 struct IndexedMesh {
@@ -181,25 +164,11 @@ struct SceneRenderer::Impl {
     ModelDraw modelDraw;
     const ModelLibrary* library = nullptr;
 
-    void PointInstances(GLuint vao, size_t firstInstance, bool withLighting) {
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const size_t base = firstInstance * sizeof(GpuInstance);
-        const auto stride = static_cast<GLsizei>(sizeof(GpuInstance));
-        for (GLuint i = 0; i < 4; ++i)
-            glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride,
-                                  BufferOffset(base + offsetof(GpuInstance, model) + i * 4 * sizeof(float)));
-        if (!withLighting) return;
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(base + offsetof(GpuInstance, color)));
-        for (GLuint i = 0; i < 3; ++i)
-            glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride,
-                                  BufferOffset(base + offsetof(GpuInstance, normal) + i * 3 * sizeof(float)));
-    }
-
     void DrawLit(MeshKind kind, size_t firstInstance, size_t n) {
         if (n == 0) return;
         const Mesh& m = meshes[static_cast<size_t>(kind)];
-        PointInstances(m.litVao, firstInstance, true);
+        glBindVertexArray(m.litVao);
+        PointInstances(instanceVbo, firstInstance, false);
         glDrawArraysInstanced(GL_TRIANGLES, 0, m.litVertices, static_cast<GLsizei>(n));
         ++drawCalls;
     }
@@ -207,7 +176,8 @@ struct SceneRenderer::Impl {
     void DrawDepth(MeshKind kind, size_t firstInstance, size_t n) {
         if (n == 0) return;
         const Mesh& m = meshes[static_cast<size_t>(kind)];
-        PointInstances(m.depthVao, firstInstance, false);
+        glBindVertexArray(m.depthVao);
+        PointInstances(instanceVbo, firstInstance, true);
         glDrawElementsInstanced(GL_TRIANGLES, m.depthIndices, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(n));
         ++drawCalls;
     }
@@ -227,9 +197,10 @@ void SceneRenderer::SetModels(const ModelLibrary* models) { impl_->library = mod
 
 bool SceneRenderer::Init(std::string* error) {
     Impl& d = *impl_;
-    d.lit = LinkProgram(kLitVs, kLitFs, "scene", error);
+    const std::string head = std::string("#version 330 core\n") + kInstanceAttributes;
+    d.lit = LinkProgram((head + kLitVs).c_str(), kLitFs, "scene", error);
     if (!d.lit) return false;
-    d.depth = LinkProgram(kDepthVs, kDepthFs, "scene", error);
+    d.depth = LinkProgram((head + kDepthVs).c_str(), kDepthFs, "scene", error);
     if (!d.depth) return false;
     d.litViewProj = glGetUniformLocation(d.lit, "uViewProj");
     d.litLightViewProj = glGetUniformLocation(d.lit, "uLightViewProj");
