@@ -185,7 +185,9 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
         return false;
     };
     constexpr float kUnderStickAlpha = 0.25f;
-    constexpr float kMinWorldLabel = 0.017f;  // of the picture's height: ~16 px at 960
+    const auto worldLabelSize = [&](const UiItem& item, float unit) {
+        return WorldLabelSize(item.label->fontSize, item.scale.y, unit, frame.box.size.y);
+    };
     // World labels near the edge are pulled inside it rather than cut.
     const HudRect inner{lo + glm::vec2(4), hi - glm::vec2(4)};
     // ... and off the screen's panels (the money) and the settings button, which they would
@@ -231,7 +233,7 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
                 glm::vec2 at;
                 float unit = 0;
                 if (!item.label || !Place(frame, g, item, at, unit)) continue;
-                const float size = item.label->fontSize * 0.01f * std::abs(item.scale.y) * unit;
+                const float size = worldLabelSize(item, unit);
                 if (!(size >= 4) || at.x < lo.x - 4 * size || at.x > hi.x + 4 * size || at.y < lo.y - size ||
                     at.y > hi.y + size)
                     continue;
@@ -267,11 +269,8 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
                 if (!g.screenSpace && underStick(at, 0.5f * reach)) FadeSince(dl, from, kUnderStickAlpha);
             } else if (item.label) {
                 // Screen canvases: pixels; world canvases: a hundredth of a metre per unit.
-                const float perUnit = g.screenSpace ? 1.0f : 0.01f;
-                float size = item.label->fontSize * perUnit * std::abs(scale.y) * unit;
-                // The play camera sees ~18 m across, so a hint sized in metres would shrink to a few
-                // pixels; no world label is drawn smaller than a phone can read.
-                if (!g.screenSpace && size > 0) size = std::max(size, kMinWorldLabel * frame.box.size.y);
+                float size =
+                    g.screenSpace ? item.label->fontSize * std::abs(scale.y) * unit : worldLabelSize(item, unit);
                 if (at.x < lo.x - 4 * size || at.x > hi.x + 4 * size || at.y < lo.y - size || at.y > hi.y + size)
                     continue;
                 if (g.screenSpace) size *= TrackNumber(item.key, item.label->text, at, size, false);

@@ -69,6 +69,14 @@ TEST(EdgeArrow, LabelsNearTheEdgeArePulledInsideAndLargerOnesCentred) {
     EXPECT_EQ(KeepInside({10, 10}, {300, 10}, area), glm::vec2(50, 10));  // wider than the area
 }
 
+// The size the edge pull measures is the size drawn: a small hint far off is raised to a readable
+// height, so measuring it at its metric size would leave the raised text cut at the edge.
+TEST(EdgeArrow, WorldLabelsAreNeverSmallerThanAPhoneCanRead) {
+    EXPECT_FLOAT_EQ(WorldLabelSize(36, 1, 30, 960), 0.017f * 960);  // 0.36 m at 30 points a metre
+    EXPECT_FLOAT_EQ(WorldLabelSize(100, -2, 60, 960), 120);         // large: its own size, mirrored
+    EXPECT_FLOAT_EQ(WorldLabelSize(0, 1, 30, 960), 0);              // nothing to draw
+}
+
 TEST(FloatingJoystick, HiddenAtRestAndCentredWhereThePointerWentDown) {
     const glm::vec2 rest{540, 420};
     EXPECT_FALSE(FloatJoystick(false, {100, 100}, rest, rest).visible);
