@@ -459,6 +459,9 @@ def surroundings():
     # A path from the store's door out to the south, and one along the north wall.
     path_x = (SPAWN_POINT[0] + EXIT_POINT[0]) / 2
     land("PathSouth", path_x - 2.5, path_x + 2.5, WORLD_SOUTH, -half_z, PATH, top=0.0, thick=0.1)
+    # ... and on inside the gate to the shop floor, wide enough for both doors, so customers
+    # come in and go out along a walk rather than out of a slab on the lawn.
+    land("PathIn", SPAWN_POINT[0] - 1.6, EXIT_POINT[0] + 1.9, -half_z, -14, PATH, top=0.012, thick=0.012)
     land("PathNorth", SEA_EDGE, WORLD_EAST, half_z + 1.5, half_z + 4, PATH, top=0.0, thick=0.1)
 
     # A fence along the south edge, open at the door, and hedges outside the east and south
