@@ -52,6 +52,10 @@ int RunAndPrint(int argc, char** argv) {
     std::fflush(stdout);
     for (const auto& [what, f] : Figures()) {
         const double m = Median(f.values);
+        if (f.limit == 0 && !f.atLeast) {  // nothing at all is the target: no ratio to give
+            std::printf("%s: %.4g (target 0)%s\n", what.c_str(), m, m == 0 ? ", met" : "  MISSED");
+            continue;
+        }
         const double ratio = f.atLeast ? f.limit / m : m / f.limit;
         std::printf("%s: %.4g (target %s %g), ratio %.3f%s\n", what.c_str(), m, f.atLeast ? ">=" : "<=", f.limit, ratio,
                     ratio <= 1 ? "" : "  MISSED");

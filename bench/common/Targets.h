@@ -14,7 +14,8 @@ double Median(std::vector<double> v);
 double Quantile(std::vector<double> v, double q);
 
 /// One repetition's figure. The benchmark recording it must run a fixed number of
-/// iterations, or the trial runs would count too. atLeast: the target is a floor.
+/// iterations, or the trial runs would count too. atLeast: the target is a floor. A limit
+/// of 0 (not a floor) asks for none at all: the line says met or missed.
 void Record(const std::string& what, double value, double limit, bool atLeast = false);
 
 /// Runs the benchmarks the command line asks for, then prints the target lines; the

@@ -16,11 +16,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Progress.h"
 #include "bench/common/FullStore.h"
 #include "bench/common/Targets.h"
+#include "bench/game/CountingAlloc.h"
+#include "bench/game/FrameStages.h"
 #include "engine/base/Log.h"
 #include "engine/core/World.h"
 
@@ -180,34 +183,36 @@ void BM_StartupInProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// One headless frame of the full store; the bot decides before each frame as in play, and a
-// customer comes in whenever one has left, both out of the timing. Every repetition starts
-// from a full store (playing on until the ship is back if it has left).
-void BM_FullStoreFrame(benchmark::State& state) {
+// Allocations of the frames measured: a steady frame (nobody coming, going or being built)
+// allocates nothing, so the median frame is expected to make none.
+struct FrameAllocations {
+    std::vector<double> perFrame;
+    void Reserve(size_t n) { perFrame.reserve(n); }
+    void Add(uint64_t n) { perFrame.push_back(static_cast<double>(n)); }
+    void Report(benchmark::State& state, const std::string& what) const {
+        double total = 0, zero = 0;
+        for (double n : perFrame) {
+            total += n;
+            zero += n == 0 ? 1 : 0;
+        }
+        const auto frames = static_cast<double>(perFrame.size());
+        state.counters["allocs_median"] = benchtargets::Median(perFrame);
+        state.counters["allocs_mean"] = frames > 0 ? total / frames : 0;
+        state.counters["no_alloc_pct"] = frames > 0 ? 100.0 * zero / frames : 0;
+        benchtargets::Record(what, benchtargets::Median(perFrame), 0);
+    }
+};
+
+// The full store as both frame benchmarks find it: full again, or null (the run skipped).
+bench::StoreRun* FullStoreOrSkip(benchmark::State& state) {
     std::string error;
     bench::StoreRun* full = bench::SharedFullStore::Full(&error);
-    if (!full) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    bench::StoreRun& run = *full;
-    engine::World& world = *run.world;
-    std::vector<double> frames;
-    frames.reserve(static_cast<size_t>(state.max_iterations));
-    long fullFrames = 0;
-    for (auto _ : state) {
-        bench::TopUpCustomers(world);
-        run.bot->Tick();
-        const auto t0 = std::chrono::steady_clock::now();
-        world.Frame(engine::World::kHeadlessFrame);
-        const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(dt);
-        frames.push_back(dt);
-        if (frames.size() % 60 == 0) fullFrames += bench::IsStoreFull(world) ? 60 : 0;  // once a game second
-    }
-    const double median = benchtargets::Median(frames) / kFrame, p99 = benchtargets::Quantile(frames, 0.99) / kFrame;
-    state.counters["median_of_16.7ms"] = median;
-    state.counters["p99_of_16.7ms"] = p99;
+    if (!full) state.SkipWithError(error.c_str());
+    return full;
+}
+
+// Counters both frame benchmarks show beside their timing.
+void StoreCounters(benchmark::State& state, engine::World& world, const std::vector<double>& frames, long fullFrames) {
     state.counters["max_of_16.7ms"] = *std::max_element(frames.begin(), frames.end()) / kFrame;
     state.counters["objects"] = static_cast<double>(world.ObjectCount());
     using farm::_01_Scripts::GameDataSystemScripts::IntValue;
@@ -217,10 +222,95 @@ void BM_FullStoreFrame(benchmark::State& state) {
     state.counters["full_pct"] = 100.0 * static_cast<double>(fullFrames) / static_cast<double>(frames.size());
     state.counters["built_at_s"] = bench::SharedFullStore::Get().builtAt;
     state.counters["log_lines"] = static_cast<double>(engine::Log::Get().Entries().size());  // warnings and errors
+}
+
+// One world frame of the full store, timed in its parts, with its allocations counted.
+double TimedFrame(benchstages::Probe& probe, FrameAllocations& allocs) {
+    benchalloc::Counting counting;
+    const uint64_t a0 = benchalloc::ThisThread();
+    const double dt = probe.Frame();
+    allocs.Add(benchalloc::ThisThread() - a0);
+    return dt;
+}
+
+// One headless frame of the full store back to back; the bot decides before each frame as in
+// play, and a customer comes in whenever one has left, both out of the timing. Every
+// repetition starts from a full store (playing on until the ship is back if it has left).
+void BM_FullStoreFrame(benchmark::State& state) {
+    bench::StoreRun* full = FullStoreOrSkip(state);
+    if (!full) return;
+    bench::StoreRun& run = *full;
+    engine::World& world = *run.world;
+    std::vector<double> frames;
+    frames.reserve(static_cast<size_t>(state.max_iterations));
+    FrameAllocations allocs;
+    allocs.Reserve(static_cast<size_t>(state.max_iterations));
+    benchstages::Probe probe(world);
+    probe.Reserve(static_cast<size_t>(state.max_iterations));
+    long fullFrames = 0;
+    for (auto _ : state) {
+        bench::TopUpCustomers(world);
+        run.bot->Tick();
+        const double dt = TimedFrame(probe, allocs);
+        state.SetIterationTime(dt);
+        frames.push_back(dt);
+        if (frames.size() % 60 == 0) fullFrames += bench::IsStoreFull(world) ? 60 : 0;  // once a game second
+    }
+    const double median = benchtargets::Median(frames) / kFrame, p99 = benchtargets::Quantile(frames, 0.99) / kFrame;
+    state.counters["median_of_16.7ms"] = median;
+    state.counters["p99_of_16.7ms"] = p99;
+    StoreCounters(state, world, frames, fullFrames);
+    probe.Report(state);
+    allocs.Report(state, "full store frame allocations, median per frame");
     benchtargets::Record("full store frame median, of 16.7 ms", median, 0.03);
     benchtargets::Record("full store frame p99, of 16.7 ms", p99, 0.12);
 }
 BENCHMARK(BM_FullStoreFrame)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same frames paced as the window paces them: each starts on the next 1/60 s tick of the
+// clock, after a sleep, and only the world frame is timed. The bot and the top-up run right
+// after a frame, so they do not warm the caches for the next one.
+void BM_FullStoreFramePaced(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    bench::StoreRun* full = FullStoreOrSkip(state);
+    if (!full) return;
+    bench::StoreRun& run = *full;
+    engine::World& world = *run.world;
+    std::vector<double> frames;
+    frames.reserve(static_cast<size_t>(state.max_iterations));
+    FrameAllocations allocs;
+    allocs.Reserve(static_cast<size_t>(state.max_iterations));
+    benchstages::Probe probe(world);
+    probe.Reserve(static_cast<size_t>(state.max_iterations));
+    long fullFrames = 0, lateTicks = 0;
+    const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
+    Clock::time_point next = Clock::now();
+    for (auto _ : state) {
+        next += tick;
+        // A tick already gone (the machine was busy) starts the pace again from now.
+        if (Clock::now() >= next) {
+            ++lateTicks;
+            next = Clock::now();
+        }
+        std::this_thread::sleep_until(next);
+        const double dt = TimedFrame(probe, allocs);
+        state.SetIterationTime(dt);
+        frames.push_back(dt);
+        bench::TopUpCustomers(world);
+        run.bot->Tick();
+        if (frames.size() % 60 == 0) fullFrames += bench::IsStoreFull(world) ? 60 : 0;
+    }
+    const double median = benchtargets::Median(frames) / kFrame, p90 = benchtargets::Quantile(frames, 0.9) / kFrame;
+    state.counters["median_of_16.7ms"] = median;
+    state.counters["p90_of_16.7ms"] = p90;
+    state.counters["late_ticks"] = static_cast<double>(lateTicks);
+    StoreCounters(state, world, frames, fullFrames);
+    probe.Report(state);
+    allocs.Report(state, "full store frame paced, allocations, median per frame");
+    benchtargets::Record("full store frame paced at 60 Hz, median, of 16.7 ms", median, 0.01);
+}
+// 6 s a repetition, so five give the median of 1800 paced frames.
+BENCHMARK(BM_FullStoreFramePaced)->Iterations(360)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
