@@ -312,6 +312,39 @@ void BM_FullStoreFramePaced(benchmark::State& state) {
 // 6 s a repetition, so five give the median of 1800 paced frames.
 BENCHMARK(BM_FullStoreFramePaced)->Iterations(360)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The frames again, each after the caches were flushed by writing more memory than they
+// hold: most of what a paced frame loses to the sleep before it (other programs use the core
+// and its caches meanwhile), but far less moved by the machine's load, so a change to the
+// memory a frame touches shows here first. No target: the paced frame has it.
+void BM_FullStoreFrameColdCaches(benchmark::State& state) {
+    bench::StoreRun* full = FullStoreOrSkip(state);
+    if (!full) return;
+    bench::StoreRun& run = *full;
+    engine::World& world = *run.world;
+    std::vector<double> frames;
+    frames.reserve(static_cast<size_t>(state.max_iterations));
+    FrameAllocations allocs;
+    allocs.Reserve(static_cast<size_t>(state.max_iterations));
+    benchstages::Probe probe(world);
+    probe.Reserve(static_cast<size_t>(state.max_iterations));
+    std::vector<unsigned char> flush(size_t{96} << 20);  // beyond the last-level cache
+    long fullFrames = 0;
+    for (auto _ : state) {
+        bench::TopUpCustomers(world);
+        run.bot->Tick();
+        for (size_t i = 0; i < flush.size(); i += 64) flush[i] = static_cast<unsigned char>(flush[i] + 1);
+        benchmark::ClobberMemory();
+        const double dt = TimedFrame(probe, allocs);
+        state.SetIterationTime(dt);
+        frames.push_back(dt);
+        if (frames.size() % 60 == 0) fullFrames += bench::IsStoreFull(world) ? 60 : 0;
+    }
+    state.counters["median_of_16.7ms"] = benchtargets::Median(frames) / kFrame;
+    StoreCounters(state, world, frames, fullFrames);
+    probe.Report(state);
+}
+BENCHMARK(BM_FullStoreFrameColdCaches)->Iterations(360)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) { return benchtargets::RunAndPrint(argc, argv); }
