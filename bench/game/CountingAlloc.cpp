@@ -67,7 +67,8 @@ void Note() {
     const int depth = backtrace(frames, kDepth);
     int i = 0;
     for (; i < gSiteCount; ++i)
-        if (gSites[i].depth == depth && std::memcmp(gSites[i].frames, frames, sizeof(void*) * static_cast<size_t>(depth)) == 0)
+        if (gSites[i].depth == depth &&
+            std::memcmp(gSites[i].frames, frames, sizeof(void*) * static_cast<size_t>(depth)) == 0)
             break;
     if (i == gSiteCount && gSiteCount < kSites) {
         if (gSiteCount == 0) std::atexit(PrintSites);

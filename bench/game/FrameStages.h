@@ -17,14 +17,14 @@ namespace benchstages {
 
 enum Part { Start, FixedUpdate, StepSystems, Navigation, Update, FrameTweens, LateUpdate, Save, kParts };
 inline constexpr std::array<const char*, kParts> kPartNames = {
-    "start",       // first systems, input, pending Starts
-    "fixed",       // FixedUpdate and the routines of the steps
-    "step_sys",    // the steps' tweens and physics (trigger events included)
-    "nav",         // agents moving
-    "update",      // Update, routines, delayed calls
-    "tweens",      // frame tweens
-    "late",        // LateUpdate, deferred destruction
-    "save",        // the frame's save commit
+    "start",     // first systems, input, pending Starts
+    "fixed",     // FixedUpdate and the routines of the steps
+    "step_sys",  // the steps' tweens and physics (trigger events included)
+    "nav",       // agents moving
+    "update",    // Update, routines, delayed calls
+    "tweens",    // frame tweens
+    "late",      // LateUpdate, deferred destruction
+    "save",      // the frame's save commit
 };
 
 class Probe {
