@@ -4,7 +4,7 @@
 # Seeds: fuzz/corpus/<target> plus the shipped content files; new inputs go to
 # build/fuzz/corpus/<target>. An input that crashes a target is copied to
 # fuzz/crashes/<target>/, which the normal test suite replays from then on: commit it with
-# its fix. Prints execs and findings per target.
+# its fix. Prints execs and findings per target. JOBS=N limits the build (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=60
@@ -19,7 +19,7 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target fuzz_content fuzz_script fuzz_options fuzz_wav fuzz_save fuzz_model >/dev/null
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}" --target fuzz_content fuzz_script fuzz_options fuzz_wav fuzz_save fuzz_model >/dev/null
 
 work=build/fuzz/corpus
 mkdir -p "$work"/{content,script,options,wav,save,model}
