@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/persist/SaveDatabase.h"
 #include "tests/common/TempDir.h"
 
 namespace persist_test {
@@ -140,6 +142,42 @@ inline std::vector<fs::path> Matching(const fs::path& dir, const std::string& pr
         }
     }
     return out;
+}
+
+// True for "<8 digits>-<6 digits>" with an optional "-<n>": a stamp, never a companion's suffix.
+inline bool IsStamp(const std::string& s) {
+    auto digits = [&](std::size_t from, std::size_t count) {
+        return s.size() >= from + count && std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from),
+                                                       s.begin() + static_cast<std::ptrdiff_t>(from + count),
+                                                       [](char ch) { return ch >= '0' && ch <= '9'; });
+    };
+    if (!digits(0, 8) || s.size() < 15 || s[8] != '-' || !digits(9, 6)) {
+        return false;
+    }
+    return s.size() == 15 || (s[15] == '-' && digits(16, s.size() - 16) && s.size() > 16);
+}
+
+// The main files moved aside as save.db.<tag>-<stamp>, without their companions.
+inline std::vector<fs::path> AsideMains(const fs::path& dir, const std::string& tag) {
+    const std::string prefix = "save.db." + tag + "-";
+    std::vector<fs::path> out;
+    for (const fs::path& p : Matching(dir, prefix)) {
+        if (IsStamp(p.filename().string().substr(prefix.size()))) {
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+// A save the module made in dir and closed cleanly, holding what fill wrote; false when it
+// could not be made.
+inline bool MakeSave(const fs::path& dir, const std::function<void(engine::SaveDatabase&)>& fill) {
+    auto db = engine::SaveDatabase::Open(dir.string(), {}, nullptr);
+    if (!db) {
+        return false;
+    }
+    fill(*db);
+    return db->EndFrame();
 }
 
 // Collects failed expectations where gtest's own macros cannot report (a child process).

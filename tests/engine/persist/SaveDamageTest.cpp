@@ -13,23 +13,16 @@ namespace {
 
 using engine::OpenOptions;
 using engine::SaveDatabase;
-using persist_test::Checks;
-using persist_test::Matching;
-using persist_test::RawDb;
-using persist_test::ReadFile;
-using persist_test::TempDir;
-using persist_test::WriteFile;
-namespace fs = std::filesystem;
+using namespace persist_test;
 
 // A save with enough entries to span many pages, closed cleanly.
-void MakeRealSave(const fs::path& dir) {
-    auto db = SaveDatabase::Open(dir.string(), {}, nullptr);
-    ASSERT_TRUE(db);
-    for (int i = 0; i < 300; ++i) {
-        db->SaveInt("entry" + std::to_string(i), i);
-        db->SetString("text" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
-    }
-    ASSERT_TRUE(db->EndFrame());
+bool MakeRealSave(const fs::path& dir) {
+    return MakeSave(dir, [](SaveDatabase& db) {
+        for (int i = 0; i < 300; ++i) {
+            db.SaveInt("entry" + std::to_string(i), i);
+            db.SetString("text" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+        }
+    });
 }
 
 // Identity and content of a file or folder: a move keeps the inode; a copy or rewrite would not.
@@ -46,31 +39,6 @@ std::string Fingerprint(const fs::path& p) {
 }
 
 bool OneLine(const std::string& s) { return !s.empty() && s.find('\n') == std::string::npos; }
-
-// True for "<8 digits>-<6 digits>" with an optional "-<n>": a stamp, never a companion's suffix.
-bool IsStamp(const std::string& s) {
-    auto digits = [&](std::size_t from, std::size_t count) {
-        return s.size() >= from + count && std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from),
-                                                       s.begin() + static_cast<std::ptrdiff_t>(from + count),
-                                                       [](char ch) { return ch >= '0' && ch <= '9'; });
-    };
-    if (!digits(0, 8) || s.size() < 15 || s[8] != '-' || !digits(9, 6)) {
-        return false;
-    }
-    return s.size() == 15 || (s[15] == '-' && digits(16, s.size() - 16) && s.size() > 16);
-}
-
-// The main files moved aside as save.db.<tag>-<stamp>, without their companions.
-std::vector<fs::path> AsideMains(const fs::path& dir, const std::string& tag) {
-    const std::string prefix = "save.db." + tag + "-";
-    std::vector<fs::path> out;
-    for (const fs::path& p : Matching(dir, prefix)) {
-        if (IsStamp(p.filename().string().substr(prefix.size()))) {
-            out.push_back(p);
-        }
-    }
-    return out;
-}
 
 // A fresh save at path works: it takes writes, commits them and gives them back after a reopen
 // that finds nothing wrong.
@@ -133,19 +101,18 @@ struct DamageCase {
 
 TEST(SaveDamage, EachDamagedSaveIsMovedAsideAndAFreshOneWorks) {
     const std::vector<DamageCase> cases = {
-        {"random bytes", [](const fs::path& d) { WriteFile(d / "save.db", persist_test::RandomBytes(8192, 7)); }, true,
-         false},
+        {"random bytes", [](const fs::path& d) { WriteFile(d / "save.db", RandomBytes(8192, 7)); }, true, false},
         {"truncated database",
          [](const fs::path& d) {
-             MakeRealSave(d);
+             ASSERT_TRUE(MakeRealSave(d));
              fs::resize_file(d / "save.db", fs::file_size(d / "save.db") / 2);
          },
          true, false},
         {"damaged page inside",
          [](const fs::path& d) {
-             MakeRealSave(d);
+             ASSERT_TRUE(MakeRealSave(d));
              std::string bytes = ReadFile(d / "save.db");
-             const std::string junk = persist_test::RandomBytes(300, 3);
+             const std::string junk = RandomBytes(300, 3);
              bytes.replace(bytes.size() / 2, junk.size(), junk);
              WriteFile(d / "save.db", bytes);
          },
@@ -166,8 +133,8 @@ TEST(SaveDamage, EachDamagedSaveIsMovedAsideAndAFreshOneWorks) {
         {"zero-length file", [](const fs::path& d) { WriteFile(d / "save.db", ""); }, false, false},
         {"file without read permission",
          [](const fs::path& d) {
-             MakeRealSave(d);
-             chown((d / "save.db").c_str(), persist_test::kNobody, persist_test::kNobody);
+             ASSERT_TRUE(MakeRealSave(d));
+             chown((d / "save.db").c_str(), kNobody, kNobody);
              fs::permissions(d / "save.db", fs::perms::none);
          },
          true, true},
@@ -180,8 +147,7 @@ TEST(SaveDamage, EachDamagedSaveIsMovedAsideAndAFreshOneWorks) {
             EXPECT_EQ(CheckDamaged(tmp.Path(), dc.moved), "");
             continue;
         }
-        persist_test::Unprivileged run =
-            persist_test::RunUnprivileged({tmp.Path()}, [&] { return CheckDamaged(tmp.Path(), dc.moved); });
+        Unprivileged run = RunUnprivileged({tmp.Path()}, [&] { return CheckDamaged(tmp.Path(), dc.moved); });
         if (!run.ran) {
             ADD_FAILURE() << "could not run as an ordinary user to test permissions";
             continue;
@@ -196,9 +162,9 @@ TEST(SaveDamage, ASaveThatCannotBeMovedIsLeftAloneAndAFallbackIsUsed) {
     const fs::path fallback = tmp.Path() / "fallback";
     fs::create_directories(dir);
     fs::create_directories(fallback);
-    WriteFile(dir / "save.db", persist_test::RandomBytes(4096, 11));
+    WriteFile(dir / "save.db", RandomBytes(4096, 11));
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    persist_test::Unprivileged run = persist_test::RunUnprivileged({tmp.Path(), dir, fallback}, [&] {
+    Unprivileged run = RunUnprivileged({tmp.Path(), dir, fallback}, [&] {
         Checks c;
         const std::string before = Fingerprint(dir / "save.db");
         OpenOptions opts;
@@ -260,7 +226,7 @@ TEST(SaveDamage, AFolderThatCannotBeMadeFallsBackThenToMemory) {
 TEST(SaveDamage, ALockedSaveIsLeftAloneWithoutWaitingLong) {
     TempDir tmp;
     const fs::path dir = tmp.Path() / "save";
-    MakeRealSave(dir);
+    ASSERT_TRUE(MakeRealSave(dir));
     const std::string before = Fingerprint(dir / "save.db");
     {
         RawDb holder((dir / "save.db").string());

@@ -17,35 +17,21 @@ using namespace engine;
 
 namespace {
 
-using persist_test::FailingVfs;
-using persist_test::Matching;
-using persist_test::RawDb;
-using persist_test::ReadFile;
-using persist_test::TempDir;
-using persist_test::WriteFile;
-namespace fs = std::filesystem;
+using namespace persist_test;
 
 // A save holding coins = 40 and a setting, closed cleanly.
-void MakeSave(const fs::path& dir) {
-    auto db = SaveDatabase::Open(dir.string(), {}, nullptr);
-    ASSERT_TRUE(db);
-    db->SaveInt("coins", 40);
-    db->SetFloat("volume", 0.5f);
-    ASSERT_TRUE(db->EndFrame());
+bool MakeSave(const fs::path& dir) {
+    return persist_test::MakeSave(dir, [](SaveDatabase& db) {
+        db.SaveInt("coins", 40);
+        db.SetFloat("volume", 0.5f);
+    });
 }
 
 std::string Bytes(const fs::path& p) {
     return fs::exists(p) ? std::to_string(std::hash<std::string>{}(ReadFile(p))) : "missing";
 }
 
-size_t Aside(const fs::path& dir, const std::string& tag) {
-    size_t n = 0;
-    for (const fs::path& p : Matching(dir, "save.db." + tag + "-")) {
-        const std::string name = p.filename().string();
-        if (name.size() < 4 || (name.substr(name.size() - 4) != "-wal" && name.substr(name.size() - 4) != "-shm")) ++n;
-    }
-    return n;
-}
+size_t Aside(const fs::path& dir, const std::string& tag) { return AsideMains(dir, tag).size(); }
 
 // A full disk and a read-only file: the save is played from, not moved aside; progress made
 // meanwhile reaches the file once it can be written again.
@@ -54,7 +40,7 @@ TEST(SaveSurroundings, AFullDiskOrAReadOnlyFileIsPlayedFromAndSavingResumes) {
     for (const char* what : {"full disk", "read-only file"}) {
         SCOPED_TRACE(what);
         TempDir tmp;
-        MakeSave(tmp.Path());
+        ASSERT_TRUE(MakeSave(tmp.Path()));
         const std::string before = Bytes(tmp.Path() / "save.db");
         (std::string(what) == "full disk" ? FailingVfs::full : FailingVfs::readOnly) = true;
         OpenOptions opts;
@@ -91,7 +77,7 @@ TEST(SaveSurroundings, AFullDiskOrAReadOnlyFileIsPlayedFromAndSavingResumes) {
 // moved aside exactly as it was found.
 TEST(SaveSurroundings, AStrangersLogNeverMixesWithTheSave) {
     TempDir tmp;
-    MakeSave(tmp.Path());
+    ASSERT_TRUE(MakeSave(tmp.Path()));
     const fs::path other = tmp.Path() / "other";
     fs::create_directories(other);
     {
@@ -123,7 +109,7 @@ TEST(SaveSurroundings, AStrangersLogNeverMixesWithTheSave) {
 // A second copy on the same save is refused; the lock ends with its holder, even a killed one.
 TEST(SaveSurroundings, ASecondCopyIsRefusedUntilTheFirstEndsHoweverItEnds) {
     TempDir tmp;
-    MakeSave(tmp.Path());
+    ASSERT_TRUE(MakeSave(tmp.Path()));
     {
         auto first = SaveDatabase::Open(tmp.Str(), {}, nullptr);
         ASSERT_TRUE(first);
@@ -163,7 +149,7 @@ TEST(SaveSurroundings, ASecondCopyIsRefusedUntilTheFirstEndsHoweverItEnds) {
 // Entries that cannot be right are repaired one by one; the save is never moved aside for them.
 TEST(SaveSurroundings, BadEntriesAreRepairedOneByOne) {
     TempDir tmp;
-    MakeSave(tmp.Path());
+    ASSERT_TRUE(MakeSave(tmp.Path()));
     {
         RawDb raw((tmp.Path() / "save.db").string());
         ASSERT_TRUE(
@@ -192,7 +178,7 @@ TEST(SaveSurroundings, BadEntriesAreRepairedOneByOne) {
 // A newer version's save is played but never written; a log without its save is moved aside.
 TEST(SaveSurroundings, ANewerVersionsSaveIsPlayedUnsavedAndALoneLogIsMovedAside) {
     TempDir tmp;
-    MakeSave(tmp.Path());
+    ASSERT_TRUE(MakeSave(tmp.Path()));
     {
         RawDb raw((tmp.Path() / "save.db").string());
         ASSERT_TRUE(raw.Exec("PRAGMA user_version = 99"));
@@ -215,7 +201,7 @@ TEST(SaveSurroundings, ANewerVersionsSaveIsPlayedUnsavedAndALoneLogIsMovedAside)
     EXPECT_EQ(Aside(tmp.Path(), "corrupt"), 0u);
 
     TempDir lone;
-    MakeSave(lone.Path() / "a");
+    ASSERT_TRUE(MakeSave(lone.Path() / "a"));
     {
         RawDb raw((lone.Path() / "a" / "save.db").string());
         raw.KeepWalOnClose();
@@ -246,8 +232,7 @@ TEST(SaveSurroundings, MovedAsideSavesAndFallbacksDoNotPileUp) {
     }
     EXPECT_EQ(Aside(dir, "old"), 5u);
     bool newestKept = false;
-    for (const fs::path& p : Matching(dir, "save.db.old-")) {
-        if (p.string().find("-wal") != std::string::npos || p.string().find("-shm") != std::string::npos) continue;
+    for (const fs::path& p : AsideMains(dir, "old")) {
         RawDb raw(p.string());
         newestKept = newestKept || raw.Int("SELECT value FROM save WHERE key = 'run'") == 6;
     }
