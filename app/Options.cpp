@@ -55,6 +55,7 @@ const char* Usage() {
            "  --state-out FILE    write the state dump when the run ends\n"
            "  --screenshot FILE   render one frame to a PNG when the run ends\n"
            "  --show-settings     open the settings panel from the first frame\n"
+           "  --hide-touch        draw no joystick under the pointer (pictures of the store)\n"
            "  --screen WxH        the screen size in pixels (default 1080x1920)\n"
            "  --content DIR       another content folder\n";
 }
@@ -85,6 +86,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string* er
             o.fresh = true;
         else if (a == "--show-settings")
             o.showSettings = true;
+        else if (a == "--hide-touch")
+            o.hideTouch = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--script" || a == "--save-dir" || a == "--state-out" || a == "--screenshot" ||

@@ -23,6 +23,7 @@ struct Options {
     std::string stateOut;
     std::string screenshot;
     bool showSettings = false;  // the settings panel open from the first frame (review pictures)
+    bool hideTouch = false;     // no joystick drawn under the pointer (pictures of the store)
     int screenW = 1080, screenH = 1920;
     std::string contentDir;
     bool help = false;

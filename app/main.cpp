@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
     };
     if (window.IsOpen()) wire();
     if (window.IsOpen() && o.showSettings) window.OpenSettings();
+    window.SetTouchOverlay(!o.hideTouch);
     int exitCode = 0;
     double nextProgress = 30;
     const auto started = std::chrono::steady_clock::now();

@@ -136,6 +136,7 @@ struct Window::Impl {
     std::array<bool, 8> moveKeys{};  // up, down, left, right, w, s, a, d
     bool inspector = false;
     bool openSettings = false;
+    bool touchOverlay = true;
     std::vector<std::function<void()>> pending;  // hooks clicked in the last Draw
 
     std::shared_ptr<Rumble> rumble = std::make_shared<Rumble>();
@@ -567,6 +568,8 @@ bool Window::LoadModels(const std::string& dir, const std::set<std::string>& nam
 
 void Window::SetSprites(SpriteTable sprites) { impl_->ui.SetSprites(std::move(sprites)); }
 
+void Window::SetTouchOverlay(bool shown) { impl_->touchOverlay = shown; }
+
 void Window::SetDrawModels(bool on) {
     Impl& d = *impl_;
     d.collector.SetModels(on ? &d.models : nullptr);
@@ -651,7 +654,7 @@ void Window::Draw(engine::World& world) {
     frame.scene = &d.snapshot;
     frame.box = box;
     frame.screenSize = screen;
-    frame.pointerHeld = input.PointerHeld();
+    frame.pointerHeld = d.touchOverlay && input.PointerHeld();
     frame.pressAt = input.PressPosition();
     frame.hud = &d.hud;
     if (notices) frame.notices = notices();

@@ -86,6 +86,9 @@ public:
     /// Draws the loaded models (the default) or only the primitives beneath them, so a
     /// benchmark can weigh the models' cost frame by frame under the same load.
     void SetDrawModels(bool on);
+    /// Draws the floating joystick under a held pointer (the default), or never: a picture
+    /// for the store's page shows the store, not the finger that plays it.
+    void SetTouchOverlay(bool shown);
     /// How the UI draws each sprite name (content's sprite table).
     void SetSprites(SpriteTable sprites);
 

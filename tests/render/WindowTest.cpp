@@ -267,6 +267,40 @@ TEST_F(WindowTest, ANoticeShowsUntilThePlayerClosesIt) {
     EXPECT_GT(changed, 500) << "no notice box drawn";
 }
 
+// The floating joystick shows where the pointer is held, and not at all with the overlay off
+// (pictures of the store), while the press still reaches the game.
+TEST_F(WindowTest, TheJoystickShowsUnderAHeldPointerUnlessTheOverlayIsOff) {
+    Frame();
+    Frame();
+    const Picture free = Shot("free.png");
+    const glm::vec2 win(window->WindowSize());
+    const glm::vec2 at(win.x * 0.5f, win.y * 0.7f);
+    window->SimulateMouse(render::MouseAction::Down, at.x, at.y);
+    Frame();
+    const Picture held = Shot("held.png");
+    window->SetTouchOverlay(false);
+    Frame();
+    const Picture hidden = Shot("hidden.png");
+    EXPECT_TRUE(world.Service<engine::Input>().PointerHeld()) << "the game still feels the press";
+    window->SetTouchOverlay(true);
+
+    ASSERT_EQ(free.w, held.w);
+    ASSERT_EQ(free.w, hidden.w);
+    const float k = static_cast<float>(free.w) / win.x;
+    const auto changed = [&](const Picture& a, const Picture& b) {
+        long n = 0;
+        for (int y = static_cast<int>((at.y - 30) * k); y < static_cast<int>((at.y + 30) * k); ++y)
+            for (int x = static_cast<int>((at.x - 30) * k); x < static_cast<int>((at.x + 30) * k); ++x) {
+                const glm::ivec3 d = glm::abs(a.At(x, y) - b.At(x, y));
+                n += d.r + d.g + d.b > 60;
+            }
+        return n;
+    };
+    const long shown = changed(free, held);
+    EXPECT_GT(shown, 400) << "no joystick drawn where the pointer went down";
+    EXPECT_LT(changed(free, hidden), shown / 20) << "the joystick is drawn with the overlay off";
+}
+
 TEST_F(WindowTest, KeysDriveTheSameJoystickAndEscQuits) {
     Frame();
     const glm::vec3 from = scene.player->transform().position();
