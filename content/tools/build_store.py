@@ -170,6 +170,12 @@ TREE_LAYER = 8            # what the gathering checker searches
 # The land and sea drawn round the store reach past anything the camera can show from
 # anywhere the player, or a showcase, takes it (x west to east, z south to north).
 SEA_EDGE = -22            # the shore: the floor's west edge
+WATER_LEVEL = -0.35       # the sea's surface, a little under the lawn
+# The fences meet at the corners: each run's end post stands on the other run's line, and a
+# thicker corner post (fence_post) closes round both.
+FENCE_POST = 0.14
+FENCE_SOUTH = -27.4
+FENCE_EAST = 22.5 + FENCE_POST / 2
 WORLD_WEST, WORLD_EAST = -170, 170
 WORLD_SOUTH, WORLD_NORTH = -150, 170
 TREE_REACH_NORTH = 82     # trees stop a little past where the camera can see
@@ -397,14 +403,18 @@ def ground():
     return obj("Ground", None, None, [
         obj("Floor", [0, -0.5, 0], [{"type": "NavSurface", "size": [44, 1, 54]}, mesh("Box", [44, 1, 54], GRASS)]),
         look("ShopFloor", "Box", [30, 0.02, 16], FLOOR, (0, 0.01, -6)),
-        # The sea runs west to the edge of anything the camera can see.
-        look("Sea", "Box", [SEA_EDGE - WORLD_WEST, 0.5, WORLD_NORTH - WORLD_SOUTH], WATER,
-             ((SEA_EDGE + WORLD_WEST) / 2, -0.6, (WORLD_NORTH + WORLD_SOUTH) / 2)),
+        # The sea runs west to the edge of anything the camera can see; its model has bands
+        # of depth, foam at the beach and faceted swell, and casts no shadow.
+        *looks("sea", [obj("Sea", [SEA_EDGE, WATER_LEVEL, 0],
+                           [mesh("Plane", [SEA_EDGE - WORLD_WEST, 0.35, WORLD_NORTH - WORLD_SOUTH], WHITE, "sea",
+                                 castShadows=False)])],
+               [look("Sea", "Box", [SEA_EDGE - WORLD_WEST, 0.5, WORLD_NORTH - WORLD_SOUTH], WATER,
+                     ((SEA_EDGE + WORLD_WEST) / 2, WATER_LEVEL - 0.25, (WORLD_NORTH + WORLD_SOUTH) / 2))]),
         # Walls along the edges of the floor (not walkable, keep everyone on the ground), seen as fences.
         obj("WallNorth", [0, 0.5, 27.5], [{"type": "NavObstacle", "size": [44, 1, 1]}],
-            fence_run("Fence", -22, 22, y=-0.5)),
+            fence_run("Fence", -22, FENCE_EAST, y=-0.5)),
         obj("WallEast", [22.5, 0.5, 0], [{"type": "NavObstacle", "size": [1, 1, 56]}],
-            fence_run("Fence", -28, 28, y=-0.5, along_z=True)),
+            fence_run("Fence", FENCE_SOUTH - FENCE_POST / 2, 27.5 + FENCE_POST / 2, y=-0.5, along_z=True)),
     ])
 
 
@@ -441,15 +451,21 @@ def surroundings():
     def land(name, x0, x1, z0, z1, color=BORDER_GRASS, top=-0.01, thick=1.0):
         out.append(look(name, "Box", [x1 - x0, thick, z1 - z0], color,
                         ((x0 + x1) / 2, top - thick / 2, (z0 + z1) / 2)))
+
+    # A flat patch of colour lying on the ground: no sides, which would show as thin seams
+    # between patches a few millimetres apart, and no shadow.
+    def patch(name, x0, x1, z0, z1, color, top):
+        out.append(obj(name, [(x0 + x1) / 2, top, (z0 + z1) / 2],
+                       [mesh("Plane", [x1 - x0, 0, z1 - z0], color, castShadows=False)]))
     land("GrassNorth", SEA_EDGE, WORLD_EAST, half_z, WORLD_NORTH)
     land("GrassEast", half_x, WORLD_EAST, WORLD_SOUTH, half_z)
     land("GrassSouth", SEA_EDGE, half_x, WORLD_SOUTH, -half_z)
     # Mown stripes on the store's lawn and planks of two tones on the shop floor: the ground
     # reads as ground, not a flat sheet, without busying the picture.
     for i in range(0, 11, 2):
-        land("Mown", -half_x + 4 * i, -half_x + 4 * i + 4, -half_z, half_z, MOWN, top=0.008, thick=0.008)
+        patch("Mown", -half_x + 4 * i, -half_x + 4 * i + 4, -half_z, half_z, MOWN, top=0.008)
     for i in range(0, 16, 2):
-        land("Plank", -15, 15, -14 + i, -13 + i, FLOOR_DARK, top=0.025, thick=0.005)
+        patch("Plank", -15, 15, -14 + i, -13 + i, FLOOR_DARK, top=0.025)
     # The beach along the sea, sloping under the water.
     z = WORLD_SOUTH
     while z < WORLD_NORTH:
@@ -467,8 +483,10 @@ def surroundings():
     # A fence along the south edge, open at the door, and hedges outside the east and south
     # fences.
     gap = (path_x - 4, path_x + 4)
-    fence = fence_run("Fence", -half_x, gap[0]) + fence_run("Fence", gap[1], half_x)
-    out.append(obj("FenceSouth", [0, 0, -half_z - 0.4], None, fence))
+    fence = fence_run("Fence", -half_x, gap[0]) + fence_run("Fence", gap[1], FENCE_EAST)
+    out.append(obj("FenceSouth", [0, 0, FENCE_SOUTH], None, fence))
+    out.append(obj("FenceCorners", None, None, [
+        prop("Corner", "fence_post", [0.18, 1.05, 0.18], (22.5, 0, z)) for z in (FENCE_SOUTH, 27.5)]))
     hedge = []
     z = -half_z - 1
     while z < half_z + 1:

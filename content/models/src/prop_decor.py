@@ -13,22 +13,23 @@ from prop_kit import Prop, RY, T
 DECOR_SMALL = 1.4
 
 
-def _picket(p, x, h, z=0.0, w=0.12, d=0.05, mat="Fence", color=C.WHITE):
-    p.box((w, h - 0.08, d), at=(x, 0, z), base=True, mat=mat, color=color)
-    p.poly([(x - w / 2, h - 0.08, z - d / 2), (x + w / 2, h - 0.08, z - d / 2), (x - w / 2, h - 0.08, z + d / 2),
-            (x + w / 2, h - 0.08, z + d / 2), (x, h, z)], mat=mat, color=color)
-
-
 def fence():
     """A 2 m white picket fence section, 2.0 x 0.95 x 0.16, along X: posts at both ends (x = +-1,
-    so sections laid end to end share them) with two rails and pickets between."""
+    so sections laid end to end share them) with two rails and pickets between. Sides nothing
+    can see (bottoms, rail ends inside the posts) are left out: the border has many sections."""
     p = Prop("fence")
     for sx in (-1, 1):
-        p.box((0.14, 0.95, 0.14), at=(sx * 0.93, 0, 0), base=True, mat="Post", color=C.WOOD_PALE, bevel=0.02)
+        x = sx * 0.93
+        p.prism([(x - 0.07, 0), (x + 0.07, 0), (x + 0.07, 0.88), (x, 0.95), (x - 0.07, 0.88)], -0.07, 0.07,
+                 skip={0}, mat="Post", color=C.WOOD_PALE)
     for y in (0.25, 0.62):
-        p.box((1.86, 0.08, 0.05), at=(0, y, -0.05), base=True, mat="Rail", color=C.WOOD_PALE)
+        p.prism([(-0.9, y), (0.9, y), (0.9, y + 0.08), (-0.9, y + 0.08)], -0.075, -0.025, skip={0, 1, 3},
+                 mat="Rail", color=C.WOOD_PALE)
+    w, h = 0.12, 0.82
     for i in range(7):
-        _picket(p, -0.72 + i * 0.24, 0.82, z=0.0)
+        x = -0.72 + i * 0.24
+        p.prism([(x - w / 2, 0), (x + w / 2, 0), (x + w / 2, h - 0.08), (x, h), (x - w / 2, h - 0.08)], -0.025,
+                 0.025, skip={0}, mat="Fence", color=C.WHITE)
     return p
 
 
@@ -204,8 +205,8 @@ def lamp():
 
 def shore():
     """A 4 m stretch of beach for the sea's edge, 2.0 x 0.6 x 4.0: sand sloping from the lawn
-    (y 0 at x +1) down under the water (y -0.55 at x -1, the sea side, west), with pebbles.
-    Lay sections end to end along z."""
+    (y 0 at x +1) down under the water (y -0.55 at x -1, the sea side, west), with pebbles;
+    x as the content places it (the file's x is flipped). Lay sections end to end along z."""
     p = Prop("shore")
     sand, wet = [0.93, 0.85, 0.62, 1], [0.80, 0.70, 0.50, 1]
     L = 4.0
@@ -222,6 +223,7 @@ def shore():
         r = rng.uniform(0.08, 0.16)
         p.ball(r, at=(x, y, z), sub=1, mat="Pebble", color=C.STONE_LIGHT if i % 2 else C.STONE,
                scale=(1.2, 0.6, 1.0))
+    p.flip_x()
     return p
 
 

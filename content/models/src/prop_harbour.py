@@ -26,7 +26,7 @@ def _band(p, y0, y1, mat, color, inset=0.0):
 
 def merchant_ship():
     """The merchant ship, 9.2 x 6.7 x 3.1, in the content's frame: hull 8 x 1.4 x 3 from 0.4 m
-    below the waterline to its deck at 1.0 m, the bow to -X (the way the game sails it),
+    below the waterline to its deck at 1.0 m, the bow to -X (the way the game sails it; x flipped in the file),
     mast at x 0.5 with its sail across the ship, a cabin at the stern. The deck stays clear
     where the two deck zones stack their cargo (x -1.8..-0.6 and 1.0..2.2, z -0.6..0.6)."""
     p = Prop("merchant_ship")
@@ -84,6 +84,7 @@ def merchant_ship():
     p.box((0.5, 0.45, 0.5), at=(-2.55, DECK + 0.05, 0.55), base=True, mat="Crate", color=C.WOOD_LIGHT, bevel=0.02)
     p.box((0.45, 0.4, 0.45), at=(-2.6, DECK + 0.05, -0.5), base=True, mat="Crate", color=C.WOOD_LIGHT, bevel=0.02)
     p.cyl(0.2, 0.5, at=(2.2, DECK + 0.05, 1.0), seg=8, mat="Barrel", color=C.WOOD)
+    p.flip_x()  # built in the content's frame: the game sails the hull along its -x
     return p
 
 

@@ -173,6 +173,34 @@ class Prop:
         verts = [v for v in verts if v.is_valid]
         return self._assign(verts, mat, color)
 
+    def faces(self, points, faces, mat="Wood", color=None, M=None):
+        """Faces as given: `faces` lists indices into game-space `points`, each face wound
+        counter-clockwise seen from outside. For open shells whose hidden sides are left out."""
+        m = M or Matrix.Identity(4)
+        verts = [self.bm.verts.new(m @ Vector(p)) for p in points]
+        idx = self.mat(mat, color)
+        for f in faces:
+            self.bm.faces.new([verts[i] for i in f]).material_index = idx
+        return verts
+
+    def prism(self, outline, z0, z1, skip=(), mat="Wood", color=None, M=None):
+        """A convex outline of (x, y) points extruded from z0 to z1. `skip` lists the outline's
+        edges (edge i runs from point i to i + 1) whose side is hidden and left out, such as
+        the bottom of something standing on the ground."""
+        n = len(outline)
+        pts = [(x, y, z0) for x, y in outline] + [(x, y, z1) for x, y in outline]
+        faces = [list(range(n)), list(range(n, 2 * n))]
+        faces += [[i, (i + 1) % n, n + (i + 1) % n, n + i] for i in range(n) if i not in skip]
+        cx = sum(x for x, _ in outline) / n
+        cy = sum(y for _, y in outline) / n
+        centre = Vector((cx, cy, (z0 + z1) / 2))
+        for f in faces:
+            a, b, c = (Vector(pts[i]) for i in f[:3])
+            mid = sum((Vector(pts[i]) for i in f), Vector()) / len(f)
+            if (b - a).cross(c - a).dot(mid - centre) < 0:
+                f.reverse()
+        return self.faces(pts, faces, mat=mat, color=color, M=M)
+
     def leaf(self, base, tip, width, up=(0, 1, 0), thick=0.02, mat="Leaf", color=None, bend=0.0):
         """A thin diamond leaf from `base` to `tip`, its flat side facing `up`; `bend` droops
         the tip half along -up."""
@@ -219,6 +247,13 @@ class Prop:
     def scale_all(self, sx, sy, sz):
         """Scales everything built so far about the origin."""
         bmesh.ops.scale(self.bm, vec=Vector((sx, sy, sz)), verts=self.bm.verts)
+
+    def flip_x(self):
+        """Mirrors everything built so far in x, keeping faces turned outward. For props laid
+        out by the compass in the content's frame (+x east): the game reads a file's +x as
+        its -x (a glTF model's +x is its left), so they are built with +x east, then flipped."""
+        bmesh.ops.scale(self.bm, vec=Vector((-1, 1, 1)), verts=self.bm.verts)
+        bmesh.ops.reverse_faces(self.bm, faces=self.bm.faces)
 
     # ---- output -------------------------------------------------------------------------
 
