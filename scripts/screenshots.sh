@@ -89,6 +89,9 @@ shot() {
 shot fresh-start    "seen:Player seen:Markers/FirstTile seen:Tiles/TomatoFieldTile on:HUD/MoveHint" --seconds 2
 # The tutorial's step 6: the marker over the next tile (the apple shelf) and its price.
 shot mid-tutorial   "seen:Markers/NextTile seen:Tiles/AppleShelfTile/Locked/Price seen:Player" --autoplay --seconds 27.5
+# The README's picture (docs/store.png is a copy): the store late in the first hour, drawn
+# without the joystick under the bot's finger.
+shot store          "seen:Player seen:Shelves/CornShelf seen:Registers/Register1" --autoplay --seconds 2830 --hide-touch
 # Every tile bought: shelves, registers with their queues, customers.
 shot full-store     "seen:Shelves/CornShelf seen:Shelves/CarrotShelf seen:Shelves/PumpkinShelf seen:Registers/Register1 seen:Registers/Register2" \
   --autoplay --seconds 2890
