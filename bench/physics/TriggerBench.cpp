@@ -1,4 +1,4 @@
-// Trigger detection cost: our Bullet world against a plain all-pairs test of the same shapes,
+// Trigger detection cost: our world against a plain all-pairs test of the same shapes,
 // plus a check that a running step allocates nothing.
 #include "CountingAlloc.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -177,7 +177,7 @@ struct Ours {
 
 constexpr int kWarmupSteps = 600;
 
-void BM_TriggerStepBullet(benchmark::State& state) {
+void BM_TriggerStepWorld(benchmark::State& state) {
     Ours ours;
     for (int i = 0; i < kWarmupSteps; ++i) {
         ours.Step();
@@ -190,7 +190,7 @@ void BM_TriggerStepBullet(benchmark::State& state) {
     state.counters["allocs_per_step"] = static_cast<double>(bench::Allocations() - allocsBefore) / steps;
     state.counters["overlaps"] = ours.world.OverlapCount();
 }
-BENCHMARK(BM_TriggerStepBullet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TriggerStepWorld)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_TriggerStepAllPairs(benchmark::State& state) {
     AllPairs plain;
@@ -273,7 +273,7 @@ void Summary() {
     std::printf(
         "triggers: %d spheres r=%.1f, %d boxes, 60x60 m\n"
         "  sphere events identical to all-pairs on %zu of %d checked steps\n"
-        "  per-step median: bullet %.1f us, all-pairs %.1f us, ratio %.3f (target <= 0.2)\n"
+        "  per-step median: ours %.1f us, all-pairs %.1f us, ratio %.3f (target <= 0.1)\n"
         "  allocations during %d running steps: %llu\n",
         kSpheres, static_cast<double>(kRadius), kBoxes, static_cast<size_t>(kWarmupSteps) - mismatchedSteps,
         kWarmupSteps, o, p, o / p, kBatches * kBatchSteps, static_cast<unsigned long long>(oursAllocs));

@@ -1,36 +1,38 @@
-// Trigger world on Bullet's collision world: the dbvt broadphase keeps candidate pairs, the
-// narrow phase confirms them, and only pairs whose answer changed become events.
+// Trigger world on two of Bullet's dynamic AABB trees, one of triggers and one of solids. A
+// collider that moved looks for partners only in the trees it can pair with (a solid among the
+// triggers alone, so solid-solid pairs are never even looked at), every candidate gets an exact
+// yes/no overlap test, and only answers that changed become events.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
-#include <variant>
 
-#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
-#include <btBulletCollisionCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include "engine/physics/Overlap.h"
 
 namespace engine {
 namespace {
 
-// A proxy's filter group carries the collider's layer and flags, so the pair filter
-// never has to chase pointers.
-constexpr int kLayerBits = 31;
-constexpr int kTriggerBit = 1 << 5;
-constexpr int kEnabledBit = 1 << 6;
-
-// Broadphase boxes are padded so that shapes that just touch still reach the narrow phase.
-constexpr float kAabbPad = 0.02f;
-// Bullet reinserts a leaf whenever it moves past this margin; the default 0.05 makes walking
-// characters reinsert almost every step.
-constexpr float kDbvtMargin = 0.5f;
+// Tight boxes are padded a little so that shapes that just touch still meet in the trees.
+constexpr float kBoundsPad = 0.001f;
+// A tree leaf is reinserted only when the collider leaves it; the leaf is grown by this margin
+// so that a walking character does not reinsert every step.
+constexpr float kTreeMargin = 0.5f;
 // A reinserted leaf also reaches ahead in the direction it moved, by this many half-sizes;
-// walkers mostly keep going, so it saves about a third of the reinsertions.
-constexpr float kDbvtPrediction = 2.0f;
+// walkers mostly keep going.
+constexpr float kTreePrediction = 2.0f;
+constexpr uint64_t kNever = ~0ull;
+// Room for the pairs most colliders have at a time, so running steps do not allocate: a
+// trigger meets every walker near it, a solid only the few triggers around it.
+constexpr size_t kTriggerPairsKept = 64;
+constexpr size_t kSolidPairsKept = 8;
 
 btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 
@@ -40,26 +42,100 @@ bool IsFinite(glm::quat q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-// Each capsule axis is its own Bullet class.
-using ShapeStorage = std::variant<btBoxShape, btSphereShape, btCapsuleShapeX, btCapsuleShape, btCapsuleShapeZ>;
+btDbvtVolume TreeVolume(const Bounds& b) { return btDbvtVolume::FromMM(ToBt(b.lo), ToBt(b.hi)); }
 
-// One live collider. Heap-allocated on its own so Bullet's pointers into it stay valid.
+bool Touch(const Bounds& a, const Bounds& b) {
+    return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y && a.lo.z <= b.hi.z &&
+           b.lo.z <= a.hi.z;
+}
+
+// A collider's shape turned and scaled by its owner's transform (rotation of unit length),
+// still without the owner's position: a collider that only walks keeps all of it. Scale: box
+// size by |scale| per axis, sphere radius by the largest |scale|, capsule radius by the largest
+// of the two cross axes and height by the capsule axis; the centre offset too.
+struct Posed {
+    Volume volume;          // its centre and capsule ends still to be set by Place
+    glm::vec3 offset;       // from the owner's position to the volume's centre
+    glm::vec3 reach{0.0f};  // Capsule: from the centre to one end of the core segment
+};
+
+Posed PoseShape(const ColliderDesc& d, glm::quat q, glm::vec3 scale) {
+    const glm::vec3 absScale = glm::abs(scale);
+    Posed p;
+    p.offset = q * (scale * d.centre);
+    switch (d.shape) {
+        case ColliderShape::Box:
+            p.volume = Volume::Box({}, glm::mat3_cast(q), 0.5f * d.size * absScale);
+            break;
+        case ColliderShape::Sphere:
+            p.volume = Volume::Sphere({}, d.radius * std::max({absScale.x, absScale.y, absScale.z}));
+            break;
+        case ColliderShape::Capsule: {
+            const int a = d.axis;
+            const float radius = d.radius * std::max(absScale[(a + 1) % 3], absScale[(a + 2) % 3]);
+            // The core segment runs between the cap centres.
+            const float core = std::max(0.0f, d.height * absScale[a] - 2.0f * radius);
+            glm::vec3 along(0.0f);
+            along[a] = 0.5f * core;
+            p.reach = q * along;
+            p.volume = Volume::Capsule({}, {}, radius);
+            break;
+        }
+    }
+    return p;
+}
+
+// Moves a posed volume to the owner's position.
+void MoveTo(Volume& v, glm::vec3 position, glm::vec3 offset, glm::vec3 reach) {
+    v.centre = position + offset;
+    if (v.kind == Volume::Kind::Capsule) {
+        v.a = v.centre - reach;
+        v.b = v.centre + reach;
+    }
+}
+
+bool Contains(const Bounds& outer, const Bounds& inner) {
+    return outer.lo.x <= inner.lo.x && outer.lo.y <= inner.lo.y && outer.lo.z <= inner.lo.z &&
+           inner.hi.x <= outer.hi.x && inner.hi.y <= outer.hi.y && inner.hi.z <= outer.hi.z;
+}
+
+inline Bounds PaddedBounds(const Volume& v) {
+    Bounds b = BoundsOf(v);
+    b.lo -= kBoundsPad;
+    b.hi += kBoundsPad;
+    return b;
+}
+
+// Two colliders whose tree leaves meet, at least one of them a trigger; kept while the
+// leaves meet, so a pair is looked up in the trees only when a leaf is reinserted.
+struct Pair {
+    std::array<uint32_t, 2> side;
+    std::array<uint32_t, 2> at;  // where the pair sits in each side's list
+    bool touching = false;       // the answer as of the last step
+    bool live = false;
+};
+
+// One collider; a freed slot keeps its list's memory for the next collider. What every step
+// reads comes first, so placing a walker and answering its pairs touch few cache lines.
 struct Slot {
-    explicit Slot(const ColliderDesc& d) : desc(d), shape(std::in_place_type<btSphereShape>, 0.0f) {}
-
-    ColliderDesc desc;
-    btCollisionObject object;
-    ShapeStorage shape;
-    glm::vec3 dims{-1.0f};  // what the shape was last built from, to skip needless rebuilds
-    // Last transform given; owners push theirs every step whether they moved or not.
+    bool moved = false;       // listed for the next step's pass
+    bool reinserted = false;  // its leaf changed: its pairs are looked up again
+    bool live = false;
+    bool enabled = false;
+    // Last transform given; owners may push theirs every step whether they moved or not.
     glm::vec3 position{0.0f};
+    Bounds bounds;  // tight, padded
+    Bounds fat;     // its tree leaf's box, while enabled
+    Volume volume;
+    glm::vec3 offset{0.0f};  // see Posed
+    glm::vec3 reach{0.0f};
+    uint64_t placed = kNever;  // the step count when it was last placed
+    std::vector<uint32_t> pairs;
+    btDbvtNode* leaf = nullptr;  // in its tree while enabled
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
-    bool enabled = true;
-
-    btCollisionShape* Shape() {
-        return std::visit([](auto& s) -> btCollisionShape* { return &s; }, shape);
-    }
+    uint64_t mark = 0;  // spares a lookup the pairs it already has
+    ColliderDesc desc;
 };
 
 // One trigger side of an overlapping pair.
@@ -74,44 +150,13 @@ bool Less(const Overlap& a, const Overlap& b) {
     return std::tie(a.triggerKey, a.otherKey) < std::tie(b.triggerKey, b.otherKey);
 }
 
-void SortByKeys(std::vector<Overlap>& v) {
-    std::sort(v.begin(), v.end(), [](const Overlap& a, const Overlap& b) { return Less(a, b); });
-}
+void SortByKeys(std::vector<Overlap>& v) { std::sort(v.begin(), v.end(), Less); }
 
-// A proxy's filter mask is ours (the pair filter never reads it): it flags colliders that
-// moved since the last step, right next to the AABB the near callback reads.
-bool Moved(const btBroadphaseProxy& p) { return p.m_collisionFilterMask != 0; }
-
-bool Touching(const btPersistentManifold& m) {
-    // Manifolds also keep near misses within the contact threshold.
-    for (int i = 0; i < m.getNumContacts(); ++i) {
-        if (m.getContactPoint(i).getDistance() <= 0.0f) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Keeps solid-solid, disabled and layer-masked pairs out of the pair cache altogether.
-struct PairFilter final : btOverlapFilterCallback {
-    const std::array<uint32_t, 32>* matrix = nullptr;
-
-    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        const int ga = a->m_collisionFilterGroup;
-        const int gb = b->m_collisionFilterGroup;
-        if (((ga | gb) & kTriggerBit) == 0 || (ga & gb & kEnabledBit) == 0) {
-            return false;
-        }
-        return (((*matrix)[static_cast<size_t>(ga & kLayerBits)] >> (gb & kLayerBits)) & 1u) != 0;
-    }
-};
-
-// Drops cached pairs the filter no longer allows (after a layer matrix change).
-struct PurgeFiltered final : btOverlapCallback {
-    const PairFilter* filter = nullptr;
-
-    bool processOverlap(btBroadphasePair& pair) override {
-        return !filter->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+// Gathers the slot indices of the leaves a volume meets.
+struct Gather final : btDbvt::ICollide {
+    std::vector<uint32_t>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        out->push_back(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(leaf->data)));
     }
 };
 
@@ -147,320 +192,281 @@ void ValidateDesc(const ColliderDesc& d) {
     }
 }
 
-// Rebuilds the shape in place (same address, so the collision object keeps pointing at it)
-// when the scaled dimensions changed.
-void BuildShape(Slot& s, glm::vec3 absScale) {
-    const ColliderDesc& d = s.desc;
-    glm::vec3 dims{0.0f};
-    switch (d.shape) {
-        case ColliderShape::Box:
-            dims = 0.5f * d.size * absScale;
-            break;
-        case ColliderShape::Sphere:
-            dims.x = d.radius * std::max({absScale.x, absScale.y, absScale.z});
-            break;
-        case ColliderShape::Capsule: {
-            const int a = d.axis;
-            const float cross = std::max(absScale[(a + 1) % 3], absScale[(a + 2) % 3]);
-            dims.x = d.radius * cross;
-            // Bullet's height is the core segment between the cap centres.
-            dims.y = std::max(0.0f, d.height * absScale[a] - 2.0f * dims.x);
-            break;
-        }
-    }
-    if (dims == s.dims) {
-        return;
-    }
-    s.dims = dims;
-    switch (d.shape) {
-        case ColliderShape::Box: {
-            auto& box = s.shape.emplace<btBoxShape>(ToBt(dims));
-            // Rounded corners would disagree with the exact box; restate the extents exactly
-            // since the margin juggling in Bullet's constructor rounds them.
-            box.setMargin(0.0f);
-            box.setImplicitShapeDimensions(ToBt(dims));
-            break;
-        }
-        case ColliderShape::Sphere:
-            s.shape.emplace<btSphereShape>(dims.x);
-            break;
-        case ColliderShape::Capsule:
-            if (d.axis == 0) {
-                s.shape.emplace<btCapsuleShapeX>(dims.x, dims.y);
-            } else if (d.axis == 1) {
-                s.shape.emplace<btCapsuleShape>(dims.x, dims.y);
-            } else {
-                s.shape.emplace<btCapsuleShapeZ>(dims.x, dims.y);
-            }
-            break;
-    }
-    s.object.setCollisionShape(s.Shape());
-}
-
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    // Lets the near callback find its world.
-    struct Dispatcher final : btCollisionDispatcher {
-        using btCollisionDispatcher::btCollisionDispatcher;
-        Impl* impl = nullptr;
-    };
-
-    // Hears every pair leaving the cache, so an overlap that ends that way still exits.
-    struct RemovalWatcher final : btOverlappingPairCallback {
-        Impl* impl = nullptr;
-
-        btBroadphasePair* addOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*) override { return nullptr; }
-        void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) override {
-            impl->PairLeftCache(*a, *b);
-            return nullptr;
-        }
-        void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
-    };
-
-    // Sphere/box is not registered by default; the general convex path costs far more per pair.
-    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
-    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
-    btDefaultCollisionConfiguration config;
-    Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    PairFilter filter;
-    RemovalWatcher watcher;
+    btDbvt triggers;
+    btDbvt solids;
     std::array<uint32_t, 32> matrix{};
     bool matrixDirty = false;
-    bool silent = false;  // pairs leaving the cache now end without exit events
 
-    std::vector<std::unique_ptr<Slot>> slots;
+    std::vector<Slot> slots;
     std::vector<uint32_t> generations;  // per slot; the generation its current or next collider gets
     std::vector<uint32_t> freeSlots;
     std::set<uint64_t> keys;
     std::vector<uint32_t> moved;
+    std::vector<Pair> pairs;
+    std::vector<uint32_t> freePairs;
+    uint64_t lookups = 0;
+    uint64_t steps = 0;
+    int overlapCount = 0;  // trigger sides of the touching pairs
 
-    // Overlaps as of the last step, sorted by keys. A cached pair's spare word says whether it
-    // is among them, so pairs that did not change cost nothing to carry over.
-    std::vector<Overlap> overlaps;
     std::vector<Overlap> exits;
     std::vector<Overlap> enters;
-    std::vector<Overlap> scratch;
+    std::vector<uint32_t> candidates;
     std::vector<uint32_t> hits;
-    btManifoldArray pairManifolds;
 
-    btSphereShape queryShape{1.0f};
-    btCollisionObject queryObject;
+    Impl() { matrix.fill(~0u); }
 
-    Impl() {
-        gDbvtMargin = kDbvtMargin;  // process-wide in Bullet; every world sets the same value
-        broadphase.m_prediction = kDbvtPrediction;
-        boxSphere.m_swapped = true;
-        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
-        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
-        dispatcher.registerClosestPointsCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
-        dispatcher.registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
-        dispatcher.impl = this;
-        dispatcher.setNearCallback(NearCallback);
-        matrix.fill(~0u);
-        filter.matrix = &matrix;
-        watcher.impl = this;
-        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&watcher);
-        queryObject.setCollisionShape(&queryShape);
-    }
-
-    ~Impl() {
-        // The world touches its objects when it goes, and they are destroyed first.
-        silent = true;
-        for (auto& s : slots) {
-            if (s) {
-                world.removeCollisionObject(&s->object);
-            }
-        }
-    }
-
-    Impl(const Impl&) = delete;
-    Impl& operator=(const Impl&) = delete;
-
-    Slot* Resolve(ColliderHandle h) const {
+    Slot* Resolve(ColliderHandle h) {
         if (h.generation == 0 || h.index >= slots.size() || generations[h.index] != h.generation) {
             return nullptr;
         }
-        return slots[h.index].get();
+        return &slots[h.index];
     }
+
+    const Slot* Resolve(ColliderHandle h) const { return const_cast<Impl*>(this)->Resolve(h); }
 
     ColliderHandle HandleOf(uint32_t index) const { return {index, generations[index]}; }
 
-    static uint32_t IndexOf(const btBroadphaseProxy& p) {
-        return static_cast<uint32_t>(static_cast<const btCollisionObject*>(p.m_clientObject)->getUserIndex());
+    btDbvt& TreeOf(const Slot& s) { return s.desc.isTrigger ? triggers : solids; }
+
+    bool LayersCollide(int a, int b) const {
+        return ((matrix[static_cast<size_t>(a)] >> static_cast<uint32_t>(b)) & 1u) != 0;
     }
 
-    static int FilterGroup(const Slot& s) {
-        return s.desc.layer | (s.desc.isTrigger ? kTriggerBit : 0) | (s.enabled ? kEnabledBit : 0);
-    }
-
-    void MarkMoved(Slot& s) {
-        btBroadphaseProxy& proxy = *s.object.getBroadphaseHandle();
-        if (!Moved(proxy)) {
-            proxy.m_collisionFilterMask = 1;
-            moved.push_back(static_cast<uint32_t>(s.object.getUserIndex()));
+    void MarkMoved(uint32_t index) {
+        Slot& s = slots[index];
+        if (!s.moved) {
+            s.moved = true;
+            moved.push_back(index);
         }
     }
 
-    void UpdateAabb(Slot& s, bool force) {
-        MarkMoved(s);
-        btVector3 lo;
-        btVector3 hi;
-        s.Shape()->getAabb(s.object.getWorldTransform(), lo, hi);
-        const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
-        lo -= pad;
-        hi += pad;
-        if (force) {
-            // Also collides the proxy against both trees, so pairs a filter change now allows appear.
-            broadphase.setAabbForceUpdate(s.object.getBroadphaseHandle(), lo, hi, &dispatcher);
-        } else {
-            broadphase.setAabb(s.object.getBroadphaseHandle(), lo, hi, &dispatcher);
+    // A collider goes in with its tight box: most never move again.
+    void Insert(uint32_t index) {
+        Slot& s = slots[index];
+        s.fat = s.bounds;
+        s.leaf = TreeOf(s).insert(TreeVolume(s.fat), reinterpret_cast<void*>(static_cast<uintptr_t>(index)));
+        s.reinserted = true;
+        MarkMoved(index);
+    }
+
+    void TakeOut(Slot& s) {
+        if (s.leaf != nullptr) {
+            TreeOf(s).remove(s.leaf);
+            s.leaf = nullptr;
         }
     }
 
-    void ApplyMatrix() {
-        matrixDirty = false;
-        PurgeFiltered purge;
-        purge.filter = &filter;
-        broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&purge, &dispatcher);
-        for (auto& s : slots) {
-            if (s && s->enabled) {
-                UpdateAabb(*s, true);
+    // Puts a collider where its volume now is; its pairs are answered again at the next step.
+    void Place(uint32_t index) {
+        Slot& s = slots[index];
+        const Bounds b = PaddedBounds(s.volume);
+        const glm::vec3 delta = b.lo - s.bounds.lo;
+        s.bounds = b;
+        if (!s.enabled) {
+            return;
+        }
+        if (s.leaf == nullptr) {
+            Insert(index);
+            return;
+        }
+        // Placed in the step before too: it walks, and gets room to walk on in its leaf.
+        const bool walking = s.placed != kNever && s.placed + 1 == steps;
+        s.placed = steps;
+        if (!Contains(s.fat, b)) {
+            s.fat = b;
+            if (walking) {
+                // Reaches ahead on the side it moved to, as walkers mostly keep going.
+                const glm::vec3 ahead = 0.5f * kTreePrediction * (b.hi - b.lo);
+                s.fat.lo -= kTreeMargin;
+                s.fat.hi += kTreeMargin;
+                for (int i = 0; i < 3; ++i) {
+                    if (delta[i] < 0.0f) {
+                        s.fat.lo[i] -= ahead[i];
+                    } else {
+                        s.fat.hi[i] += ahead[i];
+                    }
+                }
             }
+            btDbvtVolume v = TreeVolume(s.fat);
+            TreeOf(s).update(s.leaf, v);
+            s.reinserted = true;
         }
+        MarkMoved(index);
     }
 
-    // Silently forgets every overlap of a collider that is going away or being disabled.
-    void ForgetOverlaps(ColliderHandle h) {
-        std::erase_if(overlaps, [h](const Overlap& o) { return o.trigger == h || o.other == h; });
+    int TriggerSides(const Slot& a, const Slot& b) const {
+        return (a.desc.isTrigger ? 1 : 0) + (b.desc.isTrigger ? 1 : 0);
     }
 
     // Queues the change of one pair for each of its trigger sides.
-    void Change(uint32_t ia, uint32_t ib, bool enter) {
+    void Change(const Pair& p, bool enter) {
         std::vector<Overlap>& to = enter ? enters : exits;
-        const Slot& a = *slots[ia];
-        const Slot& b = *slots[ib];
+        const uint32_t ia = p.side[0];
+        const uint32_t ib = p.side[1];
+        const Slot& a = slots[ia];
+        const Slot& b = slots[ib];
         if (a.desc.isTrigger) {
             to.push_back({a.desc.orderKey, b.desc.orderKey, HandleOf(ia), HandleOf(ib)});
         }
         if (b.desc.isTrigger) {
             to.push_back({b.desc.orderKey, a.desc.orderKey, HandleOf(ib), HandleOf(ia)});
         }
+        overlapCount += enter ? TriggerSides(a, b) : -TriggerSides(a, b);
     }
 
-    void PairLeftCache(const btBroadphaseProxy& pa, const btBroadphaseProxy& pb) {
-        if (silent) {
-            return;
+    void AddPair(uint32_t a, uint32_t b) {
+        uint32_t id = 0;
+        if (!freePairs.empty()) {
+            id = freePairs.back();
+            freePairs.pop_back();
+        } else {
+            id = static_cast<uint32_t>(pairs.size());
+            pairs.emplace_back();
         }
-        // The pair itself is already unhashed here, so ask the overlap list instead.
-        const uint32_t ia = IndexOf(pa);
-        const uint32_t ib = IndexOf(pb);
-        const Slot& a = *slots[ia];
-        const Slot& b = *slots[ib];
-        const Overlap probe{a.desc.isTrigger ? a.desc.orderKey : b.desc.orderKey,
-                            a.desc.isTrigger ? b.desc.orderKey : a.desc.orderKey,
-                            {},
-                            {}};
-        if (std::binary_search(overlaps.begin(), overlaps.end(), probe, Less)) {
-            Change(ia, ib, false);
-        }
-    }
-
-    // Narrow phase of one cached pair; the pair filter already ruled out solid-solid,
-    // disabled and masked pairs.
-    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-        const btBroadphaseProxy& pa = *pair.m_pProxy0;
-        const btBroadphaseProxy& pb = *pair.m_pProxy1;
-        // A pair that kept still since the last step keeps its answer, which spares standing
-        // triggers their narrow phase every step. The answer lives in the pair's spare word,
-        // which neither the dbvt broadphase nor the hashed pair cache uses.
-        if (pair.m_algorithm != nullptr && !Moved(pa) && !Moved(pb)) {
-            return;
-        }
-        // The cache holds pairs by their margin-grown leaves; the tight boxes rule out most
-        // of them before the narrow phase.
-        const bool near = TestAabbAgainstAabb2(pa.m_aabbMin, pa.m_aabbMax, pb.m_aabbMin, pb.m_aabbMax);
-        const int touching = near && NarrowPhase(pair, d, info) ? 1 : 0;
-        if (touching != pair.m_internalTmpValue) {
-            pair.m_internalTmpValue = touching;
-            // Bullet orders a pair as it likes; the user index says which side is which.
-            static_cast<Dispatcher&>(d).impl->Change(IndexOf(pa), IndexOf(pb), touching != 0);
+        Pair& p = pairs[id];
+        p.side = {a, b};
+        p.touching = false;
+        p.live = true;
+        for (size_t k = 0; k < 2; ++k) {
+            std::vector<uint32_t>& list = slots[p.side[k]].pairs;
+            p.at[k] = static_cast<uint32_t>(list.size());
+            list.push_back(id);
         }
     }
 
-    static bool NarrowPhase(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-        auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        const btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
-        const btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
-        const bool fresh = pair.m_algorithm == nullptr;
-        if (fresh) {
-            pair.m_algorithm = d.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-            if (pair.m_algorithm == nullptr) {
-                return false;
+    // Unlinks a pair from both sides; with `exit`, a touching pair ends with its events.
+    void DropPair(uint32_t id, bool exit) {
+        Pair& p = pairs[id];
+        if (p.touching) {
+            if (exit) {
+                Change(p, false);
+            } else {
+                overlapCount -= TriggerSides(slots[p.side[0]], slots[p.side[1]]);
             }
         }
+        for (size_t k = 0; k < 2; ++k) {
+            std::vector<uint32_t>& list = slots[p.side[k]].pairs;
+            const uint32_t last = list.back();
+            list[p.at[k]] = last;
+            list.pop_back();
+            if (last != id) {
+                Pair& q = pairs[last];
+                q.at[q.side[0] == p.side[k] ? 0 : 1] = p.at[k];
+            }
+        }
+        p.live = false;
+        freePairs.push_back(id);
+    }
 
-        // Sphere/box, the common case, asks the registered algorithm for the distance alone;
-        // the manifold bookkeeping would cost more than the test.
-        const int ta = a->getCollisionShape()->getShapeType();
-        const int tb = b->getCollisionShape()->getShapeType();
-        if ((ta == SPHERE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) ||
-            (ta == BOX_SHAPE_PROXYTYPE && tb == SPHERE_SHAPE_PROXYTYPE)) {
-            const bool sphereFirst = ta == SPHERE_SHAPE_PROXYTYPE;
-            const btCollisionObject* sphere = sphereFirst ? a : b;
-            const btCollisionObjectWrapper& box = sphereFirst ? wb : wa;
-            const float radius = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
-            btVector3 point;
-            btVector3 normal;
-            btScalar depth = 0;
-            auto* algorithm = static_cast<btSphereBoxCollisionAlgorithm*>(pair.m_algorithm);
-            return algorithm->getSphereDistance(&box, point, normal, depth, sphere->getWorldTransform().getOrigin(),
-                                                radius, 0.0f) &&
-                   depth <= 0.0f;
+    // Ends every pair of a collider that is going away or being disabled, without events.
+    void Forget(Slot& s) {
+        while (!s.pairs.empty()) {
+            DropPair(s.pairs.back(), false);
         }
+    }
 
-        btManifoldArray& manifolds = static_cast<Dispatcher&>(d).impl->pairManifolds;
-        manifolds.resize(0);
-        if (!fresh) {
-            // Only this step's contacts may count, not points a manifold carried over.
-            pair.m_algorithm->getAllContactManifolds(manifolds);
-            for (int i = 0; i < manifolds.size(); ++i) {
-                manifolds[i]->clearManifold();
+    // Ends, with exits, the pairs the layer matrix no longer allows; everything enabled is
+    // then looked up again, so the pairs it now allows begin.
+    void ApplyMatrix() {
+        matrixDirty = false;
+        for (uint32_t id = 0; id < pairs.size(); ++id) {
+            const Pair& p = pairs[id];
+            if (p.live && !LayersCollide(slots[p.side[0]].desc.layer, slots[p.side[1]].desc.layer)) {
+                DropPair(id, true);
             }
         }
-        btManifoldResult result(&wa, &wb);
-        pair.m_algorithm->processCollision(&wa, &wb, info, &result);
-        if (manifolds.size() == 0) {
-            pair.m_algorithm->getAllContactManifolds(manifolds);  // made on first use
-        }
-        for (int i = 0; i < manifolds.size(); ++i) {
-            if (Touching(*manifolds[i])) {
-                return true;
+        for (uint32_t i = 0; i < slots.size(); ++i) {
+            Slot& s = slots[i];
+            if (s.live && s.enabled) {
+                s.reinserted = true;
+                MarkMoved(i);
             }
         }
-        return false;
+    }
+
+    void Gather(const btDbvtVolume& v, bool solidsToo) {
+        candidates.clear();
+        engine::Gather g;
+        g.out = &candidates;
+        triggers.collideTV(triggers.m_root, v, g);
+        if (solidsToo) {
+            solids.collideTV(solids.m_root, v, g);
+        }
+    }
+
+    // New pairs of a collider whose leaf was reinserted: a solid looks among the triggers only.
+    void LookUp(uint32_t index) {
+        Slot& s = slots[index];
+        const uint64_t tag = ++lookups;
+        s.mark = tag;
+        for (uint32_t id : s.pairs) {
+            const Pair& p = pairs[id];
+            slots[p.side[0] == index ? p.side[1] : p.side[0]].mark = tag;
+        }
+        Gather(TreeVolume(s.fat), s.desc.isTrigger);
+        for (uint32_t o : candidates) {
+            Slot& other = slots[o];
+            if (other.mark != tag && LayersCollide(s.desc.layer, other.desc.layer)) {
+                other.mark = tag;
+                AddPair(index, o);
+            }
+        }
+    }
+
+    // Answers again every pair of a collider that moved.
+    void Refresh(uint32_t index) {
+        Slot& s = slots[index];
+        // Downwards, so a pair dropped here only swaps in one already seen.
+        for (size_t k = s.pairs.size(); k-- > 0;) {
+            const uint32_t id = s.pairs[k];
+            Pair& p = pairs[id];
+            const uint32_t o = p.side[0] == index ? p.side[1] : p.side[0];
+            const Slot& other = slots[o];
+            // A pair of two movers is answered once, by the lower index.
+            if (other.moved && o < index) {
+                continue;
+            }
+            // Leaves change only when reinserted.
+            if ((s.reinserted || other.reinserted) && !Touch(s.fat, other.fat)) {
+                DropPair(id, true);
+                continue;
+            }
+            const bool touching = Touch(s.bounds, other.bounds) && Overlaps(s.volume, other.volume);
+            if (touching != p.touching) {
+                p.touching = touching;
+                Change(p, touching);
+            }
+        }
     }
 
     void Step(std::vector<TriggerEvent>& out) {
+        ++steps;
         if (matrixDirty) {
             ApplyMatrix();
         }
-        broadphase.calculateOverlappingPairs(&dispatcher);
-        dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(), world.getDispatchInfo(),
-                                             &dispatcher);
         for (uint32_t index : moved) {
-            if (Slot* s = slots[index].get()) {
-                s->object.getBroadphaseHandle()->m_collisionFilterMask = 0;
+            Slot& s = slots[index];
+            if (s.reinserted && s.live && s.enabled) {
+                LookUp(index);
             }
         }
-        moved.clear();
-        if (exits.empty() && enters.empty()) {
-            return;
+        for (uint32_t index : moved) {
+            const Slot& s = slots[index];
+            if (s.live && s.enabled) {
+                Refresh(index);
+            }
         }
+        for (uint32_t index : moved) {
+            slots[index].moved = false;
+            slots[index].reinserted = false;
+        }
+        moved.clear();
+        // Keeps the trees balanced as leaves come and go, a little every step.
+        triggers.optimizeIncremental(1);
+        solids.optimizeIncremental(1);
 
         SortByKeys(exits);
         SortByKeys(enters);
@@ -470,51 +476,8 @@ struct PhysicsWorld::Impl {
         for (const Overlap& o : enters) {
             out.push_back({o.trigger, o.other, true});
         }
-        // New list = old minus exits plus enters; all three are sorted, exits are a subset
-        // of the old list and enters are not in it.
-        scratch.clear();
-        size_t x = 0;
-        size_t e = 0;
-        for (const Overlap& o : overlaps) {
-            if (x < exits.size() && !Less(o, exits[x]) && !Less(exits[x], o)) {
-                ++x;
-                continue;
-            }
-            while (e < enters.size() && Less(enters[e], o)) {
-                scratch.push_back(enters[e++]);
-            }
-            scratch.push_back(o);
-        }
-        scratch.insert(scratch.end(), enters.begin() + static_cast<std::ptrdiff_t>(e), enters.end());
-        overlaps.swap(scratch);
         exits.clear();
         enters.clear();
-    }
-};
-
-// Collects the colliders a query sphere touches.
-struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* query = nullptr;
-    uint32_t layerMask = 0;
-    std::vector<uint32_t>* hits = nullptr;
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const int g = proxy->m_collisionFilterGroup;
-        return (g & kEnabledBit) != 0 && ((layerMask >> (g & kLayerBits)) & 1u) != 0;
-    }
-
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override {
-        if (cp.getDistance() > 0.0f) {
-            return 0;
-        }
-        const btCollisionObject* hit =
-            w0->getCollisionObject() == query ? w1->getCollisionObject() : w0->getCollisionObject();
-        const auto index = static_cast<uint32_t>(hit->getUserIndex());
-        if (hits->empty() || hits->back() != index) {
-            hits->push_back(index);
-        }
-        return 0;
     }
 };
 
@@ -530,14 +493,6 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
         throw std::invalid_argument("PhysicsWorld::Add: orderKey " + std::to_string(desc.orderKey) +
                                     " is already in use");
     }
-    auto slot = std::make_unique<Slot>(desc);
-    slot->enabled = desc.enabled;
-    BuildShape(*slot, glm::vec3(1.0f));
-    slot->object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(desc.centre)));
-    if (desc.isTrigger) {
-        slot->object.setCollisionFlags(slot->object.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    }
-
     uint32_t index = 0;
     if (!w.freeSlots.empty()) {
         index = w.freeSlots.back();
@@ -547,14 +502,24 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
         w.slots.emplace_back();
         w.generations.push_back(1);
     }
-    slot->object.setUserIndex(static_cast<int>(index));
     w.keys.insert(desc.orderKey);
-    Slot& s = *slot;
-    w.slots[index] = std::move(slot);
-    w.world.addCollisionObject(&s.object, Impl::FilterGroup(s), 0);
-    if (s.enabled) {
-        w.UpdateAabb(s, false);
-    }
+    Slot& s = w.slots[index];
+    s.desc = desc;
+    s.live = true;
+    s.enabled = desc.enabled;
+    s.position = glm::vec3(0.0f);
+    s.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    s.scale = glm::vec3(1.0f);
+    s.leaf = nullptr;
+    s.placed = kNever;
+    s.pairs.reserve(desc.isTrigger ? kTriggerPairsKept : kSolidPairsKept);
+    const Posed posed = PoseShape(desc, s.rotation, s.scale);
+    s.offset = posed.offset;
+    s.reach = posed.reach;
+    s.volume = posed.volume;
+    MoveTo(s.volume, s.position, s.offset, s.reach);
+    s.bounds = PaddedBounds(s.volume);
+    w.Place(index);
     return w.HandleOf(index);
 }
 
@@ -564,12 +529,11 @@ bool PhysicsWorld::Remove(ColliderHandle h) {
     if (s == nullptr) {
         return false;
     }
-    w.ForgetOverlaps(h);
-    w.silent = true;
-    w.world.removeCollisionObject(&s->object);
-    w.silent = false;
+    w.Forget(*s);
+    w.TakeOut(*s);
+    s->live = false;
+    s->enabled = false;
     w.keys.erase(s->desc.orderKey);
-    w.slots[h.index].reset();
     uint32_t& gen = w.generations[h.index];
     gen = gen + 1 == 0 ? 1 : gen + 1;
     w.freeSlots.push_back(h.index);
@@ -586,15 +550,11 @@ bool PhysicsWorld::SetEnabled(ColliderHandle h, bool enabled) {
         return true;
     }
     s->enabled = enabled;
-    btBroadphaseProxy* proxy = s->object.getBroadphaseHandle();
-    proxy->m_collisionFilterGroup = Impl::FilterGroup(*s);
     if (enabled) {
-        w.UpdateAabb(*s, true);
+        w.Insert(h.index);
     } else {
-        w.ForgetOverlaps(h);
-        w.silent = true;
-        w.broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &w.dispatcher);
-        w.silent = false;
+        w.Forget(*s);
+        w.TakeOut(*s);
     }
     return true;
 }
@@ -608,6 +568,13 @@ bool PhysicsWorld::SetTransform(ColliderHandle h, glm::vec3 position, glm::quat 
     if (position == s->position && rotation == s->rotation && scale == s->scale) {
         return true;  // a collider that kept still keeps its pairs' answers
     }
+    if (rotation == s->rotation && scale == s->scale) {
+        // Only walked: the turned and scaled shape stays as it was.
+        s->position = position;
+        MoveTo(s->volume, position, s->offset, s->reach);
+        w.Place(h.index);
+        return true;
+    }
     const float len = glm::length(rotation);
     if (!(len > 1e-6f)) {
         return false;
@@ -615,14 +582,12 @@ bool PhysicsWorld::SetTransform(ColliderHandle h, glm::vec3 position, glm::quat 
     s->position = position;
     s->rotation = rotation;
     s->scale = scale;
-    const glm::quat q = rotation / len;
-    BuildShape(*s, glm::abs(scale));
-    const glm::vec3 centre = position + q * (scale * s->desc.centre);
-    s->object.setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), ToBt(centre)));
-    // The broadphase follows at once: one pass over the collider's memory instead of two.
-    if (s->enabled) {
-        w.UpdateAabb(*s, false);
-    }
+    const Posed posed = PoseShape(s->desc, rotation / len, scale);
+    s->offset = posed.offset;
+    s->reach = posed.reach;
+    s->volume = posed.volume;
+    MoveTo(s->volume, position, s->offset, s->reach);
+    w.Place(h.index);
     return true;
 }
 
@@ -651,7 +616,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
         return false;
     }
-    return ((impl_->matrix[static_cast<size_t>(a)] >> b) & 1u) != 0;
+    return impl_->LayersCollide(a, b);
 }
 
 void PhysicsWorld::Step(std::vector<TriggerEvent>& out) { impl_->Step(out); }
@@ -661,18 +626,19 @@ int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, uint32_t layerMa
     if (!IsFinite(centre) || !std::isfinite(radius) || radius < 0.0f) {
         return 0;
     }
-    w.queryShape.setUnscaledRadius(radius);
-    w.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+    const Volume query = Volume::Sphere(centre, radius);
+    const Bounds bounds = PaddedBounds(query);
+    w.Gather(TreeVolume(bounds), true);
     w.hits.clear();
-    OverlapCollector collector;
-    collector.query = &w.queryObject;
-    collector.layerMask = layerMask;
-    collector.hits = &w.hits;
-    w.world.contactTest(&w.queryObject, collector);
-
+    for (uint32_t index : w.candidates) {
+        const Slot& s = w.slots[index];
+        if (((layerMask >> static_cast<uint32_t>(s.desc.layer)) & 1u) != 0 && Touch(bounds, s.bounds) &&
+            Overlaps(query, s.volume)) {
+            w.hits.push_back(index);
+        }
+    }
     std::sort(w.hits.begin(), w.hits.end(),
-              [&w](uint32_t a, uint32_t b) { return w.slots[a]->desc.orderKey < w.slots[b]->desc.orderKey; });
-    w.hits.erase(std::unique(w.hits.begin(), w.hits.end()), w.hits.end());
+              [&w](uint32_t a, uint32_t b) { return w.slots[a].desc.orderKey < w.slots[b].desc.orderKey; });
     const size_t n = std::min(w.hits.size(), buffer.size());
     for (size_t i = 0; i < n; ++i) {
         buffer[i] = w.HandleOf(w.hits[i]);
@@ -699,6 +665,6 @@ uint64_t PhysicsWorld::OrderKey(ColliderHandle h) const {
 
 int PhysicsWorld::ColliderCount() const { return static_cast<int>(impl_->keys.size()); }
 
-int PhysicsWorld::OverlapCount() const { return static_cast<int>(impl_->overlaps.size()); }
+int PhysicsWorld::OverlapCount() const { return impl_->overlapCount; }
 
 }  // namespace engine
