@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "StartGame.h"
 #include "bench/common/FullStore.h"
 #include "bench/common/Targets.h"
@@ -24,6 +26,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/// This thread's CPU time (seconds): on a shared machine a frame's own work, without the
+/// time the thread waited for a core.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 using farm::_01_Scripts::Characters::Customer;
 using farm::_01_Scripts::GameDataSystemScripts::IntValue;
 using farm::_01_Scripts::Managers::CustomerSpawner;
@@ -180,21 +190,25 @@ void BM_CrowdedStoreFrame(benchmark::State& state) {
     engine::World& world = *run.world;
     Splits splits(world);
     Spacing spacing;
-    double total = 0;
+    double total = 0, wall = 0;  // CPU and wall time of the frames
     long frames = 0;
     for (auto _ : state) {
         bench::TopUpCustomers(world);
         run.bot->Tick();
         const Clock::time_point t0 = Clock::now();
+        const double cpu0 = ThreadSeconds();
         world.Frame(engine::World::kHeadlessFrame);
+        const double cpu = ThreadSeconds() - cpu0;
         const double dt = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(dt);
-        total += dt;
+        wall += dt;
+        total += cpu;
         if (++frames % 30 == 0) spacing.Sample(world, cached->spawn);
     }
     const double us = 1e6 * total / static_cast<double>(frames);
-    auto share = [&](const Split& s) { return 100.0 * s.seconds / total; };
-    state.counters["us_per_frame"] = us;
+    // The splits are wall time (the marks must cost next to nothing), so shares are of the wall.
+    auto share = [&](const Split& s) { return 100.0 * s.seconds / wall; };
+    state.counters["cpu_us_per_frame"] = us;
     state.counters["nav_pct"] = share(splits.nav);
     state.counters["physics_pct"] = share(splits.physics);
     state.counters["saves_pct"] = share(splits.saves);
