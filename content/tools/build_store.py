@@ -121,6 +121,9 @@ CAMERA_VIEW_WIDTH = 18               # metres across at the player in portrait
 SPAWN_POINT = [-3, 0, -24]
 EXIT_POINT = [4, 0, -25]
 ROAMING_CENTRE = [0, 0, -5]
+# Floor each walker gets while customers roam (m²): the 5 m circle seats 26, more than the full
+# store ever holds, so only a store crowded past that widens it.
+ROAMING_AREA_PER_WALKER = 3
 
 SHELF_Z = 0.0
 SHELVES = {"Tomato": -12, "Corn": -6, "Carrot": 0, "Pumpkin": 6, "Apple": 12}
@@ -382,7 +385,7 @@ def build_templates():
          "maxCarryingCapacity": asset("CustomerCapacity"), "tweenSettingsValue": asset("Tuning"),
          "itemsParent": ref("Customer")},
         {"type": "CustomerWalk", "animator": ref("Customer"), "roamingRadius": 5,
-         "roamingWorldCenter": asset("RoamingCentre"), "minWaitTimeBetweenRandomWalks": 1,
+         "roamingAreaPerWalker": ROAMING_AREA_PER_WALKER, "roamingWorldCenter": asset("RoamingCentre"), "minWaitTimeBetweenRandomWalks": 1,
          "maxWaitTimeBetweenRandomWalks": 3, "normalWalkSpeed": 3.5, "reducedWalkSpeed": 2},
         {"type": "Customer", "taskCanvas": ref("Customer/TaskCanvas"),
          "taskImage": ref("Customer/TaskCanvas/Icon"), "taskAmountTxt": ref("Customer/TaskCanvas/Amount"),

@@ -74,6 +74,8 @@ public:
     /// Moves a point along the walkable surface from `from` toward `to` (walls stop it).
     glm::vec3 MoveAlongSurface(const glm::vec3& from, const glm::vec3& to) const;
     NavCrowd* crowd() { return crowd_.get(); }
+    /// Agents walking on the mesh now.
+    int AgentCount() const { return crowd_ ? crowd_->AgentCount() : 0; }
 
     void BeforeWake(World& world) override;
     void PreUpdate(World&, float dt) override { Tick(dt); }

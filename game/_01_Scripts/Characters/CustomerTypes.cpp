@@ -27,6 +27,7 @@ void RegisterCustomerTypes() {
     engine::Register<CustomerWalk>("CustomerWalk")
         .Field("animator", &CustomerWalk::animator)
         .Field("roamingRadius", &CustomerWalk::roamingRadius, engine::FieldRange::AtLeast(0))
+        .Field("roamingAreaPerWalker", &CustomerWalk::roamingAreaPerWalker, engine::FieldRange::AtLeast(0))
         .Field("roamingWorldCenter", &CustomerWalk::roamingWorldCenter)
         .Field("minWaitTimeBetweenRandomWalks", &CustomerWalk::minWaitTimeBetweenRandomWalks,
                engine::FieldRange::AtLeast(0))

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
 #include "engine/core/World.h"
@@ -59,9 +61,10 @@ void CustomerWalk::GoToRandomDestination() {
     engine::NavMeshAgent* agent = _navAgent.Get();
     if (!agent) return;
     const glm::vec3 centre = roamingWorldCenter ? roamingWorldCenter->Value : glm::vec3(0);
-    const glm::vec3 drawn = world().random().InsideUnitSphere() * roamingRadius + centre;
+    const float radius = RoamingRadiusNow();
+    const glm::vec3 drawn = world().random().InsideUnitSphere() * radius + centre;
     glm::vec3 hit;
-    if (!world().Service<engine::NavService>().SamplePosition(drawn, roamingRadius, &hit)) {
+    if (!world().Service<engine::NavService>().SamplePosition(drawn, radius, &hit)) {
         // Nothing walkable near this draw: stay put and try another point after a pause.
         ScheduleNextRandomWalk();
         return;
@@ -69,6 +72,13 @@ void CustomerWalk::GoToRandomDestination() {
     agent->SetDestination(hit);
     agent->SetIsStopped(false);
     SetMoving(true);
+}
+
+float CustomerWalk::RoamingRadiusNow() const {
+    if (!(roamingAreaPerWalker > 0)) return roamingRadius;
+    const engine::NavService* nav = world().FindService<engine::NavService>();
+    const int walkers = nav ? nav->AgentCount() : 0;
+    return std::max(roamingRadius, std::sqrt(static_cast<float>(walkers) * roamingAreaPerWalker / glm::pi<float>()));
 }
 
 void CustomerWalk::SetToNormalSpeed() {

@@ -40,6 +40,10 @@ public:
     /// Radius (metres) around the centre that roaming points are drawn from; also how far
     /// the nearest walkable point is searched.
     float roamingRadius = 10;
+    /// Floor area (square metres) each walker in the store gets while roaming: a store
+    /// holding more walkers than the roaming circle seats widens the circle to give it, so
+    /// a crowd spreads out instead of piling up on one spot. 0: the circle never widens.
+    float roamingAreaPerWalker = 0;
     /// Shared centre of roaming, read each time a point is drawn.
     GameDataSystemScripts::Vector3Value* roamingWorldCenter = nullptr;
     /// Pause after a roaming walk (seconds, real time).
@@ -57,6 +61,8 @@ public:
     void GoToRandomDestination();
     void SetToNormalSpeed();
     void SetToReducedSpeed();
+    /// The radius roaming points are drawn within now (roamingRadius, widened in a crowd).
+    float RoamingRadiusNow() const;
 
     bool ShouldWanderAround() const { return _shouldWanderAround; }
     void SetShouldWanderAround(bool value) { _shouldWanderAround = value; }

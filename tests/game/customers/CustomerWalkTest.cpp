@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,39 @@ TEST(CustomerWalk, ADrawOffTheGroundIsRetriedLaterInsteadOfWalkingThere) {
     r.centre->SetMyValue({5, 0, 5});
     ASSERT_TRUE(r.RunUntil([&] { return r.Moving(); }, 0.5 + 2 * kFrame));
     EXPECT_LE(glm::distance(r.agent->destination(), glm::vec3(5, 0, 5)), 2 * 4.0f + 0.1f);
+}
+
+TEST(CustomerWalk, ACrowdedStoreWidensTheRoamingCircleToGiveEachWalkerItsFloor) {
+    // The radius the draws may reach, by walkers in the store: 4 m seats 16 walkers at 3 m²
+    // each; 60 walkers get sqrt(60 * 3 / pi) = 7.57 m; without an area it never widens.
+    struct Case {
+        int others;
+        float area;
+        float radius;
+    };
+    for (const Case c : {Case{0, 3, 4}, Case{15, 3, 4}, Case{59, 3, 7.57f}, Case{59, 0, 4}}) {
+        SCOPED_TRACE(c.others);
+        SCOPED_TRACE(c.area);
+        WalkRig r(0.1f, 0.1f);
+        r.walk->roamingAreaPerWalker = c.area;
+        for (int i = 0; i < c.others; ++i) {
+            engine::GameObject* o = r.world.CreateObjectQuiet("Other" + std::to_string(i));
+            o->transform().SetPosition({-19.0f + static_cast<float>(i % 10) * 0.9f, 0, 19.0f - (i / 10) * 0.9f});
+            o->AddComponent<engine::NavMeshAgent>();
+            r.world.Wake(o);
+        }
+        r.world.Frame(kFrame);
+        EXPECT_NEAR(r.walk->RoamingRadiusNow(), c.radius, 0.01f);
+        r.walk->SetShouldWanderAround(true);
+        float farthest = 0;
+        for (int walk = 0; walk < 40; ++walk) {
+            r.walk->GoToRandomDestination();
+            const glm::vec3 goal = r.agent->destination();
+            farthest = std::max(farthest, glm::length(glm::vec2(goal.x, goal.z)));
+        }
+        EXPECT_LE(farthest, c.radius + 0.1f);
+        EXPECT_GT(farthest, c.radius * 0.6f);  // 40 draws reach well out into the circle
+    }
 }
 
 TEST(CustomerWalk, TurnsToTheTargetsRotationAfterArrivingAtTheAgentsPace) {
