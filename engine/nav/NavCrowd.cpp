@@ -141,7 +141,12 @@ NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius) : impl_(s
         return;
     }
     m.crowd = dtAllocCrowd();
-    if (!m.crowd || !m.crowd->init(maxAgents, maxAgentRadius, m.mesh->mesh)) {
+    // dtCrowd sizes its neighbour grid by the radius it is given (cells of three radii): the
+    // agent the mesh was made for, so a crowd of such agents is hashed finely even when a
+    // few may be wider (their boxes just span more cells).
+    const float meshRadius = m.mesh->settings.agentRadius;
+    const float gridRadius = meshRadius > 0.0f ? std::min(maxAgentRadius, meshRadius) : maxAgentRadius;
+    if (!m.crowd || !m.crowd->init(maxAgents, gridRadius, m.mesh->mesh)) {
         dtFreeCrowd(m.crowd);
         m.crowd = nullptr;
         m.error = "could not set up the crowd (out of memory?)";
