@@ -18,8 +18,10 @@ namespace {
 constexpr unsigned char kMoveFlags =
     DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE;
 // How far an agent looks for neighbours and walls, in radii: far enough to start turning
-// aside before contact at running speed, near enough to keep 200 agents cheap.
-constexpr float kCollisionRangeRadii = 10.0f;
+// aside a step before contact, near enough that in a dense crowd the bounded number of
+// candidates the crowd gathers from its grid are the nearest agents, not a far corner's
+// (at 10 radii a throng walked through itself).
+constexpr float kCollisionRangeRadii = 6.0f;
 constexpr float kPathOptimizationRangeRadii = 30.0f;
 // Longest corridor a crowd agent keeps (dtCrowd's own limit), plus start and end points.
 constexpr int kMaxStraightPath = 258;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
+#include <vector>
 
 using engine::AgentId;
 using engine::AgentParams;
@@ -309,3 +313,55 @@ TEST_F(NavCrowdTest, SameInputsGiveTheSameWalk) {
 }
 
 }  // namespace
+
+TEST(NavCrowdDensity, ADenseCrowdKeepsApart) {
+    // 150 agents (0.35 m, bodies touch at 0.7 m) milling about a 6 m circle, each sent to a
+    // new point of it when it arrives, as customers roam: 0.75 m² each, about shoulder to
+    // shoulder. The crowd is set up as the world's is (max radius 1 m).
+    NavMesh open;
+    engine::NavBuildInput in;
+    in.walkable.push_back({glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(15.0f, 0.5f, 15.0f)});
+    navtest::Build(open, in);
+    constexpr int kAgents = 150;
+    NavCrowd crowd(open, kAgents, 1.0f);
+    ASSERT_TRUE(crowd.IsValid()) << crowd.Error();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto pointInCircle = [&] {
+        for (;;) {
+            const glm::vec3 p(unit(rng), 0.0f, unit(rng));
+            if (glm::length(p) <= 1.0f) return p * 6.0f;
+        }
+    };
+    AgentParams params;
+    params.radius = 0.35f;
+    std::vector<AgentId> agents;
+    for (int i = 0; i < kAgents; ++i) {
+        const glm::vec3 at(-6.0f + static_cast<float>(i % 13), 0.0f, -6.0f + static_cast<float>(i / 13));
+        agents.push_back(crowd.AddAgent(at, params));
+        ASSERT_TRUE(agents.back().IsValid());
+        crowd.SetDestination(agents.back(), pointInCircle());
+    }
+    std::vector<float> nearest;
+    for (int frame = 0; frame < 600; ++frame) {
+        crowd.Update(kDt);
+        for (AgentId a : agents)
+            if (Arrived(crowd, a)) crowd.SetDestination(a, pointInCircle());
+        if (frame < 120 || frame % 30 != 0) continue;  // from the mill, not the start's grid
+        for (AgentId a : agents) {
+            float best = 1e9f;
+            for (AgentId b : agents) {
+                if (a == b) continue;
+                const glm::vec3 d = crowd.Position(a) - crowd.Position(b);
+                best = std::min(best, std::sqrt(d.x * d.x + d.z * d.z));
+            }
+            nearest.push_back(best);
+        }
+    }
+    std::sort(nearest.begin(), nearest.end());
+    const float p5 = nearest[nearest.size() / 20];
+    const float median = nearest[nearest.size() / 2];
+    // Bodies may press together a little in the throng, never walk through each other.
+    EXPECT_GT(p5, 0.6f) << "median " << median;
+    EXPECT_GT(nearest.front(), 0.35f);
+}
