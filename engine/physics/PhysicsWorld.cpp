@@ -111,30 +111,39 @@ inline Bounds PaddedBounds(const Volume& v) {
 struct Pair {
     std::array<uint32_t, 2> side;
     std::array<uint32_t, 2> at;  // where the pair sits in each side's list
-    bool touching = false;       // the answer as of the last step
     bool live = false;
 };
 
-// One collider; a freed slot keeps its list's memory for the next collider. What every step
-// reads comes first, so placing a walker and answering its pairs touch few cache lines.
-struct Slot {
+// A pair as one side lists it, with what answering it again needs.
+struct Link {
+    uint32_t other;
+    uint32_t pair;
+    bool touching;  // the answer as of the last step, the same on both sides
+};
+
+// What a step reads of every collider near one that moved, packed on its own.
+struct Hot {
+    Bounds bounds;            // tight, padded
+    Bounds fat;               // its tree leaf's box, while enabled
     bool moved = false;       // listed for the next step's pass
     bool reinserted = false;  // its leaf changed: its pairs are looked up again
+};
+
+// One collider; a freed slot keeps its list's memory for the next collider.
+struct Slot {
     bool live = false;
     bool enabled = false;
     // Last transform given; owners may push theirs every step whether they moved or not.
     glm::vec3 position{0.0f};
-    Bounds bounds;  // tight, padded
-    Bounds fat;     // its tree leaf's box, while enabled
-    Volume volume;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
     glm::vec3 offset{0.0f};  // see Posed
     glm::vec3 reach{0.0f};
     uint64_t placed = kNever;  // the step count when it was last placed
-    std::vector<uint32_t> pairs;
+    Volume volume;
+    std::vector<Link> links;
     btDbvtNode* leaf = nullptr;  // in its tree while enabled
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
-    uint64_t mark = 0;  // spares a lookup the pairs it already has
+    uint64_t mark = 0;           // spares a lookup the pairs it already has
     ColliderDesc desc;
 };
 
@@ -201,6 +210,7 @@ struct PhysicsWorld::Impl {
     bool matrixDirty = false;
 
     std::vector<Slot> slots;
+    std::vector<Hot> hot;               // per slot
     std::vector<uint32_t> generations;  // per slot; the generation its current or next collider gets
     std::vector<uint32_t> freeSlots;
     std::set<uint64_t> keys;
@@ -236,9 +246,9 @@ struct PhysicsWorld::Impl {
     }
 
     void MarkMoved(uint32_t index) {
-        Slot& s = slots[index];
-        if (!s.moved) {
-            s.moved = true;
+        Hot& h = hot[index];
+        if (!h.moved) {
+            h.moved = true;
             moved.push_back(index);
         }
     }
@@ -246,9 +256,10 @@ struct PhysicsWorld::Impl {
     // A collider goes in with its tight box: most never move again.
     void Insert(uint32_t index) {
         Slot& s = slots[index];
-        s.fat = s.bounds;
-        s.leaf = TreeOf(s).insert(TreeVolume(s.fat), reinterpret_cast<void*>(static_cast<uintptr_t>(index)));
-        s.reinserted = true;
+        Hot& h = hot[index];
+        h.fat = h.bounds;
+        s.leaf = TreeOf(s).insert(TreeVolume(h.fat), reinterpret_cast<void*>(static_cast<uintptr_t>(index)));
+        h.reinserted = true;
         MarkMoved(index);
     }
 
@@ -262,9 +273,10 @@ struct PhysicsWorld::Impl {
     // Puts a collider where its volume now is; its pairs are answered again at the next step.
     void Place(uint32_t index) {
         Slot& s = slots[index];
+        Hot& h = hot[index];
         const Bounds b = PaddedBounds(s.volume);
-        const glm::vec3 delta = b.lo - s.bounds.lo;
-        s.bounds = b;
+        const glm::vec3 delta = b.lo - h.bounds.lo;
+        h.bounds = b;
         if (!s.enabled) {
             return;
         }
@@ -275,24 +287,24 @@ struct PhysicsWorld::Impl {
         // Placed in the step before too: it walks, and gets room to walk on in its leaf.
         const bool walking = s.placed != kNever && s.placed + 1 == steps;
         s.placed = steps;
-        if (!Contains(s.fat, b)) {
-            s.fat = b;
+        if (!Contains(h.fat, b)) {
+            h.fat = b;
             if (walking) {
                 // Reaches ahead on the side it moved to, as walkers mostly keep going.
                 const glm::vec3 ahead = 0.5f * kTreePrediction * (b.hi - b.lo);
-                s.fat.lo -= kTreeMargin;
-                s.fat.hi += kTreeMargin;
+                h.fat.lo -= kTreeMargin;
+                h.fat.hi += kTreeMargin;
                 for (int i = 0; i < 3; ++i) {
                     if (delta[i] < 0.0f) {
-                        s.fat.lo[i] -= ahead[i];
+                        h.fat.lo[i] -= ahead[i];
                     } else {
-                        s.fat.hi[i] += ahead[i];
+                        h.fat.hi[i] += ahead[i];
                     }
                 }
             }
-            btDbvtVolume v = TreeVolume(s.fat);
+            btDbvtVolume v = TreeVolume(h.fat);
             TreeOf(s).update(s.leaf, v);
-            s.reinserted = true;
+            h.reinserted = true;
         }
         MarkMoved(index);
     }
@@ -317,6 +329,16 @@ struct PhysicsWorld::Impl {
         overlapCount += enter ? TriggerSides(a, b) : -TriggerSides(a, b);
     }
 
+    Link& LinkOf(const Pair& p, size_t k) { return slots[p.side[k]].links[p.at[k]]; }
+
+    // A pair's new answer, on both sides, with its events.
+    void SetTouching(uint32_t id, bool touching) {
+        const Pair& p = pairs[id];
+        LinkOf(p, 0).touching = touching;
+        LinkOf(p, 1).touching = touching;
+        Change(p, touching);
+    }
+
     void AddPair(uint32_t a, uint32_t b) {
         uint32_t id = 0;
         if (!freePairs.empty()) {
@@ -328,19 +350,18 @@ struct PhysicsWorld::Impl {
         }
         Pair& p = pairs[id];
         p.side = {a, b};
-        p.touching = false;
         p.live = true;
         for (size_t k = 0; k < 2; ++k) {
-            std::vector<uint32_t>& list = slots[p.side[k]].pairs;
+            std::vector<Link>& list = slots[p.side[k]].links;
             p.at[k] = static_cast<uint32_t>(list.size());
-            list.push_back(id);
+            list.push_back({p.side[1 - k], id, false});
         }
     }
 
     // Unlinks a pair from both sides; with `exit`, a touching pair ends with its events.
     void DropPair(uint32_t id, bool exit) {
         Pair& p = pairs[id];
-        if (p.touching) {
+        if (LinkOf(p, 0).touching) {
             if (exit) {
                 Change(p, false);
             } else {
@@ -348,12 +369,12 @@ struct PhysicsWorld::Impl {
             }
         }
         for (size_t k = 0; k < 2; ++k) {
-            std::vector<uint32_t>& list = slots[p.side[k]].pairs;
-            const uint32_t last = list.back();
+            std::vector<Link>& list = slots[p.side[k]].links;
+            const Link last = list.back();
             list[p.at[k]] = last;
             list.pop_back();
-            if (last != id) {
-                Pair& q = pairs[last];
+            if (last.pair != id) {
+                Pair& q = pairs[last.pair];
                 q.at[q.side[0] == p.side[k] ? 0 : 1] = p.at[k];
             }
         }
@@ -363,8 +384,8 @@ struct PhysicsWorld::Impl {
 
     // Ends every pair of a collider that is going away or being disabled, without events.
     void Forget(Slot& s) {
-        while (!s.pairs.empty()) {
-            DropPair(s.pairs.back(), false);
+        while (!s.links.empty()) {
+            DropPair(s.links.back().pair, false);
         }
     }
 
@@ -379,9 +400,9 @@ struct PhysicsWorld::Impl {
             }
         }
         for (uint32_t i = 0; i < slots.size(); ++i) {
-            Slot& s = slots[i];
+            const Slot& s = slots[i];
             if (s.live && s.enabled) {
-                s.reinserted = true;
+                hot[i].reinserted = true;
                 MarkMoved(i);
             }
         }
@@ -402,11 +423,10 @@ struct PhysicsWorld::Impl {
         Slot& s = slots[index];
         const uint64_t tag = ++lookups;
         s.mark = tag;
-        for (uint32_t id : s.pairs) {
-            const Pair& p = pairs[id];
-            slots[p.side[0] == index ? p.side[1] : p.side[0]].mark = tag;
+        for (const Link& l : s.links) {
+            slots[l.other].mark = tag;
         }
-        Gather(TreeVolume(s.fat), s.desc.isTrigger);
+        Gather(TreeVolume(hot[index].fat), s.desc.isTrigger);
         for (uint32_t o : candidates) {
             Slot& other = slots[o];
             if (other.mark != tag && LayersCollide(s.desc.layer, other.desc.layer)) {
@@ -419,25 +439,23 @@ struct PhysicsWorld::Impl {
     // Answers again every pair of a collider that moved.
     void Refresh(uint32_t index) {
         Slot& s = slots[index];
+        const Hot& h = hot[index];
         // Downwards, so a pair dropped here only swaps in one already seen.
-        for (size_t k = s.pairs.size(); k-- > 0;) {
-            const uint32_t id = s.pairs[k];
-            Pair& p = pairs[id];
-            const uint32_t o = p.side[0] == index ? p.side[1] : p.side[0];
-            const Slot& other = slots[o];
+        for (size_t k = s.links.size(); k-- > 0;) {
+            const Link& l = s.links[k];
+            const Hot& other = hot[l.other];
             // A pair of two movers is answered once, by the lower index.
-            if (other.moved && o < index) {
+            if (other.moved && l.other < index) {
                 continue;
             }
             // Leaves change only when reinserted.
-            if ((s.reinserted || other.reinserted) && !Touch(s.fat, other.fat)) {
-                DropPair(id, true);
+            if ((h.reinserted || other.reinserted) && !Touch(h.fat, other.fat)) {
+                DropPair(l.pair, true);
                 continue;
             }
-            const bool touching = Touch(s.bounds, other.bounds) && Overlaps(s.volume, other.volume);
-            if (touching != p.touching) {
-                p.touching = touching;
-                Change(p, touching);
+            const bool touching = Touch(h.bounds, other.bounds) && Overlaps(s.volume, slots[l.other].volume);
+            if (touching != l.touching) {
+                SetTouching(l.pair, touching);
             }
         }
     }
@@ -448,8 +466,8 @@ struct PhysicsWorld::Impl {
             ApplyMatrix();
         }
         for (uint32_t index : moved) {
-            Slot& s = slots[index];
-            if (s.reinserted && s.live && s.enabled) {
+            const Slot& s = slots[index];
+            if (hot[index].reinserted && s.live && s.enabled) {
                 LookUp(index);
             }
         }
@@ -460,8 +478,8 @@ struct PhysicsWorld::Impl {
             }
         }
         for (uint32_t index : moved) {
-            slots[index].moved = false;
-            slots[index].reinserted = false;
+            hot[index].moved = false;
+            hot[index].reinserted = false;
         }
         moved.clear();
         // Keeps the trees balanced as leaves come and go, a little every step.
@@ -500,6 +518,7 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
     } else {
         index = static_cast<uint32_t>(w.slots.size());
         w.slots.emplace_back();
+        w.hot.emplace_back();
         w.generations.push_back(1);
     }
     w.keys.insert(desc.orderKey);
@@ -512,13 +531,13 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
     s.scale = glm::vec3(1.0f);
     s.leaf = nullptr;
     s.placed = kNever;
-    s.pairs.reserve(desc.isTrigger ? kTriggerPairsKept : kSolidPairsKept);
+    s.links.reserve(desc.isTrigger ? kTriggerPairsKept : kSolidPairsKept);
     const Posed posed = PoseShape(desc, s.rotation, s.scale);
     s.offset = posed.offset;
     s.reach = posed.reach;
     s.volume = posed.volume;
     MoveTo(s.volume, s.position, s.offset, s.reach);
-    s.bounds = PaddedBounds(s.volume);
+    w.hot[index].bounds = PaddedBounds(s.volume);
     w.Place(index);
     return w.HandleOf(index);
 }
@@ -559,7 +578,8 @@ bool PhysicsWorld::SetEnabled(ColliderHandle h, bool enabled) {
     return true;
 }
 
-bool PhysicsWorld::SetTransform(ColliderHandle h, glm::vec3 position, glm::quat rotation, glm::vec3 scale) {
+bool PhysicsWorld::SetTransform(ColliderHandle h, const glm::vec3& position, const glm::quat& rotation,
+                                const glm::vec3& scale) {
     Impl& w = *impl_;
     Slot* s = w.Resolve(h);
     if (s == nullptr || !IsFinite(position) || !IsFinite(scale) || !IsFinite(rotation)) {
@@ -632,7 +652,7 @@ int PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, uint32_t layerMa
     w.hits.clear();
     for (uint32_t index : w.candidates) {
         const Slot& s = w.slots[index];
-        if (((layerMask >> static_cast<uint32_t>(s.desc.layer)) & 1u) != 0 && Touch(bounds, s.bounds) &&
+        if (((layerMask >> static_cast<uint32_t>(s.desc.layer)) & 1u) != 0 && Touch(bounds, w.hot[index].bounds) &&
             Overlaps(query, s.volume)) {
             w.hits.push_back(index);
         }

@@ -72,7 +72,7 @@ public:
     // |scale| per axis, sphere radius by the largest |scale|, capsule radius by the largest of
     // the two cross axes and height by the capsule axis) and to the centre offset.
     // False, and the last transform kept, for a stale handle or a non-finite or zero rotation.
-    bool SetTransform(ColliderHandle h, glm::vec3 position, glm::quat rotation, glm::vec3 scale);
+    bool SetTransform(ColliderHandle h, const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale);
 
     // Symmetric 32x32 matrix of which layers may form trigger pairs; all collide by default.
     // Takes effect at the next Step: pairs it forbids end with exit events, pairs it allows
