@@ -26,6 +26,15 @@ constexpr float kPathOptimizationRangeRadii = 30.0f;
 // Longest corridor a crowd agent keeps (dtCrowd's own limit), plus start and end points.
 constexpr int kMaxStraightPath = 258;
 
+// Above this a crowd is not rounded up: the grid indexes its items with 16 bits.
+constexpr int kMaxRoundedAgents = 8192;
+
+int NextPowerOfTwo(int n) {
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
 glm::vec3 ToVec(const float* p) { return glm::vec3(p[0], p[1], p[2]); }
 
 bool IsPending(unsigned char state) {
@@ -70,6 +79,7 @@ struct NavCrowd::Impl {
     std::vector<AgentSlot> slots;
     std::string error;
     float maxAgentRadius = 0.0f;
+    int maxAgents = 0;  // what the crowd takes; dtCrowd may have room for more
     int count = 0;
     // Bumped whenever agents may have moved or changed target; invalidates cached distances.
     std::uint64_t stamp = 1;
@@ -148,7 +158,12 @@ NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius) : impl_(s
     // few may be wider (their boxes just span more cells).
     const float meshRadius = m.mesh->settings.agentRadius;
     const float gridRadius = meshRadius > 0.0f ? std::min(maxAgentRadius, meshRadius) : maxAgentRadius;
-    if (!m.crowd || !m.crowd->init(maxAgents, gridRadius, m.mesh->mesh)) {
+    // Its neighbour grid has four buckets per agent and picks one by masking a hash, so a
+    // capacity that is no power of two leaves most buckets unused and long chains to walk
+    // (564 agents: a crowd of 500 cost twice as much as in a crowd made for 1024).
+    const int capacity = maxAgents <= kMaxRoundedAgents ? NextPowerOfTwo(maxAgents) : maxAgents;
+    m.maxAgents = maxAgents;
+    if (!m.crowd || !m.crowd->init(capacity, gridRadius, m.mesh->mesh)) {
         dtFreeCrowd(m.crowd);
         m.crowd = nullptr;
         m.error = "could not set up the crowd (out of memory?)";
@@ -161,7 +176,7 @@ NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius) : impl_(s
     avoidance.adaptiveRings = 2;
     avoidance.adaptiveDepth = 1;
     m.crowd->setObstacleAvoidanceParams(0, &avoidance);
-    m.slots.resize(static_cast<size_t>(maxAgents));
+    m.slots.resize(static_cast<size_t>(capacity));
     m.straightPath.resize(kMaxStraightPath * 3);
     m.mesh->crowdsAttached++;
 }
@@ -206,7 +221,7 @@ AgentId NavCrowd::AddAgent(glm::vec3 position, const AgentParams& params, std::s
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     const float pos[3] = {start.position.x, start.position.y, start.position.z};
-    const int index = m.crowd->addAgent(pos, &p);
+    const int index = m.count < m.maxAgents ? m.crowd->addAgent(pos, &p) : -1;
     if (index < 0) {
         return fail("crowd is full");
     }
@@ -359,7 +374,9 @@ void NavCrowd::SetSpeed(AgentId id, float metresPerSecond) {
     if (!slot || !std::isfinite(metresPerSecond)) {
         return;
     }
-    slot->speed = std::max(0.0f, metresPerSecond);
+    const float speed = std::max(0.0f, metresPerSecond);
+    if (speed == slot->speed) return;  // set every frame by the world; the crowd's copy is current
+    slot->speed = speed;
     impl_->ApplyParams(id, *slot);
 }
 

@@ -273,6 +273,13 @@ TEST_F(NavCrowdTest, BadAgentsAreRefusedAndStaleIdsIgnored) {
     EXPECT_FALSE(crowd.HasDestination(c));
     EXPECT_EQ(crowd.Position(a), glm::vec3(0.0f));
     EXPECT_EQ(crowd.AgentCount(), 2);
+
+    // A crowd takes what it was made for, also when that is no power of two.
+    NavCrowd three(mesh, 3, 0.6f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(three.AddAgent({-5.0f + 5.0f * static_cast<float>(i), 0.0f, -5.0f}, AgentParams{}).IsValid());
+    EXPECT_FALSE(three.AddAgent({5.0f, 0.0f, 5.0f}, AgentParams{}, &err).IsValid());
+    EXPECT_EQ(err, "crowd is full");
 }
 
 TEST_F(NavCrowdTest, CrowdNeedsABuiltMeshThatStaysPut) {
