@@ -147,6 +147,11 @@ void NavService::Remove(NavMeshAgent* a) {
     a->hasWritten_ = false;
 }
 
+int NavService::FramesPerStep(int agents) const {
+    if (fullRateAgents <= 0 || agents <= fullRateAgents) return 1;
+    return agents <= 3 * fullRateAgents ? 2 : 3;
+}
+
 void NavService::Tick(float dt) {
     if (!crowd_) return;
     // Someone moved an agent's object by hand: the agent follows (a teleport).
@@ -156,15 +161,23 @@ void NavService::Tick(float dt) {
         if (a->hasWritten_ && glm::length(p - a->written_) > 1e-3f) crowd_->Warp(a->id_, p);
         crowd_->SetSpeed(a->id_, a->speed);
     }
-    crowd_->Update(dt);
+    unsteppedDt_ += dt;
+    const bool step = ++framesUnstepped_ >= FramesPerStep(crowd_->AgentCount());
+    if (step) {
+        crowd_->Update(unsteppedDt_);
+        unsteppedDt_ = 0;
+        framesUnstepped_ = 0;
+    }
     for (NavMeshAgent* a : agents_) {
         if (!crowd_->Contains(a->id_)) continue;
         Transform& t = a->transform();
-        a->written_ = crowd_->Position(a->id_);
-        a->hasWritten_ = true;
-        t.SetPosition(a->written_);
         const glm::vec3 v = crowd_->Velocity(a->id_);
         const glm::vec3 flat(v.x, 0, v.z);
+        // Between steps an agent walks on at its velocity; each step puts it where the crowd has it.
+        const glm::vec3 p = step ? crowd_->Position(a->id_) : a->written_ + flat * dt;
+        a->written_ = p;
+        a->hasWritten_ = true;
+        if (t.position() != p) t.SetPosition(p);  // standing agents leave their subtree alone
         if (glm::length(flat) > 0.05f) {
             const glm::quat want = LookRotation(flat);
             t.SetRotation(RotateTowards(t.rotation(), want, a->angularSpeed * dt));

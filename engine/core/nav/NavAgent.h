@@ -81,6 +81,12 @@ public:
     void PreUpdate(World&, float dt) override { Tick(dt); }
     NavBuildSettings settings;
     int maxAgents = 256;
+    /// Up to this many agents the crowd steps every frame. A larger crowd (more than a store
+    /// holds) steps every second frame, past three times as many every third, its agents
+    /// carried on by their velocity in between, so its cost grows about as its size.
+    int fullRateAgents = 64;
+    /// Frames between crowd steps for this many agents.
+    int FramesPerStep(int agents) const;
 
 private:
     friend class NavMeshAgent;
@@ -92,6 +98,8 @@ private:
     std::unique_ptr<NavCrowd> crowd_;
     std::unique_ptr<NavMesh> mesh_;
     std::vector<NavMeshAgent*> agents_;
+    float unsteppedDt_ = 0;  // frame time the crowd has not stepped yet
+    int framesUnstepped_ = 0;
 };
 
 /// Registers the navigation types for content (idempotent).

@@ -144,6 +144,52 @@ TEST(Navigation, AgentWalksAroundAnObstacleAndArrives) {
     EXPECT_LT(clamped.x, -0.5f);  // the wall stops the player
 }
 
+TEST(Navigation, ALargeCrowdStepsLessOftenYetWalksSmoothlyAndArrives) {
+    World w;
+    GameObject* ground = w.CreateObject("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<NavSurface>()->size = {40, 1, 40};
+    NavService& nav = w.Service<NavService>();
+    nav.fullRateAgents = 4;
+    EXPECT_EQ(nav.FramesPerStep(4), 1);
+    EXPECT_EQ(nav.FramesPerStep(5), 2);
+    EXPECT_EQ(nav.FramesPerStep(12), 2);
+    EXPECT_EQ(nav.FramesPerStep(13), 3);
+    ASSERT_EQ(nav.Rebuild(), "");
+
+    // 13 walkers abreast, each sent 12 m ahead: the crowd steps every third frame.
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 13; ++i) {
+        GameObject* o = w.CreateObject("Walker" + std::to_string(i));
+        o->transform().SetPosition({-12.0f + 2.0f * static_cast<float>(i), 0, -8});
+        agents.push_back(o->AddComponent<NavMeshAgent>());
+    }
+    w.Frame(World::kHeadlessFrame);
+    for (NavMeshAgent* a : agents) ASSERT_TRUE(a->SetDestination(a->transform().position() + glm::vec3(0, 0, 12)));
+    std::vector<glm::vec3> last;
+    for (NavMeshAgent* a : agents) last.push_back(a->transform().position());
+    int arrived = 0;
+    float biggestStep = 0;
+    int stillFrames = 0;  // frames in which a walker that is under way did not move
+    for (int frame = 0; frame < 60 * 8 && arrived < 13; ++frame) {
+        w.Frame(World::kHeadlessFrame);
+        arrived = 0;
+        for (size_t i = 0; i < agents.size(); ++i) {
+            const glm::vec3 p = agents[i]->transform().position();
+            const float step = glm::distance(p, last[i]);
+            biggestStep = std::max(biggestStep, step);
+            const bool underWay = frame > 30 && agents[i]->remainingDistance() > 1.0f;
+            if (underWay && step < 1e-4f) ++stillFrames;
+            last[i] = p;
+            arrived += !agents[i]->pathPending() && agents[i]->remainingDistance() < 0.5f;
+        }
+    }
+    EXPECT_EQ(arrived, 13);
+    EXPECT_EQ(stillFrames, 0);
+    // Never a jump: at most a little over a frame's walk at 3.5 m/s.
+    EXPECT_LT(biggestStep, 3.5f * static_cast<float>(World::kHeadlessFrame) * 1.5f);
+}
+
 TEST(Triggers, AColliderFollowsWhatMovesItAndFieldsSetByCode) {
     PhysicsScene s;
     // The walker rides on a cart: only the cart's transform is ever set.
