@@ -23,7 +23,7 @@ public:
         Handler h;
         h.object = object;
         StoreMethod(h, method);
-        h.call = [object, method](Args... a) { (object->*method)(a...); };
+        h.thunk = &CallMethod<T>;
         h.token = nextToken_++;
         handlers_.push_back(std::move(h));
     }
@@ -62,9 +62,15 @@ public:
         ++raising_;
         const size_t n = handlers_.size();
         for (size_t i = 0; i < n; ++i) {
-            if (!handlers_[i].alive) continue;
+            const Handler& h = handlers_[i];
+            if (!h.alive) continue;
+            if (h.thunk) {
+                // The thunk reads the object and method before the call moves anything.
+                h.thunk(h.object, h.method, args...);
+                continue;
+            }
             // Copy: the handler may add to the list and move the vector.
-            auto call = handlers_[i].call;
+            auto call = h.call;
             call(args...);
         }
         if (--raising_ == 0 && dead_ > 0) Compact();
@@ -78,11 +84,16 @@ public:
     }
 
 private:
+    // A member handler is called through a thunk, not a std::function: object and method
+    // pointer do not fit std::function's inline storage, so each raise would allocate.
+    using Thunk = void (*)(const void* object, const unsigned char* method, Args...);
+
     struct Handler {
         const void* object = nullptr;
         alignas(8) unsigned char method[32] = {};
         size_t methodSize = 0;
-        std::function<void(Args...)> call;
+        Thunk thunk = nullptr;              // member handlers
+        std::function<void(Args...)> call;  // free callables
         Token token = 0;
         bool alive = true;
     };
@@ -92,6 +103,13 @@ private:
         static_assert(sizeof(M) <= sizeof(h.method));
         std::memcpy(h.method, &method, sizeof(M));
         h.methodSize = sizeof(M);
+    }
+
+    template <class T>
+    static void CallMethod(const void* object, const unsigned char* stored, Args... args) {
+        void (T::*method)(Args...);
+        std::memcpy(&method, stored, sizeof method);
+        (static_cast<T*>(const_cast<void*>(object))->*method)(args...);
     }
 
     void Kill(Handler& h) {

@@ -213,8 +213,12 @@ void RoutineScheduler::UpdateDelayed(double now, double realNow) {
         if (t + kSlack < s.dueAt) continue;
         if (s.repeat) {
             s.dueAt += s.interval > 0 ? s.interval : 1e-9;
-            auto fn = s.fn;  // the call may cancel itself or add calls (moving the vector)
+            // Moved out for the call, which may cancel itself or add calls (moving the
+            // vector), and back if it is still the same call: a copy could allocate.
+            auto fn = std::move(s.fn);
             fn();
+            DelayedSlot& after = delayed_[e.index];
+            if (after.used && after.generation == e.generation) after.fn = std::move(fn);
         } else {
             auto fn = std::move(s.fn);
             FreeDelayed(e.index);

@@ -137,14 +137,17 @@ GameObject* World::Instantiate(const ObjectTemplate& t, const glm::vec3& positio
     return root;
 }
 
+// Pre-order by recursion: trees are shallow, and a walk allocates nothing. A node's children
+// are counted after fn ran on it (fn may add some); the walk is meant to read, not reshape.
+static void VisitTree(GameObject& o, const std::function<void(GameObject&)>& fn) {
+    fn(o);
+    const size_t n = o.childCount();
+    for (size_t i = 0; i < n && i < o.childCount(); ++i) VisitTree(*o.GetChild(i), fn);
+}
+
 void World::ForEachObject(const std::function<void(GameObject&)>& fn) const {
-    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        fn(*o);
-        for (size_t i = o->childCount(); i-- > 0;) stack.push_back(o->GetChild(i));
-    }
+    const size_t n = roots_.size();
+    for (size_t i = 0; i < n && i < roots_.size(); ++i) VisitTree(*roots_[i], fn);
 }
 
 GameObject* World::FindByPath(const std::string& path) const { return FindAtPath(roots_, path); }

@@ -29,24 +29,46 @@ public:
 
     void Invoke(Args... args) {
         void* argv[sizeof...(Args) + 1] = {const_cast<void*>(static_cast<const void*>(std::addressof(args)))...};
-        // Copy: a handler may rebind the list.
-        const std::vector<SceneEventBinding> snapshot = bindings;
-        for (const auto& b : snapshot) {
-            Object* target = b.target.Get();
-            if (!target) continue;
-            if (b.fixedArg) {
-                void* fixed[1] = {b.fixedArg.get()};
-                b.method->invoke(target, fixed);
-            } else if (b.method->params.empty()) {
-                b.method->invoke(target, nullptr);
-            } else {
-                b.method->invoke(target, argv);
-            }
+        // A handler may rebind the list: the calls are those of the list as it was. Most
+        // events have a few bindings, copied on the stack so that a raise allocates nothing.
+        constexpr size_t kOnStack = 8;
+        const size_t n = bindings.size();
+        if (n <= kOnStack) {
+            Call calls[kOnStack];
+            for (size_t i = 0; i < n; ++i) calls[i] = Call::Of(bindings[i]);
+            for (size_t i = 0; i < n; ++i) calls[i].Run(argv);
+        } else {
+            std::vector<Call> calls;
+            calls.reserve(n);
+            for (const auto& b : bindings) calls.push_back(Call::Of(b));
+            for (const Call& c : calls) c.Run(argv);
         }
         listeners.Invoke(args...);
     }
     size_t Count() const { return bindings.size() + listeners.Count(); }
     static std::vector<std::type_index> Signature() { return {std::type_index(typeid(std::decay_t<Args>))...}; }
+
+private:
+    // What a binding's call needs, kept alive past a rebinding (the fixed argument is shared).
+    struct Call {
+        Ref<Object> target;
+        const MethodInfo* method = nullptr;
+        std::shared_ptr<void> fixedArg;
+
+        static Call Of(const SceneEventBinding& b) { return {b.target, b.method, b.fixedArg}; }
+        void Run(void** argv) const {
+            Object* t = target.Get();
+            if (!t) return;
+            if (fixedArg) {
+                void* fixed[1] = {fixedArg.get()};
+                method->invoke(t, fixed);
+            } else if (method->params.empty()) {
+                method->invoke(t, nullptr);
+            } else {
+                method->invoke(t, argv);
+            }
+        }
+    };
 };
 
 namespace detail {

@@ -118,10 +118,11 @@ void PhysicsService::Step() {
         if (!triggerRaw || !otherRaw) continue;
         Ref<Collider> trigger = triggerRaw, other = otherRaw;
         GameObject* o = triggerRaw->gameObject();
-        std::vector<Ref<Component>> targets;
-        for (const auto& comp : o->components()) targets.emplace_back(comp.get());
-        for (auto& r : targets) {
-            Component* comp = r.Get();
+        const size_t first = eventTargets_.size();
+        for (const auto& comp : o->components()) eventTargets_.emplace_back(comp.get());
+        const size_t end = eventTargets_.size();
+        for (size_t i = first; i < end; ++i) {
+            Component* comp = eventTargets_[i].Get();
             if (!comp || !trigger || !other) break;
             if (!o->activeInHierarchy()) break;
             if (e.enter)
@@ -129,6 +130,7 @@ void PhysicsService::Step() {
             else
                 comp->OnTriggerExit(*other);
         }
+        eventTargets_.resize(first);
     }
 }
 

@@ -85,6 +85,9 @@ private:
     PhysicsWorld physics_;
     std::vector<Collider*> colliders_;  // registered, in registration order
     std::vector<TriggerEvent> events_;
+    // The components an event goes to, kept between steps so a step allocates nothing; a
+    // handler stepping again (nested) appends past its caller's part.
+    std::vector<Ref<Component>> eventTargets_;
     std::vector<ColliderHandle> hits_;
     uint64_t nextKey_ = 1;
 };
