@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     render::Window window;
     render::WindowOptions play;
     play.audio = true;
+    play.FitToScreen(o.screenW, o.screenH);
     play.keepFrames = o.screenshot.empty() ? 0 : 1;  // the last one is read at the end
     if (!o.headless && !window.Open(play, &error)) {
         o.headless = true;
@@ -287,6 +288,7 @@ int main(int argc, char** argv) {
         if (!window.IsOpen()) {
             render::WindowOptions hidden;
             hidden.hidden = true;
+            hidden.FitToScreen(o.screenW, o.screenH);
             if (!window.Open(hidden, &error)) {
                 std::fprintf(stderr, "farmstore: --screenshot: %s\n", error.c_str());
                 return 1;

@@ -10,6 +10,7 @@
 //   window.Screenshot("shot.png", &error);
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -50,6 +51,16 @@ struct WindowOptions {
     /// Opens the sound device and plays the world's sounds (the game's own window; pictures
     /// and tests leave it off). Without a device the window plays silently, saying so once.
     bool audio = false;
+
+    /// Gives the window the screen's shape with its long side `longSide` points: the default
+    /// 1080 x 1920 screen keeps 540 x 960, and a landscape screen gets a landscape window (and
+    /// picture) instead of a strip letterboxed inside a portrait one.
+    void FitToScreen(int screenWidth, int screenHeight, int longSide = 960) {
+        if (screenWidth <= 0 || screenHeight <= 0) return;
+        const double k = static_cast<double>(longSide) / std::max(screenWidth, screenHeight);
+        width = std::max(1, static_cast<int>(screenWidth * k + 0.5));
+        height = std::max(1, static_cast<int>(screenHeight * k + 0.5));
+    }
 };
 
 /// Pointer actions a test can push through the window's own event queue.

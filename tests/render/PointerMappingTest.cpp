@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/services/Input.h"
 #include "render/PointerMapping.h"
+#include "render/Window.h"
 
 namespace {
 
@@ -109,3 +110,23 @@ TEST(KeyDrag, CancelReleasesTheHeldPointer) {
 }
 
 }  // namespace
+
+TEST(WindowShape, FollowsTheScreensShapeWithItsLongSideKept) {
+    struct Case {
+        int screenW, screenH, width, height;
+    };
+    const Case cases[] = {
+        {1080, 1920, 540, 960},  // the default portrait phone
+        {1920, 1080, 960, 540},  // landscape: a landscape window, not a letterboxed strip
+        {720, 1280, 540, 960},  {1000, 1000, 960, 960}, {4096, 1, 960, 1},  // never zero
+    };
+    for (const Case& c : cases) {
+        render::WindowOptions o;
+        o.FitToScreen(c.screenW, c.screenH);
+        EXPECT_EQ(o.width, c.width) << c.screenW << "x" << c.screenH;
+        EXPECT_EQ(o.height, c.height) << c.screenW << "x" << c.screenH;
+    }
+    render::WindowOptions o;
+    o.FitToScreen(0, 500);  // not a screen: the default stays
+    EXPECT_EQ(o.width, 540);
+}
