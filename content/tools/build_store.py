@@ -431,6 +431,14 @@ def prop(name, model, size, pos, scale=1.0, turn=0.0, color=WHITE):
     return obj(name, list(pos), [mesh("Plane", size, color, model)], **extra)
 
 
+def paving(name, nx, nz):
+    """Stone paving of nx x nz metre tiles centred on the parent, laid on the walk (its top
+    at 12 mm) and half their height, so feet do not sink into it."""
+    return obj(name, None, None, [
+        prop("Tile", "path_tile", [1, 0.06, 1], (i - (nx - 1) / 2, 0.012, k - (nz - 1) / 2), [1, 0.5, 1], 90 * ((i + k) % 2))
+        for i in range(nx) for k in range(nz)])
+
+
 def fence_run(name, a, b, y=0.0, along_z=False):
     """Fence sections end to end from a to b (along x, or z), stretched a little to fit."""
     n = max(1, round((b - a) / 2.0))
@@ -989,10 +997,11 @@ def station_misc():
         obj("SpawnPoint", SPAWN_POINT, [
             {"type": "CustomerSpawner", "onboardDone": asset("OnboardDone"), "customerToSpawn": {"template": "Customer"},
              "customerAmountInStore": asset("CustomerAmountInStore"), "customerMaxInStore": asset("CustomerMaxInStore"),
-             "customerSpawnDelay": CUSTOMER_SPAWN_DELAY}], [look("Door", "Box", [2.5, 0.05, 1.5], FLOOR, (0, 0.02, 0))]),
+             "customerSpawnDelay": CUSTOMER_SPAWN_DELAY}],
+            looks("path_tile", [paving("Door", 3, 2)], [look("Door", "Box", [2.5, 0.05, 1.5], FLOOR, (0, 0.02, 0))])),
         obj("Exit", EXIT_POINT, [trigger([3, 2, 2], [0, 1, 0]),
                                  {"type": "CustomerExit", "customerAmountInStore": asset("CustomerAmountInStore")}],
-            [look("Door", "Box", [3, 0.05, 2], [0.5, 0.5, 0.5, 1], (0, 0.02, 0))]),
+            looks("path_tile", [paving("Door", 3, 2)], [look("Door", "Box", [3, 0.05, 2], [0.5, 0.5, 0.5, 1], (0, 0.02, 0))])),
     ]
     return [trash, sprayer] + entry
 
