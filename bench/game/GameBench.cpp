@@ -196,7 +196,7 @@ struct FrameAllocations {
             zero += n == 0 ? 1 : 0;
         }
         const auto frames = static_cast<double>(perFrame.size());
-        state.counters["allocs_median"] = benchtargets::Median(perFrame);
+        state.counters["allocs_p50"] = benchtargets::Median(perFrame);
         state.counters["allocs_mean"] = frames > 0 ? total / frames : 0;
         state.counters["no_alloc_pct"] = frames > 0 ? 100.0 * zero / frames : 0;
         benchtargets::Record(what, benchtargets::Median(perFrame), 0);
