@@ -409,7 +409,7 @@ def ground():
         # The sea runs west to the edge of anything the camera can see; its model has bands
         # of depth, foam at the beach and faceted swell, and casts no shadow.
         *looks("sea", [obj("Sea", [SEA_EDGE, WATER_LEVEL, 0],
-                           [mesh("Plane", [SEA_EDGE - WORLD_WEST, 0.35, WORLD_NORTH - WORLD_SOUTH], WHITE, "sea",
+                           [mesh("Plane", [SEA_EDGE - WORLD_WEST, 0.35, WORLD_NORTH - WORLD_SOUTH], WATER, "sea",
                                  castShadows=False)])],
                [look("Sea", "Box", [SEA_EDGE - WORLD_WEST, 0.5, WORLD_NORTH - WORLD_SOUTH], WATER,
                      ((SEA_EDGE + WORLD_WEST) / 2, WATER_LEVEL - 0.25, (WORLD_NORTH + WORLD_SOUTH) / 2))]),
