@@ -68,8 +68,6 @@ bool BoxesOverlap(const Volume& a, const Volume& b) {
 
 bool Within(float distance2, float reach) { return distance2 <= reach * reach; }
 
-}  // namespace
-
 float SegmentPointDistance2(glm::vec3 a, glm::vec3 b, glm::vec3 p) {
     const glm::vec3 ab = b - a;
     const float len2 = Dot(ab, ab);
@@ -166,6 +164,8 @@ float SegmentBoxDistance2(glm::vec3 a, glm::vec3 b, const Volume& box) {
     }
     return best;
 }
+
+}  // namespace
 
 bool Overlaps(const Volume& p, const Volume& q) {
     using Kind = Volume::Kind;

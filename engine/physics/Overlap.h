@@ -63,12 +63,7 @@ inline Bounds BoundsOf(const Volume& v) {
     }
     return {};
 }
-bool Overlaps(const Volume& p, const Volume& q);
 
-// Squared distances the tests are built on, exposed for checking them.
-float SegmentPointDistance2(glm::vec3 a, glm::vec3 b, glm::vec3 p);
-float SegmentSegmentDistance2(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 q2);
-// From the segment a-b to the solid box (0 where they meet).
-float SegmentBoxDistance2(glm::vec3 a, glm::vec3 b, const Volume& box);
+bool Overlaps(const Volume& p, const Volume& q);
 
 }  // namespace engine
