@@ -123,10 +123,12 @@ struct Link {
 
 // What a step reads of every collider near one that moved, packed on its own.
 struct Hot {
-    Bounds bounds;            // tight, padded
-    Bounds fat;               // its tree leaf's box, while enabled
-    bool moved = false;       // listed for the next step's pass
-    bool reinserted = false;  // its leaf changed: its pairs are looked up again
+    Bounds bounds;             // tight, padded
+    Bounds fat;                // its tree leaf's box, while enabled
+    uint64_t placed = kNever;  // the step count when it was last placed
+    bool moved = false;        // listed for the next step's pass
+    bool reinserted = false;   // its leaf changed: its pairs are looked up again
+    bool inTree = false;       // enabled, with a leaf in its tree
 };
 
 // One collider; a freed slot keeps its list's memory for the next collider.
@@ -139,7 +141,6 @@ struct Slot {
     glm::vec3 scale{1.0f};
     glm::vec3 offset{0.0f};  // see Posed
     glm::vec3 reach{0.0f};
-    uint64_t placed = kNever;  // the step count when it was last placed
     Volume volume;
     std::vector<Link> links;
     btDbvtNode* leaf = nullptr;  // in its tree while enabled
@@ -260,14 +261,17 @@ struct PhysicsWorld::Impl {
         h.fat = h.bounds;
         s.leaf = TreeOf(s).insert(TreeVolume(h.fat), reinterpret_cast<void*>(static_cast<uintptr_t>(index)));
         h.reinserted = true;
+        h.inTree = true;
         MarkMoved(index);
     }
 
-    void TakeOut(Slot& s) {
+    void TakeOut(uint32_t index) {
+        Slot& s = slots[index];
         if (s.leaf != nullptr) {
             TreeOf(s).remove(s.leaf);
             s.leaf = nullptr;
         }
+        hot[index].inTree = false;
     }
 
     // Puts a collider where its volume now is; its pairs are answered again at the next step.
@@ -277,16 +281,15 @@ struct PhysicsWorld::Impl {
         const Bounds b = PaddedBounds(s.volume);
         const glm::vec3 delta = b.lo - h.bounds.lo;
         h.bounds = b;
-        if (!s.enabled) {
-            return;
-        }
-        if (s.leaf == nullptr) {
-            Insert(index);
+        if (!h.inTree) {
+            if (s.enabled) {
+                Insert(index);
+            }
             return;
         }
         // Placed in the step before too: it walks, and gets room to walk on in its leaf.
-        const bool walking = s.placed != kNever && s.placed + 1 == steps;
-        s.placed = steps;
+        const bool walking = h.placed != kNever && h.placed + 1 == steps;
+        h.placed = steps;
         if (!Contains(h.fat, b)) {
             h.fat = b;
             if (walking) {
@@ -530,7 +533,8 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
     s.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     s.scale = glm::vec3(1.0f);
     s.leaf = nullptr;
-    s.placed = kNever;
+    w.hot[index].placed = kNever;
+    w.hot[index].inTree = false;
     s.links.reserve(desc.isTrigger ? kTriggerPairsKept : kSolidPairsKept);
     const Posed posed = PoseShape(desc, s.rotation, s.scale);
     s.offset = posed.offset;
@@ -549,7 +553,7 @@ bool PhysicsWorld::Remove(ColliderHandle h) {
         return false;
     }
     w.Forget(*s);
-    w.TakeOut(*s);
+    w.TakeOut(h.index);
     s->live = false;
     s->enabled = false;
     w.keys.erase(s->desc.orderKey);
@@ -573,7 +577,7 @@ bool PhysicsWorld::SetEnabled(ColliderHandle h, bool enabled) {
         w.Insert(h.index);
     } else {
         w.Forget(*s);
-        w.TakeOut(*s);
+        w.TakeOut(h.index);
     }
     return true;
 }
