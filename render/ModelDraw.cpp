@@ -18,10 +18,14 @@
 #include "render/Culling.h"
 #include "render/GlProgram.h"
 #include "render/ModelLibrary.h"
+#include "render/ModelLod.h"
 
 namespace render {
 
 namespace {
+
+// The model and up to three coarser copies (ModelLod.h).
+constexpr size_t kLevels = 4;
 
 // Attribute slots: 0 position, 1 normal, 2-9 the instance's (kInstanceAttributes, as the
 // primitives), 10 colour, 11 role, 12 joints, 13 weights. After the #version line and, for
@@ -138,6 +142,9 @@ struct ModelDraw::Impl {
     struct Gpu {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indices = 0;
+        // The model and its coarser copies (ModelLod.h): each a range of the index buffer.
+        std::array<GLsizei, kLevels> levelFirst{}, levelCount{};
+        std::vector<float> lodErrors;  // the copies' errors, model units
         // The shadow pass's copy: corners shared by the faces that meet there (the lit copy
         // keeps each face's own, for flat shading), so far fewer vertices are shaded.
         GLuint depthVao = 0, depthVbo = 0, depthIbo = 0;
@@ -154,6 +161,7 @@ struct ModelDraw::Impl {
     size_t instanceCapacity = 0;
     std::vector<GpuInstance> gpu;
     // Per model: its static instances in view, then those casting into the light's box, in gpu.
+    // Lit lists are per model and copy (k * kLevels + level); casters draw the model itself.
     std::vector<size_t> litFirst, litCount, castFirst, castCount;
     std::vector<std::vector<std::pair<float, const ModelInstance*>>> litBy;
     std::vector<std::vector<const ModelInstance*>> castBy;
@@ -169,13 +177,14 @@ struct ModelDraw::Impl {
         std::copy_n(glm::value_ptr(c), 4, g.color.begin());
     }
 
-    void DrawStatic(size_t k, size_t firstInstance, size_t n, bool depth) {
+    void DrawStatic(size_t k, size_t level, size_t firstInstance, size_t n, bool depth) {
         if (n == 0) return;
         const Gpu& g = models[k];
         glBindVertexArray(depth ? g.depthVao : g.vao);
         PointInstances(instanceVbo, firstInstance, depth);
-        glDrawElementsInstanced(GL_TRIANGLES, depth ? g.depthIndices : g.indices, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(n));
+        const GLsizei first = depth ? 0 : g.levelFirst[level];
+        glDrawElementsInstanced(GL_TRIANGLES, depth ? g.depthIndices : g.levelCount[level], GL_UNSIGNED_INT,
+                                BufferOffset(static_cast<size_t>(first) * sizeof(uint32_t)), static_cast<GLsizei>(n));
         ++drawCalls;
     }
 
@@ -299,6 +308,20 @@ void ModelDraw::Upload(const ModelLibrary& library) {
         g.skinned = m.Skinned();
         g.joints = static_cast<GLsizei>(m.joints.size() + 1);
         g.indices = static_cast<GLsizei>(m.indices.size());
+        // The model, then its coarser copies, in one vertex and one index buffer.
+        std::vector<ModelVertex> vertices = m.vertices;
+        std::vector<uint32_t> indices = m.indices;
+        g.levelCount[0] = g.indices;
+        std::vector<ModelLod> lods = BuildLods(m);
+        if (lods.size() > kLevels - 1) lods.resize(kLevels - 1);
+        for (size_t l = 0; l < lods.size(); ++l) {
+            const auto base = static_cast<uint32_t>(vertices.size());
+            g.levelFirst[l + 1] = static_cast<GLsizei>(indices.size());
+            g.levelCount[l + 1] = static_cast<GLsizei>(lods[l].indices.size());
+            for (uint32_t v : lods[l].indices) indices.push_back(base + v);
+            vertices.insert(vertices.end(), lods[l].vertices.begin(), lods[l].vertices.end());
+            g.lodErrors.push_back(lods[l].error);
+        }
         g.centre = 0.5f * (m.boundsMin + m.boundsMax);
         g.radius = 0.5f * glm::length(m.boundsMax - m.boundsMin);
         // A character's clips reach past its rest pose (a swing, a stride).
@@ -307,8 +330,8 @@ void ModelDraw::Upload(const ModelLibrary& library) {
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(ModelVertex)),
-                     m.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ModelVertex)), vertices.data(),
+                     GL_STATIC_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(ModelVertex));
         auto attrib = [&](GLuint slot, GLint n, size_t offset) {
             glEnableVertexAttribArray(slot);
@@ -329,8 +352,8 @@ void ModelDraw::Upload(const ModelLibrary& library) {
         }
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);  // kept by the vertex array
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
-                     m.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
         Impl::UploadDepth(m, g);
         d.models.push_back(g);
     }
@@ -338,15 +361,16 @@ void ModelDraw::Upload(const ModelLibrary& library) {
 }
 
 void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
-                        const glm::vec3& toLight) {
+                        const glm::vec3& toLight, float pixelsPerRadian) {
     Impl& d = *impl_;
     d.drawCalls = d.drawn = d.cast = 0;
     d.gpu.clear();
     d.skinnedSeen.clear();
     d.skinnedCast.clear();
     const size_t n = d.models.size();
-    for (auto* list : {&d.litFirst, &d.litCount, &d.castFirst, &d.castCount}) list->assign(n, 0);
-    d.litBy.resize(n);
+    for (auto* list : {&d.litFirst, &d.litCount}) list->assign(n * kLevels, 0);
+    for (auto* list : {&d.castFirst, &d.castCount}) list->assign(n, 0);
+    d.litBy.resize(n * kLevels);
     d.castBy.resize(n);
     for (auto& list : d.litBy) list.clear();
     for (auto& list : d.castBy) list.clear();
@@ -373,16 +397,23 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
             if (casts) d.skinnedCast.push_back(&m);
             continue;
         }
-        if (seen) d.litBy[k].emplace_back(glm::length(centre - eye), &m);
+        if (seen) {
+            const float distance = glm::length(centre - eye);
+            // Judged at the model's nearest point, so no part of it shows the copy's error.
+            const int level = PickLod(g.lodErrors, scale, std::max(distance - radius, 0.0f), pixelsPerRadian);
+            d.litBy[k * kLevels + static_cast<size_t>(level)].emplace_back(distance, &m);
+        }
         if (casts) d.castBy[k].push_back(&m);
     }
     // Near to far within a model: what stands behind is then mostly skipped by the depth test.
     for (size_t k = 0; k < n; ++k) {
-        auto& lit = d.litBy[k];
-        std::sort(lit.begin(), lit.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        d.litFirst[k] = d.gpu.size();
-        d.litCount[k] = lit.size();
-        for (const auto& e : lit) d.Push(*e.second);
+        for (size_t l = k * kLevels; l < (k + 1) * kLevels; ++l) {
+            auto& lit = d.litBy[l];
+            std::sort(lit.begin(), lit.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            d.litFirst[l] = d.gpu.size();
+            d.litCount[l] = lit.size();
+            for (const auto& e : lit) d.Push(*e.second);
+        }
         d.castFirst[k] = d.gpu.size();
         d.castCount[k] = d.castBy[k].size();
         for (const ModelInstance* m : d.castBy[k]) d.Push(*m);
@@ -399,7 +430,7 @@ void ModelDraw::DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightView
     Impl& d = *impl_;
     glUseProgram(d.staticDepth.id);
     glUniformMatrix4fv(d.staticDepth.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (size_t k = 0; k < d.models.size(); ++k) d.DrawStatic(k, d.castFirst[k], d.castCount[k], true);
+    for (size_t k = 0; k < d.models.size(); ++k) d.DrawStatic(k, 0, d.castFirst[k], d.castCount[k], true);
     if (d.skinnedCast.empty()) return;
     glUseProgram(d.skinnedDepth.id);
     glUniformMatrix4fv(d.skinnedDepth.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -426,7 +457,9 @@ void ModelDraw::DrawLit(const SceneSnapshot& scene, const ModelLighting& light) 
         glUniform1i(p.shadow, light.shadowUnit);
     };
     setLight(d.staticLit);
-    for (size_t k = 0; k < d.models.size(); ++k) d.DrawStatic(k, d.litFirst[k], d.litCount[k], false);
+    for (size_t k = 0; k < d.models.size(); ++k)
+        for (size_t l = 0; l < kLevels; ++l)
+            d.DrawStatic(k, l, d.litFirst[k * kLevels + l], d.litCount[k * kLevels + l], false);
     if (d.skinnedSeen.empty()) return;
     setLight(d.skinnedLit);
     for (const ModelInstance* m : d.skinnedSeen) {

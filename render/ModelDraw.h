@@ -38,9 +38,11 @@ public:
 
     /// Picks this snapshot's models inside the view (drawn lit) and those inside the light's
     /// box whose shadow reaches the view (casting), and fills the instance buffer for the
-    /// static ones.
+    /// static ones. A static model small on screen is drawn lit by a coarser copy whose error
+    /// stays under half a pixel; pixelsPerRadian is the view's scale (pixels a radian at its
+    /// middle).
     void Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
-                 const glm::vec3& toLight);
+                 const glm::vec3& toLight, float pixelsPerRadian);
     void DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightViewProj);
     void DrawLit(const SceneSnapshot& scene, const ModelLighting& light);
     size_t DrawCalls() const;

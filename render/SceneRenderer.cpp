@@ -426,7 +426,9 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr, GL_STREAM_DRAW);
     if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.gpu.data());
     if (d.library) d.modelDraw.Upload(*d.library);
-    d.modelDraw.Prepare(scene, viewProj, lightViewProj, kToLight);
+    const float pixelsPerRadian =
+        0.5f * static_cast<float>(viewport.w) / std::tan(glm::radians(scene.view.pose.fieldOfView) * 0.5f);
+    d.modelDraw.Prepare(scene, viewProj, lightViewProj, kToLight, pixelsPerRadian);
     d.lastDrawn += d.modelDraw.Drawn();
     d.lastCast += d.modelDraw.Cast();
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ pkg-config ninja-build
   libglm-dev libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev libtweeny-dev
-  libsdl2-dev libimgui-dev libstb-dev libtinygltf-dev fonts-dejavu-core
+  libsdl2-dev libimgui-dev libstb-dev libtinygltf-dev libmeshoptimizer-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang-format python3
 )

@@ -1,0 +1,107 @@
+#include "render/ModelLod.h"
+
+#include <meshoptimizer.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace render {
+
+namespace {
+
+// Simplified as far as these errors allow, relative to the model's size.
+constexpr std::array<float, 3> kRelativeErrors{0.003f, 0.01f, 0.03f};
+// A copy must drop at least a quarter of the triangles to be worth its own draw.
+constexpr float kMaxKept = 0.75f;
+
+bool Faceted(const ModelData& m) {
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const glm::vec3& n = m.vertices[m.indices[t + 2]].normal;
+        if (m.vertices[m.indices[t]].normal != n || m.vertices[m.indices[t + 1]].normal != n) return false;
+    }
+    return true;
+}
+
+// Corners shared by faces of one material, for the simplifier: position, colour and role.
+struct Welded {
+    std::vector<ModelVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+Welded Weld(const ModelData& m) {
+    struct Key {
+        std::array<float, 8> v;
+        bool operator<(const Key& o) const { return std::memcmp(v.data(), o.v.data(), sizeof v) < 0; }
+    };
+    Welded w;
+    std::map<Key, uint32_t> seen;
+    w.indices.reserve(m.indices.size());
+    for (uint32_t i : m.indices) {
+        const ModelVertex& v = m.vertices[i];
+        const Key k{{v.position.x, v.position.y, v.position.z, v.color.r, v.color.g, v.color.b, v.color.a, v.role}};
+        auto [it, added] = seen.try_emplace(k, static_cast<uint32_t>(w.vertices.size()));
+        if (added) w.vertices.push_back(v);
+        w.indices.push_back(it->second);
+    }
+    return w;
+}
+
+// Each face its own corners again, its normal from its corners, its colour from its last.
+ModelLod Facet(const Welded& w, const std::vector<uint32_t>& triangles, float error) {
+    ModelLod lod;
+    lod.error = error;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const ModelVertex& a = w.vertices[triangles[t]];
+        const ModelVertex& b = w.vertices[triangles[t + 1]];
+        const ModelVertex& c = w.vertices[triangles[t + 2]];
+        const glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+        const float length = glm::length(n);
+        if (!(length > 1e-12f)) continue;  // collapsed to a line
+        for (const ModelVertex* v : {&a, &b, &c}) {
+            ModelVertex corner = *v;
+            corner.normal = n / length;
+            corner.color = c.color;
+            corner.role = c.role;
+            lod.indices.push_back(static_cast<uint32_t>(lod.vertices.size()));
+            lod.vertices.push_back(corner);
+        }
+    }
+    return lod;
+}
+
+}  // namespace
+
+std::vector<ModelLod> BuildLods(const ModelData& model) {
+    std::vector<ModelLod> lods;
+    if (model.Skinned() || model.indices.size() < 3 || !Faceted(model)) return lods;
+    const Welded w = Weld(model);
+    const auto* positions = reinterpret_cast<const float*>(&w.vertices[0].position);
+    const float scale = meshopt_simplifyScale(positions, w.vertices.size(), sizeof(ModelVertex));
+    size_t kept = w.indices.size();
+    for (float relative : kRelativeErrors) {
+        std::vector<uint32_t> out(w.indices.size());
+        float reached = 0;
+        // Borders stay put: an open edge moved would open a gap a viewer can see through.
+        const size_t n = meshopt_simplify(out.data(), w.indices.data(), w.indices.size(), positions, w.vertices.size(),
+                                          sizeof(ModelVertex), 0, relative, meshopt_SimplifyLockBorder, &reached);
+        if (static_cast<float>(n) > kMaxKept * static_cast<float>(kept)) continue;
+        out.resize(n);
+        ModelLod lod = Facet(w, out, reached * scale);
+        if (lod.indices.empty()) break;
+        kept = lod.indices.size();
+        lods.push_back(std::move(lod));
+    }
+    return lods;
+}
+
+int PickLod(const std::vector<float>& errors, float scale, float distance, float pixelsPerRadian, float maxPixels) {
+    int pick = 0;
+    if (!(distance > 0)) return 0;
+    for (size_t i = 0; i < errors.size(); ++i)
+        if (errors[i] * scale / distance * pixelsPerRadian <= maxPixels) pick = static_cast<int>(i) + 1;
+    return pick;
+}
+
+}  // namespace render

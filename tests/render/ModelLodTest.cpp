@@ -1,0 +1,130 @@
+// Coarser copies of models: fewer triangles each, faceted like the model, colours kept on
+// their side of a material edge, and picked only where their error is under half a pixel.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "render/Model.h"
+#include "render/ModelLod.h"
+
+namespace {
+
+using render::ModelData;
+using render::ModelLod;
+using render::ModelVertex;
+
+// A flat n x n grid of quads on y = 0, red where x < 0 and blue where x > 0, faceted.
+ModelData TwoColourGrid(int n) {
+    ModelData m;
+    const glm::vec4 red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const float x0 = -1 + 2.0f * static_cast<float>(i) / static_cast<float>(n);
+            const float x1 = -1 + 2.0f * static_cast<float>(i + 1) / static_cast<float>(n);
+            const float z0 = -1 + 2.0f * static_cast<float>(j) / static_cast<float>(n);
+            const float z1 = -1 + 2.0f * static_cast<float>(j + 1) / static_cast<float>(n);
+            const glm::vec4 c = x1 <= 0 ? red : blue;
+            const glm::vec3 q[4] = {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}};
+            for (int t : {0, 1, 2, 0, 2, 3}) {
+                ModelVertex v{};
+                v.position = q[t];
+                v.normal = glm::vec3(0, 1, 0);
+                v.color = c;
+                m.indices.push_back(static_cast<uint32_t>(m.vertices.size()));
+                m.vertices.push_back(v);
+            }
+        }
+    m.boundsMin = glm::vec3(-1, 0, -1);
+    m.boundsMax = glm::vec3(1, 0, 1);
+    return m;
+}
+
+void ExpectFacetedWithin(const ModelData& m, const ModelLod& lod, const std::string& what) {
+    ASSERT_EQ(lod.indices.size() % 3, 0u) << what;
+    for (size_t t = 0; t < lod.indices.size(); t += 3) {
+        const ModelVertex& a = lod.vertices[lod.indices[t]];
+        const ModelVertex& b = lod.vertices[lod.indices[t + 1]];
+        const ModelVertex& c = lod.vertices[lod.indices[t + 2]];
+        EXPECT_EQ(a.normal, c.normal) << what;
+        EXPECT_EQ(b.normal, c.normal) << what;
+        EXPECT_NEAR(glm::length(c.normal), 1.0f, 1e-4f) << what;
+        EXPECT_EQ(a.color, c.color) << what << ": one face, one colour";
+        for (const ModelVertex* v : {&a, &b, &c}) {
+            // Edge collapse only moves corners onto other corners: nothing leaves the model's box.
+            EXPECT_TRUE(glm::all(glm::greaterThanEqual(v->position, m.boundsMin - 1e-4f))) << what;
+            EXPECT_TRUE(glm::all(glm::lessThanEqual(v->position, m.boundsMax + 1e-4f))) << what;
+        }
+    }
+}
+
+TEST(ModelLod, AFlatGridCollapsesAndKeepsItsColoursApart) {
+    const ModelData grid = TwoColourGrid(8);
+    const std::vector<ModelLod> lods = render::BuildLods(grid);
+    ASSERT_FALSE(lods.empty()) << "a flat grid simplifies with no error at all";
+    size_t before = grid.indices.size();
+    for (const ModelLod& lod : lods) {
+        EXPECT_LE(lod.indices.size() * 4, before * 3);
+        before = lod.indices.size();
+        ExpectFacetedWithin(grid, lod, "grid");
+        for (size_t t = 0; t < lod.indices.size(); t += 3) {
+            glm::vec3 mid(0);
+            for (size_t k = 0; k < 3; ++k) mid += lod.vertices[lod.indices[t + k]].position / 3.0f;
+            const glm::vec4 c = lod.vertices[lod.indices[t + 2]].color;
+            EXPECT_EQ(c, mid.x < 0 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 0, 1, 1)) << "a face crossed the colour edge";
+        }
+    }
+}
+
+TEST(ModelLod, SkinnedOrSmoothModelsGetNone) {
+    ModelData smooth = TwoColourGrid(4);
+    smooth.vertices[0].normal = glm::normalize(glm::vec3(0.1f, 1, 0));
+    EXPECT_TRUE(render::BuildLods(smooth).empty());
+    ModelData skinned = TwoColourGrid(4);
+    skinned.joints = {0};
+    EXPECT_TRUE(render::BuildLods(skinned).empty());
+}
+
+TEST(ModelLod, ACopyIsPickedOnlyWhereItsErrorIsUnderHalfAPixel) {
+    const std::vector<float> errors{0.01f, 0.04f};  // metres at scale 1
+    struct Case {
+        float scale, distance;
+        int level;
+    };
+    // 1000 pixels a radian: 0.01 m is half a pixel at 20 m, 0.04 m at 80 m.
+    for (const Case c : {Case{1, 5, 0}, Case{1, 19, 0}, Case{1, 20, 1}, Case{1, 79, 1}, Case{1, 80, 2}, Case{2, 80, 1},
+                         Case{1, 0, 0}, Case{1, -3, 0}})
+        EXPECT_EQ(render::PickLod(errors, c.scale, c.distance, 1000), c.level)
+            << "scale " << c.scale << " at " << c.distance << " m";
+    EXPECT_EQ(render::PickLod({}, 1, 1000, 1000), 0);
+}
+
+TEST(ModelLod, ShippedModelsGetFewerTrianglesFacetedLikeThemselves) {
+    const std::filesystem::path dir = std::filesystem::path(FARM_CONTENT) / "models";
+    size_t models = 0, full = 0, coarse = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".glb") continue;
+        ModelData m;
+        std::string error;
+        ASSERT_TRUE(render::LoadModelFile(entry.path().string(), m, &error)) << error;
+        const std::vector<ModelLod> lods = render::BuildLods(m);
+        size_t before = m.indices.size();
+        float lastError = 0;
+        for (const ModelLod& lod : lods) {
+            EXPECT_LE(lod.indices.size() * 4, before * 3) << entry.path();
+            EXPECT_GE(lod.error, lastError) << entry.path();
+            before = lod.indices.size();
+            lastError = lod.error;
+            ExpectFacetedWithin(m, lod, entry.path().filename().string());
+        }
+        ++models;
+        full += m.indices.size() / 3;
+        coarse += before / 3;
+    }
+    ASSERT_GT(models, 0u);
+    std::printf("coarsest copies: %zu of %zu triangles in %zu models\n", coarse, full, models);
+}
+
+}  // namespace
