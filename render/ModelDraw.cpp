@@ -149,7 +149,8 @@ struct ModelDraw::Impl {
         // keeps each face's own, for flat shading), so far fewer vertices are shaded.
         GLuint depthVao = 0, depthVbo = 0, depthIbo = 0;
         GLsizei depthIndices = 0;
-        GLsizei joints = 0;  // skinning matrices, the identity included
+        std::array<GLsizei, kLevels> depthFirst{}, depthCount{};  // the copies' ranges in it
+        GLsizei joints = 0;                                       // skinning matrices, the identity included
         bool skinned = false;
         glm::vec3 centre{0};  // a sphere round the model as authored
         float radius = 0;
@@ -161,7 +162,7 @@ struct ModelDraw::Impl {
     size_t instanceCapacity = 0;
     std::vector<GpuInstance> gpu;
     // Per model: its static instances in view, then those casting into the light's box, in gpu.
-    // Lit lists are per model and copy (k * kLevels + level); casters draw the model itself.
+    // Both per model and copy (k * kLevels + level).
     std::vector<size_t> litFirst, litCount, castFirst, castCount;
     std::vector<std::vector<std::pair<float, const ModelInstance*>>> litBy;
     std::vector<std::vector<const ModelInstance*>> castBy;
@@ -182,13 +183,13 @@ struct ModelDraw::Impl {
         const Gpu& g = models[k];
         glBindVertexArray(depth ? g.depthVao : g.vao);
         PointInstances(instanceVbo, firstInstance, depth);
-        const GLsizei first = depth ? 0 : g.levelFirst[level];
-        glDrawElementsInstanced(GL_TRIANGLES, depth ? g.depthIndices : g.levelCount[level], GL_UNSIGNED_INT,
+        const GLsizei first = depth ? g.depthFirst[level] : g.levelFirst[level];
+        glDrawElementsInstanced(GL_TRIANGLES, depth ? g.depthCount[level] : g.levelCount[level], GL_UNSIGNED_INT,
                                 BufferOffset(static_cast<size_t>(first) * sizeof(uint32_t)), static_cast<GLsizei>(n));
         ++drawCalls;
     }
 
-    static void UploadDepth(const ModelData& m, Gpu& g);
+    static void UploadDepth(const ModelData& m, const std::vector<ModelLod>& lods, Gpu& g);
 
     void Free() {
         for (Gpu& g : models) {
@@ -254,23 +255,31 @@ void ModelDraw::Shutdown() {
     d.version = ~0u;
 }
 
-void ModelDraw::Impl::UploadDepth(const ModelData& m, Gpu& g) {
+void ModelDraw::Impl::UploadDepth(const ModelData& m, const std::vector<ModelLod>& lods, Gpu& g) {
     std::vector<DepthVertex> corners;
     std::vector<uint32_t> indices;
     indices.reserve(m.indices.size());
     std::map<DepthVertex, uint32_t> seen;
-    for (uint32_t i : m.indices) {
-        const ModelVertex& v = m.vertices[i];
-        DepthVertex c{};
-        std::memset(&c, 0, sizeof c);  // padding too: corners compare as bytes
-        c.position = v.position;
-        c.joints = v.joints;
-        c.weights = v.weights;
-        auto [it, added] = seen.try_emplace(c, static_cast<uint32_t>(corners.size()));
-        if (added) corners.push_back(c);
-        indices.push_back(it->second);
+    const auto add = [&](const std::vector<ModelVertex>& vertices, const std::vector<uint32_t>& triangles) {
+        for (uint32_t i : triangles) {
+            const ModelVertex& v = vertices[i];
+            DepthVertex c{};
+            std::memset(&c, 0, sizeof c);  // padding too: corners compare as bytes
+            c.position = v.position;
+            c.joints = v.joints;
+            c.weights = v.weights;
+            auto [it, added] = seen.try_emplace(c, static_cast<uint32_t>(corners.size()));
+            if (added) corners.push_back(c);
+            indices.push_back(it->second);
+        }
+    };
+    add(m.vertices, m.indices);
+    g.depthIndices = g.depthCount[0] = static_cast<GLsizei>(indices.size());
+    for (size_t l = 0; l < lods.size(); ++l) {
+        g.depthFirst[l + 1] = static_cast<GLsizei>(indices.size());
+        add(lods[l].vertices, lods[l].indices);
+        g.depthCount[l + 1] = static_cast<GLsizei>(indices.size()) - g.depthFirst[l + 1];
     }
-    g.depthIndices = static_cast<GLsizei>(indices.size());
     glGenVertexArrays(1, &g.depthVao);
     glBindVertexArray(g.depthVao);
     glGenBuffers(1, &g.depthVbo);
@@ -354,24 +363,23 @@ void ModelDraw::Upload(const ModelLibrary& library) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);  // kept by the vertex array
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
-        Impl::UploadDepth(m, g);
+        Impl::UploadDepth(m, lods, g);
         d.models.push_back(g);
     }
     glBindVertexArray(0);
 }
 
 void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
-                        const glm::vec3& toLight, float pixelsPerRadian) {
+                        const glm::vec3& toLight, float pixelsPerRadian, float shadowTexel) {
     Impl& d = *impl_;
     d.drawCalls = d.drawn = d.cast = 0;
     d.gpu.clear();
     d.skinnedSeen.clear();
     d.skinnedCast.clear();
     const size_t n = d.models.size();
-    for (auto* list : {&d.litFirst, &d.litCount}) list->assign(n * kLevels, 0);
-    for (auto* list : {&d.castFirst, &d.castCount}) list->assign(n, 0);
+    for (auto* list : {&d.litFirst, &d.litCount, &d.castFirst, &d.castCount}) list->assign(n * kLevels, 0);
     d.litBy.resize(n * kLevels);
-    d.castBy.resize(n);
+    d.castBy.resize(n * kLevels);
     for (auto& list : d.litBy) list.clear();
     for (auto& list : d.castBy) list.clear();
     const ClipPlanes inView = PlanesOf(viewProj), inLight = PlanesOf(lightViewProj);
@@ -403,7 +411,10 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
             const int level = PickLod(g.lodErrors, scale, std::max(distance - radius, 0.0f), pixelsPerRadian);
             d.litBy[k * kLevels + static_cast<size_t>(level)].emplace_back(distance, &m);
         }
-        if (casts) d.castBy[k].push_back(&m);
+        // In the shadow map a copy may stray half a texel: the filter blends four.
+        if (casts)
+            d.castBy[k * kLevels + static_cast<size_t>(PickLod(g.lodErrors, scale, 1.0f, 1.0f / shadowTexel))]
+                .push_back(&m);
     }
     // Near to far within a model: what stands behind is then mostly skipped by the depth test.
     for (size_t k = 0; k < n; ++k) {
@@ -414,9 +425,11 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
             d.litCount[l] = lit.size();
             for (const auto& e : lit) d.Push(*e.second);
         }
-        d.castFirst[k] = d.gpu.size();
-        d.castCount[k] = d.castBy[k].size();
-        for (const ModelInstance* m : d.castBy[k]) d.Push(*m);
+        for (size_t l = k * kLevels; l < (k + 1) * kLevels; ++l) {
+            d.castFirst[l] = d.gpu.size();
+            d.castCount[l] = d.castBy[l].size();
+            for (const ModelInstance* m : d.castBy[l]) d.Push(*m);
+        }
     }
     if (d.gpu.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
@@ -430,7 +443,9 @@ void ModelDraw::DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightView
     Impl& d = *impl_;
     glUseProgram(d.staticDepth.id);
     glUniformMatrix4fv(d.staticDepth.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (size_t k = 0; k < d.models.size(); ++k) d.DrawStatic(k, 0, d.castFirst[k], d.castCount[k], true);
+    for (size_t k = 0; k < d.models.size(); ++k)
+        for (size_t l = 0; l < kLevels; ++l)
+            d.DrawStatic(k, l, d.castFirst[k * kLevels + l], d.castCount[k * kLevels + l], true);
     if (d.skinnedCast.empty()) return;
     glUseProgram(d.skinnedDepth.id);
     glUniformMatrix4fv(d.skinnedDepth.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));

@@ -40,9 +40,10 @@ public:
     /// box whose shadow reaches the view (casting), and fills the instance buffer for the
     /// static ones. A static model small on screen is drawn lit by a coarser copy whose error
     /// stays under half a pixel; pixelsPerRadian is the view's scale (pixels a radian at its
-    /// middle).
+    /// middle). A caster is drawn into the shadow map by the coarsest copy whose error stays
+    /// under half of shadowTexel (the map's texel, metres).
     void Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
-                 const glm::vec3& toLight, float pixelsPerRadian);
+                 const glm::vec3& toLight, float pixelsPerRadian, float shadowTexel);
     void DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightViewProj);
     void DrawLit(const SceneSnapshot& scene, const ModelLighting& light);
     size_t DrawCalls() const;

@@ -428,7 +428,12 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     if (d.library) d.modelDraw.Upload(*d.library);
     const float pixelsPerRadian =
         0.5f * static_cast<float>(viewport.w) / std::tan(glm::radians(scene.view.pose.fieldOfView) * 0.5f);
-    d.modelDraw.Prepare(scene, viewProj, lightViewProj, kToLight, pixelsPerRadian);
+    // The light's box is orthographic: its x and y rows are 2 / its width and height.
+    const glm::mat4 lightRows = glm::transpose(lightViewProj);
+    const float shadowTexel =
+        2.0f / (std::max(glm::length(glm::vec3(lightRows[0])), glm::length(glm::vec3(lightRows[1]))) *
+                static_cast<float>(kShadowSize));
+    d.modelDraw.Prepare(scene, viewProj, lightViewProj, kToLight, pixelsPerRadian, shadowTexel);
     d.lastDrawn += d.modelDraw.Drawn();
     d.lastCast += d.modelDraw.Cast();
 
