@@ -1,6 +1,8 @@
-// The store's frame as it fills: the full store with 15 to 500 customers in it, the frame's
-// cost split into navigation, physics, saves and the rest (updates, routines, tweens), and
-// how far apart the customers keep (the crowd must not walk through itself to be cheap).
+// The store's frame as it fills: the full store with 15 to 500 customers in it (past the 15
+// its queues hold, the rest roam), the frame's CPU time split into navigation, physics, saves
+// and the rest (updates, routines, tweens), and how far apart the customers keep: each one's
+// nearest other customer, smallest, 5th percentile and median (a crowd must not get cheap by
+// walking through itself). The bot plays before each frame, out of the timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -218,7 +220,7 @@ void BM_CrowdedStoreFrame(benchmark::State& state) {
     if (!spacing.nearest.empty()) {
         state.counters["nearest_min_m"] = *std::min_element(spacing.nearest.begin(), spacing.nearest.end());
         state.counters["nearest_p5_m"] = benchtargets::Quantile(spacing.nearest, 0.05);
-        state.counters["nearest_median_m"] = benchtargets::Median(spacing.nearest);
+        state.counters["nearest_p50_m"] = benchtargets::Median(spacing.nearest);
     }
     if (customers == 150) {
         gFrames150.push_back(us);
