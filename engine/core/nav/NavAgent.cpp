@@ -96,6 +96,8 @@ std::string NavService::Rebuild() {
             input.obstacles.push_back(BoxOf(o.transform(), s->size, s->center));
     });
     crowd_.reset();
+    unsteppedDt_ = 0;  // a new crowd starts from its agents' places
+    framesUnstepped_ = 0;
     for (NavMeshAgent* a : agents_) a->id_ = {};
     if (input.walkable.empty()) {
         mesh_.reset();
