@@ -81,10 +81,10 @@ glm::vec2 KeepInside(glm::vec2 centre, glm::vec2 size, const HudRect& area) {
     return out;
 }
 
-float WorldLabelSize(float fontSize, float scaleY, float perMetre, float pictureHeight) {
+float WorldLabelSize(float fontSize, float scaleY, float perMetre, float pictureLongSide) {
     constexpr float kMinOfPicture = 0.017f;  // ~16 px at 960
     const float size = fontSize * 0.01f * std::abs(scaleY) * perMetre;
-    return size > 0 ? std::max(size, kMinOfPicture * pictureHeight) : size;
+    return size > 0 ? std::max(size, kMinOfPicture * pictureLongSide) : size;
 }
 
 }  // namespace render

@@ -70,9 +70,10 @@ glm::vec2 KeepInside(glm::vec2 centre, glm::vec2 size, const HudRect& area);
 
 /// A world label's text height in window points: its size in metres (`fontSize` hundredths of a
 /// metre times `scaleY`) at `perMetre` points a metre, but never below 1.7 % of the picture's
-/// height: the play camera sees ~18 m across, where a hint sized in metres would be a few pixels.
+/// long side (~16 px at 960, in portrait and landscape alike): the play camera sees ~18 m across,
+/// where a hint sized in metres would be a few pixels.
 /// Both the edge pull and the drawing use it, so what is pulled inside is what is drawn.
-float WorldLabelSize(float fontSize, float scaleY, float perMetre, float pictureHeight);
+float WorldLabelSize(float fontSize, float scaleY, float perMetre, float pictureLongSide);
 
 }  // namespace render
 

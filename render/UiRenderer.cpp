@@ -186,7 +186,7 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
     };
     constexpr float kUnderStickAlpha = 0.25f;
     const auto worldLabelSize = [&](const UiItem& item, float unit) {
-        return WorldLabelSize(item.label->fontSize, item.scale.y, unit, frame.box.size.y);
+        return WorldLabelSize(item.label->fontSize, item.scale.y, unit, std::max(frame.box.size.x, frame.box.size.y));
     };
     // World labels near the edge are pulled inside it rather than cut.
     const HudRect inner{lo + glm::vec2(4), hi - glm::vec2(4)};
