@@ -38,6 +38,8 @@ void BM_RenderFullStore(benchmark::State& state) {
         &primitives);
     if (of < 0) return;
     benchtargets::Record("full store drawn at 540 x 960, of 16.7 ms", of, 0.5);
+    // Where the drawing is headed once the look is in: a third of a frame.
+    benchtargets::Record("full store drawn at 540 x 960, of 16.7 ms (speed)", of, 0.35);
     // The same frames drawn with primitives in place of the models, in between: the models'
     // cost as a ratio that the machine's load mostly cancels out of.
     state.counters["primitives_of_16.7ms"] = primitives;
