@@ -9,17 +9,25 @@
 #     price still owed on tiles and zones (what is never saved, money on piles and items in
 #     hands, is printed as left behind);
 #   - resident memory over each run, and its growth after the run's first hour (MB per hour).
-# Usage: scripts/soak.sh HOURS [FARMSTORE]   (FARMSTORE: default build/release/app/farmstore)
+# Usage: scripts/soak.sh [--accounts] HOURS [FARMSTORE]   (FARMSTORE: default build/release/app/farmstore)
+#   --accounts   the short form the test suite runs: one run, the accounts at every game hour
+#                only (no relaunch, no memory samples)
 # Env: SOAK_CHUNK_HOURS (default 6), SOAK_SEED (default 1; run n plays seed SOAK_SEED + n - 1).
 # Exit 0 when every check held.
 set -uo pipefail
+accounts=0
+if [ "${1:-}" = --accounts ]; then
+  accounts=1
+  shift
+fi
 cd "$(dirname "$0")/.."
 hours=${1:-}
 exe=${2:-build/release/app/farmstore}
 chunk=${SOAK_CHUNK_HOURS:-6}
+((accounts)) && chunk=$hours
 seed=${SOAK_SEED:-1}
 if ! [[ "$hours" =~ ^[0-9]+([.][0-9]+)?$ ]] || ! [[ "$chunk" =~ ^[0-9]+([.][0-9]+)?$ ]]; then
-  echo "usage: scripts/soak.sh HOURS [FARMSTORE]   (HOURS and SOAK_CHUNK_HOURS: game hours, e.g. 24 or 0.5)" >&2
+  echo "usage: scripts/soak.sh [--accounts] HOURS [FARMSTORE]   (HOURS and SOAK_CHUNK_HOURS: game hours, e.g. 24 or 0.5)" >&2
   exit 2
 fi
 [ -x "$exe" ] || { echo "soak: no program at $exe (build it first)" >&2; exit 2; }
@@ -46,13 +54,15 @@ EOF
   fresh=()
   ((run == 1)) && fresh=(--fresh)
   # /usr/bin/time keeps the run's peak memory; the samples below show how it grows.
-  /usr/bin/time -f "%M" -o "$work/run$run.peak" "$exe" --headless --autoplay "${fresh[@]}" --seed $((seed + run - 1)) \
+  timer=()
+  ((accounts)) || timer=(/usr/bin/time -f "%M" -o "$work/run$run.peak")
+  "${timer[@]}" "$exe" --headless --autoplay "${fresh[@]}" --seed $((seed + run - 1)) \
     --seconds "$len" --save-dir "$save" --script "$work/run$run.script.json" --state-out "$work/run$run-t$len.json" \
     >"$work/run$run.out" 2>"$work/run$run.err" &
   pid=$!
   # Resident memory once a second, with the game hours dumped so far.
   : >"$work/run$run.rss"
-  while kill -0 "$pid" 2>/dev/null; do
+  while ((!accounts)) && kill -0 "$pid" 2>/dev/null; do
     game=$(pgrep -P "$pid" | head -n 1)
     rss=$([ -n "$game" ] && awk '/^VmRSS:/ { print $2 }' "/proc/$game/status" 2>/dev/null)
     [ -n "$rss" ] && echo "$(ls "$work" | grep -c "^run$run-t.*\.json$") $rss" >>"$work/run$run.rss"
@@ -65,11 +75,11 @@ EOF
     exit 1
   fi
   # What the next run starts from, read without playing a frame.
-  "$exe" --headless --seconds 0 --save-dir "$save" --state-out "$work/run$run-resumed.json" >/dev/null 2>"$work/resume.err" || {
+  ((accounts)) || "$exe" --headless --seconds 0 --save-dir "$save" --state-out "$work/run$run-resumed.json" >/dev/null 2>"$work/resume.err" || {
     echo "soak: resuming after run $run failed: $(cat "$work/resume.err")" >&2
     exit 1
   }
-  python3 - "$work" "$run" "$len" "$done_s" content/assets/store.json <<'EOF' || failed=1
+  python3 - "$work" "$run" "$len" "$done_s" content/assets/store.json "$accounts" <<'EOF' || failed=1
 import glob, json, re, sys
 work, run, length, before = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 ok = True
@@ -102,6 +112,11 @@ for p in dumps:
           f"{grown} kept or grown and not gone{'' if grown == s['itemsInStore'] else ' (OFF)'}; "
           f"customers served {s['customersExited']}")
 
+if sys.argv[6] == "1":
+    if load(dumps[-1])["stats"]["moneyPaidByCustomers"] <= 0:
+        print("soak: no customer paid anything, so the accounts were never put to the test")
+        ok = False
+    sys.exit(0 if ok else 1)
 end, back = load(dumps[-1]), load(f"{work}/run{run}-resumed.json")
 
 def objects(d):
@@ -162,4 +177,8 @@ if ((failed)); then
   echo "soak: FAILED: the accounts or the save did not hold (see above)" >&2
   exit 1
 fi
-echo "soak: $hours game hours in $run run(s): the accounts balanced every hour and every relaunch kept the save"
+if ((accounts)); then
+  echo "soak: $hours game hours: the accounts balanced every hour"
+else
+  echo "soak: $hours game hours in $run run(s): the accounts balanced every hour and every relaunch kept the save"
+fi
