@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libimgui-dev libstb-dev libtinygltf-dev libmeshoptimizer-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang-format python3
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -77,12 +77,14 @@ TEST(BotHour, FromAFreshSaveTheBotFinishesTheStoreWithinAnHour) {
              {"FieldPoisoned", store.Stat("fieldsPoisoned")},
              {"FieldCured", store.Stat("fieldsCured")},
              {"SprayerSpraying", store.Stat("fieldsCured")},  // the bot sprays each field in one go
-             {"ShipArriving", store.Stat("shipVisitsRewarded")},
              {"ShipReward", store.Stat("shipVisitsRewarded")},
              {"ItemTrashed", store.Stat("itemsTrashed")},
              {"StoreTune", 1},
          })
         EXPECT_EQ(audio.Count(e.sound), e.times) << e.sound;
+    // The hour may end with the next ship on its way in, not yet paid.
+    EXPECT_GE(audio.Count("ShipArriving"), store.Stat("shipVisitsRewarded"));
+    EXPECT_LE(audio.Count("ShipArriving"), store.Stat("shipVisitsRewarded") + 1);
     // A customer pays at a register and is happy with the list: one of each per customer,
     // but two in the same instant at two registers play as one.
     for (const char* sound : {"RegisterServed", "CustomerHappy"}) {

@@ -31,8 +31,10 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
 }  // namespace
 
 // The handle keeps the old address only to compare it; GCC takes that for a use after free.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 TEST(Ref, ReadsNullOnceTargetIsDestroyedEvenIfMemoryIsReused) {
     auto a = std::make_unique<Thing>();
     Ref<Thing> ra = a.get();
@@ -44,7 +46,9 @@ TEST(Ref, ReadsNullOnceTargetIsDestroyedEvenIfMemoryIsReused) {
     EXPECT_EQ(ra.Get(), nullptr);
     EXPECT_FALSE(Ref<Thing>().IsDangling());
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 TEST(Ref, WorksThroughInterfaces) {
     auto t = std::make_unique<RoleThing>();

@@ -53,8 +53,7 @@ using testutil::TempDir;
 const glm::vec3 kAway{0, 0, -30};
 const glm::vec3 kOnTile{-20, 0, -30};
 const glm::vec3 kOnSpot{20, 0, -30};
-const glm::vec3 kOnBed{5, 0, -5};  // North's bed
-const glm::vec3 kNorthOnly{0, 0, 0};
+const glm::vec3 kOnBed{5, 0, -5};         // North's bed
 const glm::vec3 kNorthAndEast{7, 0, -6};  // where the two fields overlap
 const glm::vec3 kEastOnly{14, 0, -6};
 const glm::vec3 kSouth{0, 0, 40};
