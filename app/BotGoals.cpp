@@ -66,6 +66,13 @@ constexpr float kBedGrowing = 6.f, kBedEmpty = 12.f;
 // A tree is cut from a stand point a little way off, walked to from farther out.
 constexpr float kCutDistance = 1.5f, kRunUp = 2.9f, kEighthTurn = 0.785398f;
 
+/// The price a tile of this kind on the object still shows (0 without one).
+template <class Tile>
+long long ShownPrice(const engine::GameObject* o) {
+    const Tile* t = ComponentOn<Tile>(o);
+    return t ? t->CurrentDisplayPrice() : 0;
+}
+
 }  // namespace
 
 const JobInfo& InfoOf(Job job) { return kJobs[static_cast<size_t>(job)]; }
@@ -402,15 +409,13 @@ long long Planner::Signature(const Goal& g) const {
     const engine::GameObject* o = g.target.Get();
     switch (g.job) {
         case Job::BuyTile:
-            if (const auto* t = ComponentOn<GroundUnlockerMoney>(o)) return t->CurrentDisplayPrice();
-            break;
+            return ShownPrice<GroundUnlockerMoney>(o);
         case Job::BuyUpgrade:
             if (const auto* u = ComponentOn<UpgradeZone>(o))
                 return u->CurrentDisplayPrice() + (o->activeInHierarchy() ? 0 : 1000000);
             break;
         case Job::PayItems:
-            if (const auto* t = ComponentOn<GroundUnlockerItem>(o)) return t->CurrentDisplayPrice();
-            break;
+            return ShownPrice<GroundUnlockerItem>(o);
         case Job::ManRegister:
             if (const auto* r = ComponentOn<Register>(o))
                 return static_cast<long long>(r->CustomersInQueue().size()) * 1000 + view_.Money();

@@ -95,6 +95,17 @@ bool StoreView::Stale() const { return scannedAt_ < 0 || world_.time() - scanned
 
 void StoreView::Refresh() {
     scannedAt_ = world_.time();
+    // Stations seldom come or go: walk the objects again only when some did.
+    if (scanned_ &&
+        !world_.HoldersChangedSince<Player, GatheringChecker, GroceryPlace, GivingZone, Field, CollectableTree,
+                                    Register, MoneyStack, GroundUnlockerMoney, GroundUnlockerItem, UpgradeZone,
+                                    Trashcan, SprayerSpot, MerchantShip, DeckDelivery, CustomerGroceryFinder>(
+            holdersStamp_)) {
+        if (const Player* p = player_.Get(); p && !p->gameObject()->IsDestroying()) NotePlayer(p);
+        return;
+    }
+    scanned_ = true;
+    holdersStamp_ = world_.HoldersStamp();
     spots_.clear();
     beds_.clear();
     fields_.clear();
@@ -106,11 +117,7 @@ void StoreView::Refresh() {
     upgrades_.clear();
     world_.ForEachObject([&](engine::GameObject& o) {
         if (o.IsDestroying()) return;
-        if (const auto* c = o.GetComponent<Player>()) {
-            player_ = c;
-            carrier_ = c->myItemCarrier.Get();
-            joystick_ = c->myJoystickController.Get();
-        }
+        if (const auto* c = o.GetComponent<Player>()) NotePlayer(c);
         NoteOne(o, checker_);
         Note(o, spots_);
         Note(o, beds_);
@@ -127,6 +134,12 @@ void StoreView::Refresh() {
         NoteOne(o, delivery_);
         NoteOne(o, finder_);
     });
+}
+
+void StoreView::NotePlayer(const Player* p) {
+    player_ = p;
+    carrier_ = p->myItemCarrier.Get();
+    joystick_ = p->myJoystickController.Get();
 }
 
 void StoreView::WalkFootprints(std::vector<Footprint>& ground, std::vector<Footprint>& obstacles) const {

@@ -5,6 +5,7 @@
 // Sections: refreshing · the player · the stations · questions about the stations.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -92,7 +93,8 @@ public:
     /// True when the store was never read or last read over a game second ago.
     bool Stale() const;
     /// Reads what the store holds now. Stations only appear, never move, so once a game
-    /// second is enough.
+    /// second is enough; the objects are walked again only when the world says components
+    /// of the station types came, went or moved in the hierarchy.
     void Refresh();
     /// The ground to walk on and the obstacles standing on it (read once, for the grid).
     void WalkFootprints(std::vector<Footprint>& ground, std::vector<Footprint>& obstacles) const;
@@ -157,8 +159,13 @@ public:
     const Field* PoisonedField() const;
 
 private:
+    /// The player and the parts read through it (its carrier and joystick may be swapped).
+    void NotePlayer(const Player* p);
+
     const engine::World& world_;
     double scannedAt_ = -1;
+    bool scanned_ = false;
+    uint64_t holdersStamp_ = 0;
     engine::Ref<const Player> player_;
     engine::Ref<const ItemCarrier> carrier_;
     engine::Ref<const JoystickController> joystick_;

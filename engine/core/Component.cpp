@@ -42,7 +42,10 @@ detail::ClassData& detail::ClassDataOf(const std::type_info& type) {
     // Main thread only, like the object table.
     static std::unordered_map<std::type_index, std::unique_ptr<ClassData>> classes;
     auto& data = classes[std::type_index(type)];
-    if (!data) data = std::make_unique<ClassData>();
+    if (!data) {
+        data = std::make_unique<ClassData>();
+        data->id = classes.size() - 1;
+    }
     return *data;
 }
 

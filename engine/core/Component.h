@@ -45,6 +45,7 @@ inline constexpr std::ptrdiff_t kCastNone = kCastUnknown + 1;
 struct ClassData {
     std::vector<std::ptrdiff_t> casts;
     uint8_t hooks = kAllHooks;
+    size_t id = 0;  // small and dense, in the order classes were first seen
 };
 ClassData& ClassDataOf(const std::type_info& type);
 }  // namespace detail

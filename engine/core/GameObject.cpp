@@ -39,6 +39,7 @@ bool GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (!old) world_->RemoveRoot(this);
     if (!newParent) world_->roots_.push_back(this);
     if (newParent && newParent->building_) building_ = true;
+    world_->NoteHoldersIn(this);
     world_->RefreshSubtree(this);
     return true;
 }
@@ -119,6 +120,7 @@ GameObject* FindAtPath(const std::vector<GameObject*>& roots, const std::string&
 
 void GameObject::AttachQuietBase(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
+    world_->NoteHolder(c.get());
     components_.push_back(std::move(c));
 }
 

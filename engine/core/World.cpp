@@ -157,6 +157,30 @@ void World::RemoveRoot(GameObject* o) {
     if (it != roots_.end()) roots_.erase(it);
 }
 
+// ---- what holds what ----------------------------------------------------------------
+
+void World::NoteHolder(Component* c) {
+    detail::ClassData& data = c->Class();
+    if (holderClasses_.size() <= data.id) holderClasses_.resize(data.id + 1);
+    holderClasses_[data.id] = {&data, ++holderSeq_};
+}
+
+void World::NoteHoldersIn(GameObject* root) {
+    ForEachInTree(root, [this](GameObject& g) {
+        for (auto& c : g.components_) NoteHolder(c.get());
+    });
+}
+
+bool World::HoldersChangedSince(uint64_t stamp, std::initializer_list<size_t> lookups) const {
+    for (const HolderClass& k : holderClasses_) {
+        if (k.changedAt <= stamp) continue;
+        // A class not yet looked up as a type may be one.
+        for (size_t i : lookups)
+            if (i >= k.data->casts.size() || k.data->casts[i] != detail::kCastNone) return true;
+    }
+    return false;
+}
+
 // ---- activation --------------------------------------------------------------------
 
 void World::RefreshSubtree(GameObject* o) {
@@ -293,7 +317,10 @@ void World::RunPendingStarts() {
 void World::Destroy(GameObject* o) {
     if (!o || o->destroying_) return;
     // Mark the whole tree so nothing below wakes again, then deactivate it.
-    ForEachInTree(o, [](GameObject& g) { g.destroying_ = true; });
+    ForEachInTree(o, [this](GameObject& g) {
+        g.destroying_ = true;
+        for (auto& c : g.components_) NoteHolder(c.get());
+    });
     destroyQueue_.emplace_back(o);
     // Children first would leave them active under an inactive parent; refresh from the top.
     if (o->activeInHierarchy_) {
@@ -308,6 +335,7 @@ void World::Destroy(GameObject* o) {
 
 void World::Destroy(Component* c) {
     if (!c || c->destroyed_) return;
+    NoteHolder(c);
     if (c->live_) GoDead(c);
     routines_.StopAllOf(c);
     c->destroyed_ = true;
@@ -330,7 +358,10 @@ void World::DestroyNow(GameObject* o) {
         }
     // OnDestroy may have added children or components; they go too.
     while (o->childCount() > 0) DestroyNow(o->GetChild(o->childCount() - 1));
-    for (auto& c : o->components_) RemoveFromUpdate(c.get());
+    for (auto& c : o->components_) {
+        RemoveFromUpdate(c.get());
+        NoteHolder(c.get());
+    }
     if (!o->parent()) RemoveRoot(o);
     o->transform_.Reparent(nullptr, false);
     auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });

@@ -12,6 +12,7 @@
 //
 // Index:
 //   objects and components ... CreateObject, Instantiate, Destroy, FindObjectOfType
+//   what holds what ........... HoldersStamp, HoldersChangedSince
 //   clocks ................... time, unscaledTime, deltaTime, frameCount
 //   systems .................. WorldSystem, SystemOrder, AddSystem, RemoveSystem
 //   routines and calls ....... routines(), DelayedCall
@@ -20,6 +21,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +132,20 @@ public:
     GameObject* FindByPath(const std::string& path) const;
     size_t ObjectCount() const { return objects_.size(); }
 
+    // ---- what holds what --------------------------------------------------------------
+    // A reader that keeps what a walk over the objects found by type (GetComponent) asks
+    // these before walking again. A change is a component added or destroyed, its object
+    // destroyed, or its object's tree moved to another parent; (de)activation is none.
+    /// The stamp of the latest change.
+    uint64_t HoldersStamp() const { return holderSeq_; }
+    /// Whether a component of one of the types (classes or interfaces) changed after
+    /// `stamp`. Never false when one did; true at times when only a class not yet looked up
+    /// as any of them did.
+    template <class... T>
+    bool HoldersChangedSince(uint64_t stamp) const {
+        return HoldersChangedSince(stamp, {detail::LookupIndex<T>()...});
+    }
+
     // ---- clocks (seconds) -----------------------------------------------------------
     /// Game time at the start of this frame (the step's time inside a physics step).
     double time() const { return inFixedStep_ ? fixedTime_ : time_; }
@@ -239,6 +255,9 @@ private:
     };
 
     void Register(GameObject* o, GameObject* parent);
+    bool HoldersChangedSince(uint64_t stamp, std::initializer_list<size_t> lookups) const;
+    void NoteHolder(Component* c);
+    void NoteHoldersIn(GameObject* root);
     void RefreshSubtree(GameObject* o);
     void WakeComponents(GameObject* o);
     void SleepComponents(GameObject* o);
@@ -278,6 +297,12 @@ private:
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+    uint64_t holderSeq_ = 0;
+    struct HolderClass {
+        const detail::ClassData* data = nullptr;
+        uint64_t changedAt = 0;
+    };
+    std::vector<HolderClass> holderClasses_;  // by class id
 
     double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, fixedTime_ = 0, accumulator_ = 0;
     double runStart_ = 0, runDt_ = -1;
