@@ -129,6 +129,8 @@ void BM_HourOfPlay(benchmark::State& state) {
         state.counters["peak_MB"] = peakMb;
         state.counters["cores"] = r.cpuSeconds / r.wallSeconds;  // ~1: it runs on one thread
         benchtargets::Record("hour of play, times real time", xReal, 100, /*atLeast=*/true);
+        // The game runs on one thread, so this is the one-core speed the engine aims for.
+        benchtargets::Record("hour of play on one core, times real time", xReal, 1000, /*atLeast=*/true);
         benchtargets::Record("hour of play, peak resident MB", peakMb, 150);
     }
 }
