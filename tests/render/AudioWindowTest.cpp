@@ -76,11 +76,18 @@ TEST_F(AudioWindow, PlaysTheWorldsSoundsAndPausesWhileAway) {
     engine::Sound* beep = world.assets().Create<engine::Sound>("Beep");
     beep->clip = Tone(0.5f, 0.3);
     Frame();  // the window becomes the audio service's sink
+    // The disk driver writes in real time from the moment it opens, so on a loaded machine
+    // half a second of silence may be out before the beep is queued: wait for half a second
+    // past what was written when it was.
+    const auto written = [&raw] {
+        std::error_code ec;
+        const std::uintmax_t n = fs::file_size(raw, ec);
+        return ec ? std::uintmax_t{0} : n;
+    };
+    const std::uintmax_t before = written();
     EXPECT_TRUE(world.Service<engine::Audio>().Play(*beep));
-    // The disk driver writes in real time: wait until the beep is surely out.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::error_code ec;
-    while (std::chrono::steady_clock::now() < until && fs::file_size(raw, ec) < 44100 * 4 / 2) {
+    while (std::chrono::steady_clock::now() < until && written() < before + 44100 * 4 / 2) {
         Frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
