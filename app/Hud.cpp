@@ -44,7 +44,10 @@ constexpr float kMarkerRaise = 2.6f;
 void HudReader::AddPop(uint64_t key, glm::vec3 at, int amount, double now) {
     Pop& p = pops_[key];
     // Units close together add up into one number.
-    if (now - p.at > 0.6 || (p.amount > 0) != (amount > 0)) p.amount = 0;
+    if (now - p.at > 0.6 || (p.amount > 0) != (amount > 0)) {
+        p.amount = 0;
+        p.start = now;
+    }
     p.amount += amount;
     p.position = at;
     p.at = now;
@@ -215,7 +218,8 @@ void HudReader::Read(render::HudWorld& out) {
             it = pops_.erase(it);
             continue;
         }
-        out.pops.push_back({it->second.position, it->second.amount, static_cast<float>(age)});
+        out.pops.push_back({it->second.position, it->second.amount, static_cast<float>(age),
+                            static_cast<float>(now - it->second.start)});
         ++it;
     }
     std::erase_if(parties_, [&](const Party& p) { return now - p.at > kPartyLife || now < p.at; });

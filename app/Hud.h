@@ -22,7 +22,8 @@ private:
     struct Pop {
         glm::vec3 position{0};
         int amount = 0;
-        double at = 0;
+        double at = 0;     // the last unit joined
+        double start = 0;  // it appeared
     };
     struct Party {
         glm::vec3 position{0};

@@ -87,4 +87,25 @@ float WorldLabelSize(float fontSize, float scaleY, float perMetre, float picture
     return size > 0 ? std::max(size, kMinOfPicture * pictureLongSide) : size;
 }
 
+PopLook PopAt(float sinceStart, float sinceLast, float life, float perMetre, float pictureLongSide) {
+    PopLook p;
+    if (!(sinceLast >= 0) || !(life > 0) || sinceLast > life) return p;
+    sinceStart = std::max(sinceStart, sinceLast);
+    constexpr float kMinOfPicture = 0.042f, kMaxOfPicture = 0.11f;
+    const float base = std::clamp(perMetre * 0.75f, kMinOfPicture * pictureLongSide, kMaxOfPicture * pictureLongSide);
+    // In over 0.12 s to 1.3 times, back to full size by 0.3 s: a pop, not a fade-in.
+    float k = 1;
+    if (sinceStart < 0.12f)
+        k = 0.55f + 0.75f * (sinceStart / 0.12f);
+    else if (sinceStart < 0.3f)
+        k = 1.3f - 0.3f * ((sinceStart - 0.12f) / 0.18f);
+    else if (sinceLast < 0.1f)
+        k = 1.1f - sinceLast;  // each unit that joins
+    p.size = base * k;
+    const float u = sinceLast / life;
+    p.rise = 1.1f * (1 - (1 - u) * (1 - u));  // quick at first, slowing
+    p.alpha = u < 0.65f ? 1.0f : std::max(0.0f, (1 - u) / 0.35f);
+    return p;
+}
+
 }  // namespace render

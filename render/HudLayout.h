@@ -75,6 +75,18 @@ glm::vec2 KeepInside(glm::vec2 centre, glm::vec2 size, const HudRect& area);
 /// Both the edge pull and the drawing use it, so what is pulled inside is what is drawn.
 float WorldLabelSize(float fontSize, float scaleY, float perMetre, float pictureLongSide);
 
+/// How a floating "+N" / "-N" (or an upgrade's "Level 2") is drawn: it pops in past full size
+/// and settles (`sinceStart` seconds after it appeared), gives a small kick for each unit that
+/// joins it, and once no more come (`sinceLast` seconds after the last) rises and fades over
+/// `life`. Its text is at least 4.2 % of the picture's long side (~40 px at 960): a metric size
+/// would be ~16 px at the play camera's 18 m view, too small to read over a busy store.
+struct PopLook {
+    float size = 0;   // text height, window points
+    float rise = 0;   // metres above where it started
+    float alpha = 0;  // 0..1
+};
+PopLook PopAt(float sinceStart, float sinceLast, float life, float perMetre, float pictureLongSide);
+
 }  // namespace render
 
 #include <string>
@@ -108,7 +120,8 @@ struct HudCelebration {
 struct HudPop {
     glm::vec3 position{0};
     int amount = 0;
-    float age = 0;  // seconds since the last unit joined it
+    float age = 0;    // seconds since the last unit joined it
+    float since = 0;  // seconds since it appeared
 };
 
 /// What the app reads from the game for the HUD each frame (the window never asks the game).

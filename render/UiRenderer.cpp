@@ -85,6 +85,18 @@ void CentredText(ImDrawList* dl, ImFont* font, float size, glm::vec2 centre, ImU
     dl->AddText(font, size, ImVec2(centre.x - ts.x * 0.5f, centre.y - ts.y * 0.5f), col, text);
 }
 
+// Bold text with a dark rim all round and a drop shadow: reads over grass, planks and sand alike.
+void OutlinedText(ImDrawList* dl, ImFont* font, float size, glm::vec2 centre, glm::vec4 col, glm::vec3 rim,
+                  const char* text) {
+    const float r = std::max(1.5f, size / 14);
+    CentredText(dl, font, size, centre + glm::vec2(0, r * 1.8f), Col({rim, 0.45f * col.a}), text);
+    for (int i = 0; i < 8; ++i) {
+        const float a = kPi * 0.25f * static_cast<float>(i);
+        CentredText(dl, font, size, centre + r * glm::vec2(std::cos(a), std::sin(a)), Col({rim, 0.9f * col.a}), text);
+    }
+    CentredText(dl, font, size, centre, Col(col), text);
+}
+
 // Where an item of a canvas lands in the window, and how many points one of its units
 // (screen pixel, or metre at its depth) covers. False when it is behind the camera.
 bool Place(const UiFrame& f, const CanvasGroup& g, const UiItem& item, glm::vec2& at, float& unit) {
@@ -357,24 +369,29 @@ void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLay
         perMetre = frame.box.size.y / (2 * sp.z * std::tan(glm::radians(view.pose.fieldOfView) * 0.5f));
         return std::isfinite(at.x) && std::isfinite(at.y);
     };
+    const float longSide = std::max(frame.box.size.x, frame.box.size.y);
+    const HudRect picture{frame.box.origin, frame.box.origin + frame.box.size};
     // Money over the pile it came from or the tile it went into.
     for (const HudPop& pop : frame.hud->pops) {
-        if (pop.amount == 0 || pop.age > 1.0f) continue;
-        const float u = std::clamp(pop.age / 1.0f, 0.0f, 1.0f);
-        glm::vec2 at;
+        constexpr float kLife = 1.0f;
+        if (pop.amount == 0 || pop.age > kLife) continue;
+        glm::vec2 spot;
         float perMetre = 0;
-        // Left of the spot: the marker floats over it, the price lies under it and the stack's
-        // count is on the right.
-        if (!project(pop.position + glm::vec3(0, 1.2f + 0.9f * u, 0), at, perMetre)) continue;
-        at.x -= 1.3f * perMetre;
+        if (!project(pop.position, spot, perMetre)) continue;
+        const PopLook look = PopAt(pop.since, pop.age, kLife, perMetre, longSide);
+        glm::vec2 at;
+        // Left of the spot and over a standing player's head: the marker floats over the
+        // spot, the price lies under it and the stack's count is on the right.
+        if (look.size <= 0 || !project(pop.position + glm::vec3(0, 2.0f + look.rise, 0), at, perMetre)) continue;
         char text[32];
         std::snprintf(text, sizeof text, "%s%d", pop.amount > 0 ? "+" : "-", std::abs(pop.amount));
-        const float size = std::clamp(perMetre * 0.55f, 18.0f, 90.0f) * (u < 0.12f ? 0.6f + 0.4f * u / 0.12f : 1.0f);
-        const float alpha = u < 0.7f ? 1.0f : (1 - u) / 0.3f;
-        const glm::vec4 col = pop.amount > 0 ? glm::vec4(0.6f, 1, 0.4f, alpha) : glm::vec4(1, 0.86f, 0.3f, alpha);
-        for (const glm::vec2 d : {glm::vec2(-2, 0), glm::vec2(2, 0), glm::vec2(0, -2), glm::vec2(0, 3)})
-            CentredText(dl, labelFont_, size, at + d, Col({0.08f, 0.08f, 0.1f, 0.75f * alpha}), text);
-        CentredText(dl, labelFont_, size, at, Col(col), text);
+        const ImVec2 ts = labelFont_->CalcTextSizeA(look.size, FLT_MAX, 0, text);
+        at.x -= 0.6f * perMetre + ts.x * 0.5f;
+        at = KeepInside(at, glm::vec2(ts.x, ts.y) + look.size * 0.2f, picture);
+        // Money in is green, money out is gold.
+        const glm::vec4 col =
+            pop.amount > 0 ? glm::vec4(0.55f, 1, 0.35f, look.alpha) : glm::vec4(1, 0.84f, 0.2f, look.alpha);
+        OutlinedText(dl, labelFont_, look.size, at, col, {0.06f, 0.1f, 0.05f}, text);
     }
     // A bought tile or an upgrade: a ring that widens, confetti, and an upgrade's new level.
     for (const HudCelebration& c : frame.hud->celebrations) {
@@ -415,13 +432,10 @@ void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLay
             glm::vec2 tp;
             float pm = 0;
             if (project(c.position + glm::vec3(0, 2.2f + 0.5f * u, 0), tp, pm)) {
-                const float pop = c.age < 0.25f ? 0.5f + 0.7f * c.age / 0.25f
-                                                : (c.age < 0.4f ? 1.2f - (c.age - 0.25f) / 0.15f * 0.2f : 1.0f);
-                const float size = std::clamp(pm * 0.6f, 20.0f, 90.0f) * pop;
-                const float alpha = u < 0.7f ? 1.0f : (1 - u) / 0.3f;
-                for (const glm::vec2 d : {glm::vec2(-2, 0), glm::vec2(2, 0), glm::vec2(0, -2), glm::vec2(0, 3)})
-                    CentredText(dl, labelFont_, size, tp + d, Col({0.1f, 0.05f, 0.2f, 0.8f * alpha}), c.text.c_str());
-                CentredText(dl, labelFont_, size, tp, Col({1, 0.9f, 0.3f, alpha}), c.text.c_str());
+                const PopLook look = PopAt(c.age, c.age, 1.6f, pm, longSide);
+                if (look.size > 0)
+                    OutlinedText(dl, labelFont_, look.size, tp, {1, 0.9f, 0.3f, look.alpha}, {0.1f, 0.05f, 0.2f},
+                                 c.text.c_str());
             }
         }
     }
@@ -433,11 +447,12 @@ void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLay
         if (project(frame.hud->stackTop, at, perMetre)) {
             char text[32];
             std::snprintf(text, sizeof text, "%d/%d", frame.hud->carried, frame.hud->carryMax);
-            const float size = std::clamp(perMetre * 0.32f, 14.0f, 40.0f) * std::max(1.0f, hud.scale);
+            // Never under 2.3 % of the picture (~22 px at 960): it is read at a glance while walking.
+            const float size = std::clamp(perMetre * 0.32f, 0.023f * longSide, 40.0f) * std::max(1.0f, hud.scale);
             const ImVec2 ts = labelFont_->CalcTextSizeA(size, FLT_MAX, 0, text);
             const glm::vec2 half(ts.x * 0.5f + size * 0.3f, ts.y * 0.5f + size * 0.05f);
             at.x += half.x + 0.3f * perMetre;
-            at = KeepInside(at, half * 2.0f, {frame.box.origin, frame.box.origin + frame.box.size});
+            at = KeepInside(at, half * 2.0f, picture);
             dl->AddRectFilled(V(at - half), V(at + half), Col({0.1f, 0.12f, 0.16f, 0.7f}), half.y);
             CentredText(dl, labelFont_, size, at, Col({1, 1, 1, 1}), text);
         }

@@ -77,6 +77,29 @@ TEST(EdgeArrow, WorldLabelsAreNeverSmallerThanAPhoneCanRead) {
     EXPECT_FLOAT_EQ(WorldLabelSize(0, 1, 30, 960), 0);              // nothing to draw
 }
 
+TEST(Pop, ReadableAtAnyViewPopsInOnceAndFadesOnlyWhenTheUnitsStop) {
+    const float base = 0.042f * 960;  // the play camera: ~30 points a metre
+    EXPECT_FLOAT_EQ(PopAt(1, 0.5f, 1, 30, 960).size, base);
+    EXPECT_FLOAT_EQ(PopAt(1, 0.5f, 1, 500, 960).size, 0.11f * 960);  // up close: capped
+    // Pops in past full size and settles.
+    EXPECT_LT(PopAt(0, 0, 1, 30, 960).size, 0.6f * base);
+    EXPECT_NEAR(PopAt(0.12f, 0.12f, 1, 30, 960).size, 1.3f * base, 0.01f * base);
+    EXPECT_FLOAT_EQ(PopAt(0.4f, 0.4f, 1, 30, 960).size, base);
+    // Money paid unit by unit for two seconds: full size with a kick per unit, never back to
+    // the small first frames; held over its spot until the units stop.
+    const PopLook paying = PopAt(2, 0, 1, 30, 960);
+    EXPECT_GE(paying.size, base);
+    EXPECT_LE(paying.size, 1.1f * base);
+    EXPECT_FLOAT_EQ(paying.rise, 0);
+    EXPECT_FLOAT_EQ(paying.alpha, 1);
+    // Then it rises and fades out over its life, and is gone after it.
+    const PopLook late = PopAt(2.9f, 0.9f, 1, 30, 960);
+    EXPECT_GT(late.rise, PopAt(2.5f, 0.5f, 1, 30, 960).rise);
+    EXPECT_LT(late.alpha, 0.5f);
+    EXPECT_FLOAT_EQ(PopAt(3.1f, 1.1f, 1, 30, 960).size, 0);
+    EXPECT_FLOAT_EQ(PopAt(0, -0.1f, 1, 30, 960).size, 0);
+}
+
 TEST(FloatingJoystick, HiddenAtRestAndCentredWhereThePointerWentDown) {
     const glm::vec2 rest{540, 420};
     EXPECT_FALSE(FloatJoystick(false, {100, 100}, rest, rest).visible);
