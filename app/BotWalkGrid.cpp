@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <queue>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -112,13 +111,24 @@ void WalkGrid::TrimToMesh(const engine::NavService& nav) {
 }
 
 void WalkGrid::SetCosts(const std::vector<CostArea>& areas) {
-    cost_.assign(blocked_.size(), 1.0f);
+    if (cost_.size() != blocked_.size()) {
+        cost_.assign(blocked_.size(), 1.0f);
+        costed_.clear();
+    }
+    for (int i : costed_) cost_[i] = 1.0f;
+    costed_.clear();
     for (const auto& [f, c] : areas) {
         const glm::ivec2 a = CellOf(f.centre - glm::vec2(glm::length(f.half))),
                          b = CellOf(f.centre + glm::vec2(glm::length(f.half)));
         for (int z = std::max(a.y, 0); z <= std::min(b.y, h_ - 1); ++z)
-            for (int x = std::max(a.x, 0); x <= std::min(b.x, w_ - 1); ++x)
-                if (f.Contains(CentreOf(x, z), 0.3f)) cost_[Index(x, z)] = std::max(cost_[Index(x, z)], c);
+            for (int x = std::max(a.x, 0); x <= std::min(b.x, w_ - 1); ++x) {
+                if (!f.Contains(CentreOf(x, z), 0.3f)) continue;
+                float& cost = cost_[Index(x, z)];
+                const float raised = std::max(cost, c);
+                if (raised == cost) continue;
+                if (cost == 1.0f) costed_.push_back(Index(x, z));
+                cost = raised;
+            }
     }
 }
 
@@ -146,25 +156,43 @@ bool WalkGrid::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& ou
 /// leaves the way back in parent_.
 bool WalkGrid::Search(int start, int goal) {
     const size_t n = blocked_.size();
-    if (cost_.size() != n) cost_.assign(n, 1.0f);
-    gScore_.assign(n, kInf);
-    parent_.assign(n, -1);
-    closed_.assign(n, 0);
-    OpenList open;
+    if (cost_.size() != n) {
+        cost_.assign(n, 1.0f);
+        costed_.clear();
+    }
+    // A new grid, or the search numbers came round again: start the marks afresh.
+    if (reached_.size() != n || ++search_ == 0) {
+        gScore_.assign(n, kInf);
+        parent_.assign(n, -1);
+        reached_.assign(n, 0);
+        closed_.assign(n, 0);
+        search_ = 1;
+    }
+    open_.clear();
     gScore_[start] = 0;
-    open.push({Heuristic(start, goal), start});
-    while (!open.empty()) {
-        const int c = open.top().second;
-        open.pop();
-        if (closed_[c]) continue;
+    parent_[start] = -1;
+    reached_[start] = search_;
+    Open(Heuristic(start, goal), start);
+    while (!open_.empty()) {
+        std::pop_heap(open_.begin(), open_.end(), std::greater<std::pair<float, int>>{});
+        const int c = open_.back().second;
+        open_.pop_back();
+        if (closed_[c] == search_) continue;
         if (c == goal) return true;
-        closed_[c] = 1;
-        Expand(c, goal, open);
+        closed_[c] = search_;
+        Expand(c, goal);
     }
     return false;
 }
 
-void WalkGrid::Expand(int c, int goal, OpenList& open) {
+void WalkGrid::Open(float f, int cell) {
+    open_.emplace_back(f, cell);
+    std::push_heap(open_.begin(), open_.end(), std::greater<std::pair<float, int>>{});
+}
+
+float WalkGrid::GScore(int cell) const { return reached_[cell] == search_ ? gScore_[cell] : kInf; }
+
+void WalkGrid::Expand(int c, int goal) {
     static const int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
     static const int dz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
     const int cx = c % w_, cz = c / w_;
@@ -172,14 +200,15 @@ void WalkGrid::Expand(int c, int goal, OpenList& open) {
         const int nx = cx + dx[k], nz = cz + dz[k];
         if (nx < 0 || nz < 0 || nx >= w_ || nz >= h_) continue;
         const int ni = Index(nx, nz);
-        if (blocked_[ni] || closed_[ni]) continue;
+        if (blocked_[ni] || closed_[ni] == search_) continue;
         if (k >= 4 && (blocked_[Index(cx + dx[k], cz)] || blocked_[Index(cx, cz + dz[k])])) continue;
         const float step = (k >= 4 ? kDiagonal : 1.0f) * 0.5f * (cost_[c] + cost_[ni]);
         const float tentative = gScore_[c] + step;
-        if (tentative < gScore_[ni]) {
+        if (tentative < GScore(ni)) {
             gScore_[ni] = tentative;
             parent_[ni] = c;
-            open.push({tentative + Heuristic(ni, goal), ni});
+            reached_[ni] = search_;
+            Open(tentative + Heuristic(ni, goal), ni);
         }
     }
 }

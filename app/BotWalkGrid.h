@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -49,7 +47,7 @@ public:
     void Build(const std::vector<Footprint>& ground, const std::vector<Footprint>& obstacles,
                const engine::NavService* nav);
     /// Cost multipliers for the coming search: 1 everywhere, the area's cost inside it (the
-    /// largest where areas overlap).
+    /// largest where areas overlap). Only the cells the last areas touched are reset.
     void SetCosts(const std::vector<CostArea>& areas);
     /// A walk from `from` to `to` as a few straight legs; false when there is none.
     bool FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& out);
@@ -65,18 +63,26 @@ private:
     bool Clear(glm::vec2 a, glm::vec2 b) const;
     void MarkGround(const std::vector<Footprint>& ground, const std::vector<Footprint>& obstacles);
     void TrimToMesh(const engine::NavService& nav);
-    using OpenList = std::priority_queue<std::pair<float, int>, std::vector<std::pair<float, int>>,
-                                         std::greater<std::pair<float, int>>>;
     bool Search(int start, int goal);
-    void Expand(int cell, int goal, OpenList& open);
+    void Expand(int cell, int goal);
+    void Open(float f, int cell);
     std::vector<glm::vec2> Straighten(std::vector<glm::vec2> cells) const;
+    /// A cell's cost so far in the current search (infinite if not reached).
+    float GScore(int cell) const;
 
     glm::vec2 origin_{0};
     int w_ = 0, h_ = 0;
     std::vector<uint8_t> blocked_;
-    std::vector<float> cost_, gScore_;
+    std::vector<float> cost_;
+    std::vector<int> costed_;  // cells whose cost is not 1
+    // Search state kept between searches (plans come often): a cell's score and parent
+    // belong to the current search only while reached_ holds its number, and it is closed
+    // while closed_ does, so nothing is cleared per search.
+    std::vector<float> gScore_;
     std::vector<int> parent_;
-    std::vector<uint8_t> closed_;
+    std::vector<uint32_t> reached_, closed_;
+    uint32_t search_ = 0;
+    std::vector<std::pair<float, int>> open_;  // a binary heap, smallest first
 };
 
 }  // namespace app::bot

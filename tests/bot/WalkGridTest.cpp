@@ -81,3 +81,33 @@ TEST(WalkGrid, NothingIsWalkableBeforeItIsBuilt) {
     EXPECT_FALSE(grid.FindPath({0, 0, 0}, {1, 0, 1}, legs));
     EXPECT_FALSE(grid.Walkable({0, 0, 0}));
 }
+
+// Searches keep their marks and costs between walks: each walk must come out as it would on
+// a grid fresh for it, whatever the walks and costs before it were.
+TEST(WalkGrid, AWalkIsTheSameWhateverTheWalksBeforeIt) {
+    const Footprint ground = Box({0, 0}, {10, 10}), wall = Box({-2, 0}, {8, 0.5f}), avoided = Box({3, 5}, {2, 2});
+    struct Walk {
+        glm::vec3 from, to;
+        std::vector<CostArea> costs;
+    };
+    const std::vector<Walk> walks = {
+        {{-5, 0, -5}, {-5, 0, 5}, {}},
+        {{-6, 0, 5}, {8, 0, 5}, {CostArea{avoided, 30.f}}},
+        {{-5, 0, -5}, {-5, 0, 5}, {}},    // the avoided cells are plain again
+        {{-5, 0, -5}, {-5, 0, -20}, {}},  // off the ground: the nearest free cell
+        {{8, 0, -8}, {-8, 0, 8}, {CostArea{avoided, 1.6f}, CostArea{avoided, 30.f}}},
+        {{-6, 0, 5}, {8, 0, 5}, {CostArea{avoided, 30.f}}},
+    };
+    WalkGrid reused;
+    reused.Build({ground}, {wall}, nullptr);
+    for (size_t i = 0; i < walks.size(); ++i) {
+        WalkGrid fresh;
+        fresh.Build({ground}, {wall}, nullptr);
+        fresh.SetCosts(walks[i].costs);
+        reused.SetCosts(walks[i].costs);
+        std::vector<glm::vec3> expected, got;
+        const bool found = fresh.FindPath(walks[i].from, walks[i].to, expected);
+        EXPECT_EQ(reused.FindPath(walks[i].from, walks[i].to, got), found) << "walk " << i;
+        EXPECT_EQ(got, expected) << "walk " << i;
+    }
+}
