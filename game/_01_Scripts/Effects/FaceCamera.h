@@ -2,6 +2,7 @@
 // updates, so labels and icons over the scene always face the screen.
 #pragma once
 
+#include "engine/base/Math.h"
 #include "engine/base/Object.h"
 #include "engine/core/Component.h"
 
@@ -19,6 +20,13 @@ public:
 
     void Start() override;
     void LateUpdate() override;
+
+private:
+    // What the last turn was made from and what it left: while all of it holds, turning
+    // again would write the very same rotation (the camera seldom turns, most labels never move).
+    bool turned_ = false;
+    glm::vec3 lookedAlong_{0}, lookedUp_{0};
+    glm::quat parentWas_{1, 0, 0, 0}, leftLocal_{1, 0, 0, 0};
 };
 
 }  // namespace farm

@@ -621,3 +621,29 @@ TEST(FaceCamera, TakesTheMainCamerasOrientationEveryFrame) {
     world.Frame(kFrame);  // no camera any more: left as it is
     EXPECT_LT(Off(icon->transform().rotation(), engine::EulerToQuat({35, -40, 0})), 0.01f);
 }
+
+// With the camera still, a billboard is turned again only when something else turned it: its
+// parent (a walking customer) or a write to its own rotation.
+TEST(FaceCamera, FacesTheStillCameraAgainWhenItsParentOrItselfIsTurned) {
+    engine::World world;
+    engine::GameObject* cam = world.CreateObject("Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    cam->transform().SetEulerAngles({50, 20, 0});
+    engine::GameObject* walker = world.CreateObject("Walker");
+    engine::GameObject* icon = world.CreateObjectQuiet("Icon", walker);
+    icon->transform().SetLocalPosition({0, 2, 0});
+    icon->AddComponent<farm::FaceCamera>();
+    world.Wake(icon);
+    world.Frame(kFrame);
+    ASSERT_LT(Off(icon->transform().rotation(), cam->transform().rotation()), 0.01f);
+
+    for (float yaw : {30.f, 30.f, 95.f, -170.f}) {
+        walker->transform().SetEulerAngles({0, yaw, 0});
+        world.Frame(kFrame);
+        EXPECT_LT(Off(icon->transform().rotation(), cam->transform().rotation()), 0.01f) << "walker at " << yaw;
+    }
+    icon->transform().SetLocalEulerAngles({0, 45, 10});
+    world.Frame(kFrame);
+    EXPECT_LT(Off(icon->transform().rotation(), cam->transform().rotation()), 0.01f);
+}
