@@ -149,7 +149,9 @@ SPRAYER_SPOT = [-18, 0, 7.5]
 DOCK_DELIVERY = [-20.2, 0, -1]
 DOCK_MONEY = [-20, 0.03, -7]
 SHIP_START = [-48, 0, 22]
-SHIP_DOCKED = [-25.5, 0, -1]
+# Berthed along the pier's sea end, heading south down the shore, its hull clear of the beach.
+SHIP_DOCKED = [-25.6, 0, -1]
+PIER = [-21, 0.05, -3]    # from the lawn's edge out over the beach to the berth
 UPGRADES = {"CarryUpgrade": [15, 0, -15], "StockerUpgrade": [15, 0, -19.5]}
 TILE_POS = {
     "TomatoFieldTile": FIELDS["TomatoField"][1],
@@ -512,9 +514,10 @@ def surroundings():
         x += 1.3
     out.append(obj("Hedges", None, None, hedge))
 
-    # A pond in the north-east field.
-    out.append(look("Pond", "Cylinder", [16, 0.1, 10], WATER, (44, -0.03, 46)))
-    out.append(look("PondBank", "Cylinder", [17.6, 0.06, 11.6], SAND, (44, -0.04, 46)))
+    # A pond in the north-east field (a landscape screen shows it from the store's corner).
+    out.extend(looks("pond", [obj("Pond", [44, 0, 46], [mesh("Plane", [19.4, 0.76, 12.65], WATER, "pond", castShadows=False)])], [
+        look("Pond", "Cylinder", [16, 0.1, 10], WATER, (44, -0.03, 46)),
+        look("PondBank", "Cylinder", [17.6, 0.06, 11.6], SAND, (44, -0.04, 46))]))
 
     # Trees, bushes and rocks scattered over the land, kept off the paths and the pond.
     def clear(x, z, margin=3):
@@ -1008,7 +1011,7 @@ def station_misc():
 
 def dock_and_ship():
     dock = obj("Dock", None, None, [
-        look("Pier", "Box", [4, 0.1, 12], WOOD, (-20, 0.05, -3), "pier"),
+        look("Pier", "Box", [6, 0.1, 12], WOOD, PIER, "pier"),
         obj("Delivery", DOCK_DELIVERY, [
             trigger([2.4, 2, 2.4], [0, 1, 0]),
             {"type": "DeckDelivery", "merchantShip": ref("Ship"), "moneyStack": ref("Dock/DockMoney")},
@@ -1057,8 +1060,10 @@ def dock_and_ship():
         # when the first visit hands out tasks; the ship shows only the zones it uses.
     ] + zones)
     path = obj("ShipPath", None, None, [
-        obj("In1", [-40, 0, 12]), obj("In2", [-30, 0, 4]), obj("Docked", SHIP_DOCKED),
-        obj("Out1", [-32, 0, -12]), obj("Out2", [-50, 0, -30]),
+        # The last leg runs straight down the shore, so the ship comes alongside and leaves
+        # without its hull swinging over the sand.
+        obj("In1", [-28, 0, 16]), obj("In2", [SHIP_DOCKED[0], 0, 8]), obj("Docked", SHIP_DOCKED),
+        obj("Out1", [-28, 0, -10]), obj("Out2", [-50, 0, -30]),
     ])
     return [dock, ship, path]
 

@@ -95,11 +95,12 @@ def _face_z(x, y, z, sgn):
 
 
 def pier():
-    """The pier, 4 x 1.55 x 12 (the content's 4 x 0.1 x 12 walkway): planks across on two
-    beams, posts down into the water and bollards along the edges. Origin at the centre of
-    the walkway's underside (y 0); its top is at 0.1 m, the posts reach 1.2 m down."""
+    """The pier, 6 x 1.55 x 12 (the content's 6 x 0.1 x 12 walkway, its west third over the
+    beach to the berth): planks across on two beams, posts down into the water and bollards
+    along the edges. Origin at the centre of the walkway's underside (y 0); its top is at
+    0.1 m, the posts reach 1.2 m down."""
     p = Prop("pier")
-    W, L = 4.0, 12.0
+    W, L = 6.0, 12.0
     n = 24
     step = L / n
     for i in range(n):

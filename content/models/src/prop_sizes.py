@@ -43,9 +43,9 @@ sprayer_cart        1.02  1.42  1.30
 sprayer_cart_body   0.84  1.17  1.30  y0=0.25  origin: as sprayer_cart (ground under the wheels)
 sprayer_wheel       0.12  0.40  0.40  y0=-0.2  origin: axle centre (axle along x)
 # the harbour (content: ship hull 8 x 1.4 x 3 from 0.4 m under the waterline, mast to 6 m,
-# bow to -x; pier 4 x 0.1 x 12; delivery pad 2.2 across)
+# bow to -x; pier 6 x 0.1 x 12; delivery pad 2.2 across)
 merchant_ship       8.99  6.40  3.00  y0=-0.4 centre=0.49,0   origin: the ship object's origin: waterline, hull centre
-pier                4.13  1.51 12.00  y0=-1.2  origin: centre of the walkway's underside (posts reach 1.2 m down)
+pier                6.13  1.51 12.00  y0=-1.2  origin: centre of the walkway's underside (posts reach 1.2 m down)
 dock                2.20  0.15  2.20
 # decoration (no content counterpart: sizes as made)
 fence               2.00  0.95  0.15
@@ -60,6 +60,7 @@ flower              0.57  0.62  0.52  loose
 crate               0.62  0.60  0.62
 barrel              0.60  0.82  0.60
 lamp                0.43  2.75  0.50
+pond               19.38  0.76 12.65
 shore               2.00  0.55  4.00  y0=-0.55  origin: lawn edge: y 0 along x +1, under water at x -1
 sea               146.80  0.38 320.00  y0=-0.18 centre=74.6,10  origin: the lawn's edge at the store's middle, at the water level (the sea to file +x, the game's west)
 """
