@@ -1,6 +1,7 @@
 #include "app/Hud.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/Guidance.h"
@@ -20,6 +21,7 @@
 #include "_01_Scripts/Gameplay/MoneyStack.h"
 #include "_01_Scripts/Gameplay/UpgradeZone.h"
 #include "_01_Scripts/Interfaces/RoleOn.h"
+#include "_01_Scripts/Ui/MaxCarryBoard.h"
 
 namespace app {
 
@@ -37,8 +39,25 @@ constexpr double kPopLife = 1.0, kPartyLife = 1.6;
 // coin, rather than at chest height where the player, his stack's count and the marker are.
 constexpr float kPriceHeight = 0.1f, kPriceNear = 1.1f;
 constexpr float kCostHeight = 0.1f, kCostNear = 1.15f;  // an upgrade's level and price
-// A marker floats above the spot, over the head of a player standing on it.
+// A marker floats above the spot, over the head of a player standing on it ...
 constexpr float kMarkerRaise = 2.6f;
+// ... and over a full stack's MAX board when the two would meet on screen (harvesting under
+// the field's marker): half sizes seen from the camera, metres, the marker's cone at its
+// largest beat; and the gap kept between them.
+constexpr float kBoardHalfWidth = 0.8f, kBoardHalfHeight = 0.35f;
+constexpr float kMarkerHalfWidth = 0.4f, kMarkerHalfHeight = 0.6f;
+constexpr float kMarkerGap = 0.15f;
+
+// How much higher a marker drawn at `marker` must go to sit clear over a board at `board`,
+// seen along the camera's right and up (world metres up; 0 when they are apart already).
+float RaiseOverBoard(glm::vec3 marker, glm::vec3 board, glm::vec3 right, glm::vec3 up) {
+    const glm::vec3 d = marker - board;
+    if (std::abs(glm::dot(d, right)) >= kBoardHalfWidth + kMarkerHalfWidth) return 0;
+    const float dy = glm::dot(d, up);
+    const float clear = kBoardHalfHeight + kMarkerHalfHeight + kMarkerGap;
+    if (std::abs(dy) >= clear || up.y < 0.2f) return 0;
+    return (clear - dy) / up.y;
+}
 }  // namespace
 
 void HudReader::AddPop(uint64_t key, glm::vec3 at, int amount, double now) {
@@ -93,11 +112,14 @@ void HudReader::Read(render::HudWorld& out) {
             carrier->SlotWorldPosition(static_cast<size_t>(std::max(0, out.carried))) + glm::vec3(0, 0.3f, 0);
     }
 
-    // Toward the camera along the ground: the near side of a tile.
-    glm::vec3 toward(0, 0, -1);
+    // Toward the camera along the ground: the near side of a tile; and the camera's right and up.
+    glm::vec3 toward(0, 0, -1), camRight(1, 0, 0), camUp(0, 1, 0);
     if (const engine::Camera* cam = engine::Camera::Main(world_)) {
-        const glm::vec3 f = cam->gameObject()->transform().forward();
+        const engine::Transform& view = cam->gameObject()->transform();
+        const glm::vec3 f = view.forward();
         if (glm::length(glm::vec2(f.x, f.z)) > 1e-3f) toward = -glm::normalize(glm::vec3(f.x, 0, f.z));
+        camRight = view.right();
+        camUp = view.up();
     }
     const auto lay = [&](const engine::GameObject* canvas, glm::vec3 spot, float height, float near) {
         if (!canvas || !canvas->activeInHierarchy()) return;
@@ -196,12 +218,22 @@ void HudReader::Read(render::HudWorld& out) {
         moneyKnown_ = true;
     }
 
+    // The MAX board over a full stack, if it shows.
+    const engine::GameObject* board = nullptr;
+    if (player)
+        if (const auto* sign = player->gameObject()->GetComponent<farm::_01_Scripts::Ui::MaxCarryBoard>())
+            if (const engine::GameObject* b = sign->maxBoardHolder.Get(); b && b->activeInHierarchy()) board = b;
+
     // Tutorial markers first; once none is up and the tutorial is past, the next goal.
     if (engine::GameObject* markers = world_.FindByPath("Markers"))
         for (size_t i = 0; i < markers->childCount(); ++i)
             if (engine::GameObject* m = markers->GetChild(i); m && m->activeInHierarchy()) {
                 out.guides.push_back({m->transform().position(), false});
-                out.drawMoves.emplace_back(m, glm::vec3(0, kMarkerRaise, 0));
+                glm::vec3 raise(0, kMarkerRaise, 0);
+                if (board)
+                    raise.y += RaiseOverBoard(m->transform().position() + raise, board->transform().position(),
+                                              camRight, camUp);
+                out.drawMoves.emplace_back(m, raise);
             }
     const auto* onboardDone = world_.assets().Find<BoolValue>("OnboardDone");
     if (out.guides.empty() && onboardDone && onboardDone->Value && out.hasPlayer) {

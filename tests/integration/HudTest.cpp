@@ -10,6 +10,7 @@
 #include "StoreWorld.h"
 #include "_01_Scripts/Gameplay/GroundUnlockerMoney.h"
 #include "_01_Scripts/Gameplay/ItemCarrier.h"
+#include "_01_Scripts/Ui/MaxCarryBoard.h"
 #include "app/Hud.h"
 #include "engine/services/TextLabel.h"
 #include "engine/services/UIImage.h"
@@ -233,4 +234,76 @@ TEST(Hud, AMarkedTilesPriceLiesOnItAndItsMarkerFloatsOverThePlayer) {
     EXPECT_GT(tip, head) << "the marker's tip is over the head of a player on the tile";
     // The content keeps its places: only the drawing moves.
     EXPECT_NEAR(marker->transform().position().y, 2.4f, 1e-4f);
+}
+
+// Harvesting under a field's marker with a full stack: the marker is drawn over the MAX board,
+// never on it, wherever the player stands below it.
+TEST(Hud, AFieldsMarkerStaysClearOfTheMaxBoardOverAFullStack) {
+    TempDir t;
+    StoreWorld s(t / "save", 1);
+    s.world->Advance(1);
+    engine::GameObject* player = s.world->FindByPath("Player");
+    engine::GameObject* marker = s.world->FindByPath("Markers/Harvest");
+    engine::GameObject* board = s.world->FindByPath("Player/MaxBoard");
+    ASSERT_TRUE(player && marker && board);
+    auto* carrier = player->GetComponent<farm::_01_Scripts::Gameplay::ItemCarrier>();
+    engine::GameObject* text = s.world->FindByPath("Player/MaxBoard/Text");
+    auto* max = text ? text->GetComponent<engine::TextLabel>() : nullptr;
+    ASSERT_TRUE(carrier && max && carrier->maxCarryingCapacity);
+    marker->SetActive(true);
+    const glm::vec3 spot = marker->transform().position();
+    const glm::vec2 screen(1080, 1920);
+
+    int met = 0;  // places where the two would have met at the marker's usual height
+    for (float dx : {-1.0f, 0.0f, 1.0f})
+        for (float dz = -5.0f; dz <= 1.01f; dz += 0.5f) {
+            SCOPED_TRACE("player at " + std::to_string(dx) + ", " + std::to_string(dz) + " from the marker");
+            player->transform().SetPosition(glm::vec3(spot.x + dx, 0, spot.z + dz));
+            player->transform().SetRotation(glm::quat(1, 0, 0, 0));
+            s.world->Advance(1.0 / 60);  // the camera follows
+            // As the sign is placed when the stack fills.
+            board->transform().SetPosition(
+                carrier->SlotWorldPosition(static_cast<size_t>(carrier->maxCarryingCapacity->Value)) +
+                glm::vec3(0, farm::_01_Scripts::Ui::MaxCarryBoard::kAboveStack, 0));
+            board->SetActive(true);
+
+            app::HudReader reader(*s.world);
+            render::HudWorld hud;
+            reader.Read(hud);
+            render::SceneCollector collector;
+            for (const auto& [o, by] : hud.drawMoves) collector.drawOffset[o] = by;
+            render::SceneSnapshot snap;
+            collector.Collect(*s.world, snap);
+            const auto& pose = snap.view.pose;
+
+            glm::vec3 sign(0);
+            bool seen = false;
+            for (const render::CanvasGroup& g : snap.canvases)
+                for (const render::UiItem& item : g.items)
+                    if (item.label == max) {
+                        sign = pose.WorldToScreenPoint(item.position, screen);
+                        seen = true;
+                    }
+            ASSERT_TRUE(seen) << "the MAX board is drawn";
+            const float perMetre = screen.y / (2 * sign.z * std::tan(glm::radians(pose.fieldOfView) * 0.5f));
+            // The board's text, and the cone at its largest beat (x 1.25), in screen pixels.
+            const glm::vec2 half(0.72f * 1.5f * max->fontSize * 0.01f * perMetre,
+                                 0.6f * max->fontSize * 0.01f * perMetre);
+            const render::HudRect boardBox{glm::vec2(sign) - half, glm::vec2(sign) + half};
+            bool cone = false;
+            for (const render::MeshInstance& m : snap.meshes) {
+                if (m.mesh != render::MeshKind::Cone) continue;
+                const glm::vec3 c(m.model[3]);
+                if (glm::length(glm::vec2(c.x - spot.x, c.z - spot.z)) > 0.5f) continue;
+                cone = true;
+                const glm::vec3 at = pose.WorldToScreenPoint(c, screen);
+                const glm::vec2 coneHalf(0.3f * 1.25f * perMetre, 0.45f * 1.25f * perMetre);
+                const render::HudRect coneBox{glm::vec2(at) - coneHalf, glm::vec2(at) + coneHalf};
+                EXPECT_FALSE(coneBox.Overlaps(boardBox)) << "the marker lies on the MAX board";
+                const glm::vec3 usual = pose.WorldToScreenPoint(spot + glm::vec3(0, 2.6f, 0), screen);
+                if (render::HudRect{glm::vec2(usual) - coneHalf, glm::vec2(usual) + coneHalf}.Overlaps(boardBox)) ++met;
+            }
+            EXPECT_TRUE(cone) << "the marker is drawn";
+        }
+    EXPECT_GT(met, 0) << "somewhere below it the two would meet, so the test shows something";
 }
