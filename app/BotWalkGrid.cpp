@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -21,6 +22,14 @@ constexpr float kDiagonalExtra = 0.41421356f;  // what a diagonal step adds to a
 constexpr int kSearchRadius = 24;              // cells looked through for a free one near a point
 constexpr float kStraightStep = 0.1f;          // metres between the checks of a straight leg
 constexpr float kAvoidedForLegs = 4.0f;        // a straightened leg never crosses a cost above this
+constexpr float kAreaSlack = 0.3f;             // metres round a cost area that count as inside it
+constexpr size_t kAreasKept = 256;             // footprints whose cells are remembered
+
+/// The octile distance of a cell offset: the least steps there with no costs.
+float Heuristic(int ddx, int ddz) {
+    const float x = std::abs(static_cast<float>(ddx)), z = std::abs(static_cast<float>(ddz));
+    return (std::max(x, z) + kDiagonalExtra * std::min(x, z));
+}
 
 }  // namespace
 
@@ -117,19 +126,27 @@ void WalkGrid::SetCosts(const std::vector<CostArea>& areas) {
     }
     for (int i : costed_) cost_[i] = 1.0f;
     costed_.clear();
-    for (const auto& [f, c] : areas) {
-        const glm::ivec2 a = CellOf(f.centre - glm::vec2(glm::length(f.half))),
-                         b = CellOf(f.centre + glm::vec2(glm::length(f.half)));
-        for (int z = std::max(a.y, 0); z <= std::min(b.y, h_ - 1); ++z)
-            for (int x = std::max(a.x, 0); x <= std::min(b.x, w_ - 1); ++x) {
-                if (!f.Contains(CentreOf(x, z), 0.3f)) continue;
-                float& cost = cost_[Index(x, z)];
-                const float raised = std::max(cost, c);
-                if (raised == cost) continue;
-                if (cost == 1.0f) costed_.push_back(Index(x, z));
-                cost = raised;
-            }
-    }
+    for (const auto& [f, c] : areas)
+        for (int i : CellsIn(f)) {
+            float& cost = cost_[i];
+            const float raised = std::max(cost, c);
+            if (raised == cost) continue;
+            if (cost == 1.0f) costed_.push_back(i);
+            cost = raised;
+        }
+}
+
+const std::vector<int>& WalkGrid::CellsIn(const Footprint& f) {
+    for (const auto& [known, cells] : areaCells_)
+        if (std::memcmp(&known, &f, sizeof f) == 0) return cells;
+    if (areaCells_.size() >= kAreasKept) areaCells_.clear();
+    std::vector<int> cells;
+    const glm::ivec2 a = CellOf(f.centre - glm::vec2(glm::length(f.half))),
+                     b = CellOf(f.centre + glm::vec2(glm::length(f.half)));
+    for (int z = std::max(a.y, 0); z <= std::min(b.y, h_ - 1); ++z)
+        for (int x = std::max(a.x, 0); x <= std::min(b.x, w_ - 1); ++x)
+            if (f.Contains(CentreOf(x, z), kAreaSlack)) cells.push_back(Index(x, z));
+    return areaCells_.emplace_back(f, std::move(cells)).second;
 }
 
 // ---- searching --------------------------------------------------------------------------
@@ -141,7 +158,7 @@ bool WalkGrid::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& ou
     const int g = NearestFree(CellOf(Flat(to)));
     if (s < 0 || g < 0 || !Search(s, g)) return false;
     std::vector<glm::vec2> cells;
-    for (int c = g; c != -1; c = parent_[c]) cells.push_back(CentreOf(c % w_, c / w_));
+    for (int c = g; c != -1; c = nodes_[c].parent) cells.push_back(CentreOf(c % w_, c / w_));
     std::reverse(cells.begin(), cells.end());
     // End exactly where asked, even a little inside the ground's margin: the ground slides
     // the player along its edge as close as it can get.
@@ -153,34 +170,32 @@ bool WalkGrid::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& ou
 }
 
 /// A* from cell `start` to cell `goal` over the free cells, eight ways (no corner cutting);
-/// leaves the way back in parent_.
+/// leaves the way back in the nodes' parents.
 bool WalkGrid::Search(int start, int goal) {
     const size_t n = blocked_.size();
     if (cost_.size() != n) {
         cost_.assign(n, 1.0f);
         costed_.clear();
     }
-    // A new grid, or the search numbers came round again: start the marks afresh.
-    if (reached_.size() != n || ++search_ == 0) {
-        gScore_.assign(n, kInf);
-        parent_.assign(n, -1);
-        reached_.assign(n, 0);
-        closed_.assign(n, 0);
-        search_ = 1;
+    // A new grid, or the marks came round again: start them afresh.
+    if (nodes_.size() != n || closedMark_ >= std::numeric_limits<uint32_t>::max() - 2) {
+        nodes_.assign(n, Node{});
+        closedMark_ = 0;
     }
+    reachedMark_ = closedMark_ + 1;
+    closedMark_ += 2;
+    const glm::ivec2 g(goal % w_, goal / w_);
     open_.clear();
-    gScore_[start] = 0;
-    parent_[start] = -1;
-    reached_[start] = search_;
-    Open(Heuristic(start, goal), start);
+    nodes_[start] = {0, -1, reachedMark_};
+    Open(Heuristic(start % w_ - g.x, start / w_ - g.y), start);
     while (!open_.empty()) {
         std::pop_heap(open_.begin(), open_.end(), std::greater<std::pair<float, int>>{});
         const int c = open_.back().second;
         open_.pop_back();
-        if (closed_[c] == search_) continue;
+        if (nodes_[c].mark == closedMark_) continue;
         if (c == goal) return true;
-        closed_[c] = search_;
-        Expand(c, goal);
+        nodes_[c].mark = closedMark_;
+        Expand(c, g);
     }
     return false;
 }
@@ -190,25 +205,23 @@ void WalkGrid::Open(float f, int cell) {
     std::push_heap(open_.begin(), open_.end(), std::greater<std::pair<float, int>>{});
 }
 
-float WalkGrid::GScore(int cell) const { return reached_[cell] == search_ ? gScore_[cell] : kInf; }
-
-void WalkGrid::Expand(int c, int goal) {
+void WalkGrid::Expand(int c, glm::ivec2 goal) {
     static const int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
     static const int dz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
     const int cx = c % w_, cz = c / w_;
+    const float gc = nodes_[c].g, costC = cost_[c];
     for (int k = 0; k < 8; ++k) {
         const int nx = cx + dx[k], nz = cz + dz[k];
         if (nx < 0 || nz < 0 || nx >= w_ || nz >= h_) continue;
         const int ni = Index(nx, nz);
-        if (blocked_[ni] || closed_[ni] == search_) continue;
+        Node& n = nodes_[ni];
+        if (blocked_[ni] || n.mark == closedMark_) continue;
         if (k >= 4 && (blocked_[Index(cx + dx[k], cz)] || blocked_[Index(cx, cz + dz[k])])) continue;
-        const float step = (k >= 4 ? kDiagonal : 1.0f) * 0.5f * (cost_[c] + cost_[ni]);
-        const float tentative = gScore_[c] + step;
-        if (tentative < GScore(ni)) {
-            gScore_[ni] = tentative;
-            parent_[ni] = c;
-            reached_[ni] = search_;
-            Open(tentative + Heuristic(ni, goal), ni);
+        const float step = (k >= 4 ? kDiagonal : 1.0f) * 0.5f * (costC + cost_[ni]);
+        const float tentative = gc + step;
+        if (tentative < (n.mark == reachedMark_ ? n.g : kInf)) {
+            n = {tentative, c, reachedMark_};
+            Open(tentative + Heuristic(nx - goal.x, nz - goal.y), ni);
         }
     }
 }
@@ -236,12 +249,6 @@ glm::vec2 WalkGrid::CentreOf(int x, int z) const { return origin_ + glm::vec2((x
 glm::ivec2 WalkGrid::CellOf(glm::vec2 p) const {
     return {static_cast<int>(std::floor((p.x - origin_.x) / kCell)),
             static_cast<int>(std::floor((p.y - origin_.y) / kCell))};
-}
-
-float WalkGrid::Heuristic(int a, int b) const {
-    const float ddx = std::abs(static_cast<float>(a % w_ - b % w_)),
-                ddz = std::abs(static_cast<float>(a / w_ - b / w_));
-    return (std::max(ddx, ddz) + kDiagonalExtra * std::min(ddx, ddz));
 }
 
 int WalkGrid::NearestFree(glm::ivec2 c) const {

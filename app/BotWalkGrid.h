@@ -58,30 +58,33 @@ private:
     bool InGrid(glm::ivec2 c) const { return c.x >= 0 && c.y >= 0 && c.x < w_ && c.y < h_; }
     glm::vec2 CentreOf(int x, int z) const;
     glm::ivec2 CellOf(glm::vec2 p) const;
-    float Heuristic(int a, int b) const;
     int NearestFree(glm::ivec2 c) const;
     bool Clear(glm::vec2 a, glm::vec2 b) const;
     void MarkGround(const std::vector<Footprint>& ground, const std::vector<Footprint>& obstacles);
     void TrimToMesh(const engine::NavService& nav);
+    /// The cells inside an area, worked out once per footprint (stations stand still).
+    const std::vector<int>& CellsIn(const Footprint& f);
     bool Search(int start, int goal);
-    void Expand(int cell, int goal);
+    void Expand(int cell, glm::ivec2 goal);
     void Open(float f, int cell);
     std::vector<glm::vec2> Straighten(std::vector<glm::vec2> cells) const;
-    /// A cell's cost so far in the current search (infinite if not reached).
-    float GScore(int cell) const;
 
     glm::vec2 origin_{0};
     int w_ = 0, h_ = 0;
     std::vector<uint8_t> blocked_;
     std::vector<float> cost_;
     std::vector<int> costed_;  // cells whose cost is not 1
+    std::vector<std::pair<Footprint, std::vector<int>>> areaCells_;
     // Search state kept between searches (plans come often): a cell's score and parent
-    // belong to the current search only while reached_ holds its number, and it is closed
-    // while closed_ does, so nothing is cleared per search.
-    std::vector<float> gScore_;
-    std::vector<int> parent_;
-    std::vector<uint32_t> reached_, closed_;
-    uint32_t search_ = 0;
+    // belong to the current search only while its mark is the search's, so nothing is
+    // cleared per search.
+    struct Node {
+        float g = 0;
+        int parent = -1;
+        uint32_t mark = 0;  // reachedMark_ or closedMark_ of the search that last saw it
+    };
+    std::vector<Node> nodes_;
+    uint32_t reachedMark_ = 0, closedMark_ = 0;
     std::vector<std::pair<float, int>> open_;  // a binary heap, smallest first
 };
 
