@@ -189,9 +189,10 @@ void NavMesh::Impl::Reset() {
     query = nullptr;
     mesh = nullptr;
     polygonCount = 0;
+    lastSurfacePoly = 0;
 }
 
-bool NavMesh::Impl::Nearest(glm::vec3 p, float maxDistance, NavPoint* out) const {
+bool NavMesh::Impl::Nearest(glm::vec3 p, float maxDistance, NavPoint* out, dtPolyRef hint) const {
     if (!query || !Finite(p) || !(maxDistance >= 0.0f) || !std::isfinite(maxDistance)) {
         return false;
     }
@@ -199,6 +200,13 @@ bool NavMesh::Impl::Nearest(glm::vec3 p, float maxDistance, NavPoint* out) const
     // Start small and widen: a hit no farther than the box half size is the true nearest,
     // since anything nearer would lie inside the box too.
     float reach = std::min(1.0f, maxDistance);
+    // A polygon near p bounds the answer, so the first box need only reach that far: it holds
+    // every polygon as near, in the same order, so the same one wins (just fewer are tested).
+    float hinted[3];
+    if (hint && dtStatusSucceed(query->closestPointOnPoly(hint, centre, hinted, nullptr))) {
+        const float d = std::sqrt(dtVdistSqr(centre, hinted));
+        if (d < reach) reach = std::max(d * 1.001f + 1e-3f, 1e-3f);
+    }
     for (;;) {
         const float half[3] = {reach, reach, reach};
         NearestPolyQuery nearest(*query, centre);
@@ -420,7 +428,7 @@ bool NavMesh::SamplePosition(glm::vec3 point, float maxDistance, glm::vec3* hit)
 
 glm::vec3 NavMesh::MoveAlongSurface(glm::vec3 from, glm::vec3 to) const {
     NavPoint start;
-    if (!Finite(to) || !impl_->Nearest(from, kSurfaceSearchDistance, &start)) {
+    if (!Finite(to) || !impl_->Nearest(from, kSurfaceSearchDistance, &start, impl_->lastSurfacePoly)) {
         return from;
     }
     const float startPos[3] = {start.position.x, start.position.y, start.position.z};
@@ -433,6 +441,7 @@ glm::vec3 NavMesh::MoveAlongSurface(glm::vec3 from, glm::vec3 to) const {
         visitedCount == 0) {
         return start.position;
     }
+    impl_->lastSurfacePoly = visited[visitedCount - 1];
     // The move is planar; put the end point back on the surface of the polygon it stopped in.
     float onSurface[3];
     if (dtStatusFailed(impl_->query->closestPointOnPoly(visited[visitedCount - 1], result, onSurface, nullptr))) {

@@ -24,13 +24,16 @@ struct NavMesh::Impl {
     dtQueryFilter filter;
     int polygonCount = 0;
     int crowdsAttached = 0;  // a rebuild would leave their dtCrowd pointing at a freed mesh
+    // Where the last MoveAlongSurface ended: the next one (the same walker) mostly starts there.
+    mutable dtPolyRef lastSurfacePoly = 0;
 
     Impl();
     ~Impl();
     void Reset();
 
-    // The mesh point nearest to p in 3D within maxDistance; false when none.
-    bool Nearest(glm::vec3 p, float maxDistance, NavPoint* out) const;
+    // The mesh point nearest to p in 3D within maxDistance; false when none. A polygon
+    // likely near p (hint) only speeds the search up: the answer is the same without it.
+    bool Nearest(glm::vec3 p, float maxDistance, NavPoint* out, dtPolyRef hint = 0) const;
 };
 
 }  // namespace engine

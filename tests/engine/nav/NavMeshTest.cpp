@@ -183,3 +183,36 @@ TEST(NavMesh, MoveAlongSurfaceStopsAtWallsAndEdgesAndSlides) {
     const glm::vec3 lost(40.0f, 0.0f, 0.0f);
     EXPECT_EQ(mesh.MoveAlongSurface(lost, {41.0f, 0.0f, 0.0f}), lost);
 }
+
+TEST(NavMesh, MovesFromTheLastPolygonEndWhereAFreshSearchWould) {
+    // A platform beside the pillar, too high to climb, gives points two surfaces to choose
+    // between that no move joins.
+    NavBuildInput in = navtest::GroundWithPillar();
+    in.walkable.push_back({glm::vec3(5.0f, 0.5f, 5.0f), glm::vec3(2.0f, 0.5f, 2.0f)});
+    NavMesh walked, fresh;
+    navtest::Build(walked, in);
+    navtest::Build(fresh, in);
+
+    // The same walk on both meshes, along the platform's sides and into the pillar; on
+    // `fresh` a far walker moves between its steps, so each of its moves starts from a
+    // polygon nowhere near it. Heights are carried over as the player keeps its own, some
+    // high enough above the ground beside the platform that its top is nearer.
+    const glm::vec2 targets[] = {{5, -6}, {5, 8}, {3.1f, 8}, {3.1f, -1}, {7.2f, 4}, {-5, 5}, {-5, -5}, {2.5f, -0.5f}};
+    const float heights[] = {0.0f, 0.6f, 1.2f, 0.3f, 1.6f};
+    glm::vec3 a{-8.0f, 0.0f, -6.0f}, b = a, far{-9.0f, 0.0f, 9.0f};
+    int moves = 0;
+    for (const glm::vec2& target : targets) {
+        for (int i = 0; i < 200; ++i, ++moves) {
+            const glm::vec2 to = target - glm::vec2(a.x, a.z);
+            const float left = glm::length(to);
+            if (left < 0.05f) break;
+            const glm::vec2 step = to * std::min(1.0f, 0.1f / left);
+            const glm::vec3 na = walked.MoveAlongSurface(a, a + glm::vec3(step.x, 0.0f, step.y));
+            far = fresh.MoveAlongSurface(far, far + glm::vec3(0.01f, 0.0f, 0.0f));
+            const glm::vec3 nb = fresh.MoveAlongSurface(b, b + glm::vec3(step.x, 0.0f, step.y));
+            ASSERT_EQ(na, nb) << "move " << moves;
+            a = b = {na.x, heights[(moves / 7) % 5], na.z};
+        }
+    }
+    EXPECT_GT(moves, 300);
+}
