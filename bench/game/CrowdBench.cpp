@@ -1,6 +1,7 @@
-// The store's frame as it fills: the full store with 15 to 500 customers in it (past the 15
-// its queues hold, the rest roam), the frame's CPU time split into navigation, physics, saves
-// and the rest (updates, routines, tweens), and how far apart the customers keep: each one's
+// The store's frame as it fills and as it grows: the full store with 15 to 500 customers in it
+// (past the 15 its queues hold, the rest roam), and with 1, 4 and 16 times its stations at its
+// own customer maximum. The frame's CPU time is split into navigation, physics, saves and the
+// rest (updates, routines, tweens), and the crowd's spacing is measured: each customer's
 // nearest other customer, smallest, 5th percentile and median (a crowd must not get cheap by
 // walking through itself). The bot plays before each frame, out of the timing.
 #include <benchmark/benchmark.h>
@@ -9,7 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "bench/common/FullStore.h"
 #include "bench/common/Targets.h"
 #include "engine/core/World.h"
+#include "engine/core/content/Content.h"
 #include "engine/core/nav/NavAgent.h"
 
 #include "_01_Scripts/Characters/Customer.h"
@@ -122,15 +126,98 @@ struct Spacing {
     }
 };
 
-/// The full store with room in the crowd for the most customers measured.
+// The scene's roots that hold the stations customers and workers go to: fields with their
+// beds, shelves with their queues, registers with their piles, trees.
+constexpr const char* kStationRoots[] = {"Fields", "Shelves", "Registers", "Trees"};
+
+/// Every "<from>/..." path in a copy of the scene's description points into the copy
+/// instead. What the copy saves is marked after it is built (a template marks nothing).
+void Repath(engine::Json& j, const std::string& from, const std::string& to) {
+    if (j.is_string()) {
+        const std::string& text = j.get_ref<const std::string&>();
+        if (text.rfind(from + "/", 0) == 0) j = to + text.substr(from.size());
+        return;
+    }
+    if (j.is_object()) {
+        j.erase("persistActive");
+        j.erase("persist");
+    }
+    if (j.is_array() || j.is_object())
+        for (auto& v : j) Repath(v, from, to);
+}
+
+/// The copy saves what the scene's own stations under `root` save: the same members and
+/// active states, under the copy's paths.
+void MarkCopyPersisted(engine::World& world, const std::string& root, const std::string& copy) {
+    auto& marks = world.Service<engine::PersistMarks>();
+    const std::string prefix = root + "/";
+    auto twinOf = [&](const engine::GameObject* o) -> engine::GameObject* {
+        const std::string path = o ? o->Path() : "";
+        return path.rfind(prefix, 0) == 0 ? world.FindByPath(copy + path.substr(root.size())) : nullptr;
+    };
+    for (size_t i = 0, n = marks.actives.size(); i < n; ++i)
+        if (engine::GameObject* twin = twinOf(marks.actives[i].object.Get()))
+            marks.actives.push_back({twin, twin->Path() + "|active"});
+    for (size_t i = 0, n = marks.members.size(); i < n; ++i) {
+        const engine::PersistMarks::Member m = marks.members[i];  // the list grows below
+        const engine::Component* c = m.component.Get();
+        engine::GameObject* twin = twinOf(c ? c->gameObject() : nullptr);
+        if (engine::Component* tc = twin ? m.owner->FindComponentOn(*twin) : nullptr)
+            marks.members.push_back({tc, m.owner, m.field, twin->Path() + "|" + tc->TypeName() + "|" + m.field->name});
+    }
+}
+
+/// Adds copies of the stations until there are `times` as many, built from the scene's own
+/// description, each station switched on (the full store has every tile bought). The copies
+/// stand where the originals stand: the ground, the navigation mesh and the walks stay the
+/// full store's, so what grows is what stations cost themselves (their updates, triggers and
+/// saves) and the customers' and workers' choice among more of them. They announce
+/// themselves as they start, as the store's own do when their tile is bought.
+bool AddStationCopies(engine::World& world, int times, std::string* error) {
+    const std::string file = std::string(FARM_CONTENT) + "/scenes/Store.json";
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const engine::Json scene = engine::Json::parse(text.str(), nullptr, false, /*ignore_comments=*/true);
+    if (!in || scene.is_discarded() || !scene.contains("objects")) {
+        *error = "cannot read the scene " + file;
+        return false;
+    }
+    engine::Content& content = world.Service<engine::Content>();
+    for (const char* root : kStationRoots) {
+        const auto found = std::find_if(scene["objects"].begin(), scene["objects"].end(),
+                                        [&](const engine::Json& o) { return o.value("name", "") == root; });
+        if (found == scene["objects"].end()) {
+            *error = std::string("the scene has no ") + root;
+            return false;
+        }
+        for (int k = 2; k <= times; ++k) {
+            const std::string name = std::string(root) + "Copy" + std::to_string(k);
+            engine::Json tree = *found;
+            tree["name"] = name;
+            Repath(tree, root, name);
+            for (engine::Json& station : tree["children"]) station["active"] = true;
+            const engine::JsonTemplate copy(name, file, std::move(tree), &content);
+            engine::GameObject* built = copy.BuildChecked(world, nullptr, error);
+            if (!built) return false;
+            MarkCopyPersisted(world, root, name);
+            world.Wake(built);
+        }
+    }
+    return true;
+}
+
+/// The full store with room in the crowd for the most customers measured, with `stations`
+/// times its stations; `wanted` customers, or the store's own maximum when that is more.
 struct CrowdedStore {
     bench::TempSaveDir dir;
     std::unique_ptr<bench::StoreRun> run;  // after dir: it goes first
-    int customers = 0;
+    int wanted = 0, stations = 1;
+    int customers = 0;  // the store's maximum, as set
     glm::vec3 spawn{0};
     std::string error;
 
-    explicit CrowdedStore(int wanted) : customers(wanted) {
+    CrowdedStore(int wantedCustomers, int timesStations) : wanted(wantedCustomers), stations(timesStations) {
         run = std::make_unique<bench::StoreRun>();
         run->world = std::make_unique<engine::World>(engine::WorldOptions{0.02, 8, 1});
         engine::World& world = *run->world;
@@ -145,7 +232,7 @@ struct CrowdedStore {
             return;
         }
         run->bot = std::make_unique<app::Bot>(world);
-        if (!bench::PlayUntilFull(*run, 7200, &error)) {
+        if (!bench::PlayUntilFull(*run, 7200, &error) || !AddStationCopies(world, stations, &error)) {
             run.reset();
             return;
         }
@@ -158,37 +245,36 @@ struct CrowdedStore {
         }
         spawn = spawner->transform().position();
         if (maxInStore->Value < wanted) maxInStore->SetMyValue(wanted);
-        // In, one a frame, then some seconds for them to spread out.
-        for (int i = 0; i < wanted + 600; ++i) {
+        // In, one a frame, then some seconds for them to spread out. Stations raise the
+        // maximum as they start (each adds the customers it serves), so it is read each frame.
+        for (int i = 0; i < maxInStore->Value + 600; ++i) {
             bench::TopUpCustomers(world);
             run->Step();
         }
+        customers = maxInStore->Value;
     }
 };
 
-std::unique_ptr<CrowdedStore>& Cached() {
-    static std::unique_ptr<CrowdedStore> store;
-    return store;
-}
-
-double gMedian150 = 0;  // this run's figure for 150 customers, for the growth to 500
-std::vector<double> gFrames150;
-
-void BM_CrowdedStoreFrame(benchmark::State& state) {
-    const int customers = static_cast<int>(state.range(0));
-    std::unique_ptr<CrowdedStore>& cached = Cached();
-    if (!cached || cached->customers != customers) {
+/// The store of the last benchmark run, kept while the next one wants the same.
+CrowdedStore* StoreFor(benchmark::State& state, int customers, int stations) {
+    static std::unique_ptr<CrowdedStore> cached;
+    if (!cached || cached->wanted != customers || cached->stations != stations) {
         cached.reset();
-        cached = std::make_unique<CrowdedStore>(customers);
+        cached = std::make_unique<CrowdedStore>(customers, stations);
         // Gone before the engine's own statics, which were made after the cache itself.
-        static const bool kFreedAtExit = [] { return std::atexit([] { Cached().reset(); }) == 0; }();
+        static const bool kFreedAtExit = [] { return std::atexit([] { cached.reset(); }) == 0; }();
         (void)kFreedAtExit;
     }
     if (!cached->run) {
         state.SkipWithError(cached->error.c_str());
-        return;
+        return nullptr;
     }
-    bench::StoreRun& run = *cached->run;
+    return cached.get();
+}
+
+/// What the frames of one benchmark came to: CPU time a frame (us) and the counters.
+double MeasureFrames(benchmark::State& state, CrowdedStore& store) {
+    bench::StoreRun& run = *store.run;
     engine::World& world = *run.world;
     Splits splits(world);
     Spacing spacing;
@@ -205,7 +291,7 @@ void BM_CrowdedStoreFrame(benchmark::State& state) {
         state.SetIterationTime(dt);
         wall += dt;
         total += cpu;
-        if (++frames % 30 == 0) spacing.Sample(world, cached->spawn);
+        if (++frames % 30 == 0) spacing.Sample(world, store.spawn);
     }
     const double us = 1e6 * total / static_cast<double>(frames);
     // The splits are wall time (the marks must cost next to nothing), so shares are of the wall.
@@ -222,6 +308,17 @@ void BM_CrowdedStoreFrame(benchmark::State& state) {
         state.counters["nearest_p5_m"] = benchtargets::Quantile(spacing.nearest, 0.05);
         state.counters["nearest_p50_m"] = benchtargets::Median(spacing.nearest);
     }
+    return us;
+}
+
+double gMedian150 = 0;  // this run's figure for 150 customers, for the growth to 500
+std::vector<double> gFrames150;
+
+void BM_CrowdedStoreFrame(benchmark::State& state) {
+    const int customers = static_cast<int>(state.range(0));
+    CrowdedStore* store = StoreFor(state, customers, 1);
+    if (!store) return;
+    const double us = MeasureFrames(state, *store);
     if (customers == 150) {
         gFrames150.push_back(us);
         gMedian150 = benchtargets::Median(gFrames150);
@@ -241,5 +338,21 @@ BENCHMARK(BM_CrowdedStoreFrame)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+std::vector<double> gFramesOneStore;  // this run's figures at the store's own stations
+
+// The full store at its own customer maximum with 1, 4 and 16 times its stations. No target:
+// the growth against linear is shown beside each figure.
+void BM_StationsFrame(benchmark::State& state) {
+    const int stations = static_cast<int>(state.range(0));
+    CrowdedStore* store = StoreFor(state, 0, stations);
+    if (!store) return;
+    const double us = MeasureFrames(state, *store);
+    state.counters["customers"] = store->customers;
+    if (stations == 1) gFramesOneStore.push_back(us);
+    if (!gFramesOneStore.empty())
+        state.counters["growth_of_linear"] = us / benchtargets::Median(gFramesOneStore) / stations;
+}
+BENCHMARK(BM_StationsFrame)->Arg(1)->Arg(4)->Arg(16)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
