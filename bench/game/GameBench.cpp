@@ -205,15 +205,7 @@ struct FrameAllocations {
     }
 };
 
-// The full store as both frame benchmarks find it: full again, or null (the run skipped).
-bench::StoreRun* FullStoreOrSkip(benchmark::State& state) {
-    std::string error;
-    bench::StoreRun* full = bench::SharedFullStore::Full(&error);
-    if (!full) state.SkipWithError(error.c_str());
-    return full;
-}
-
-// Counters both frame benchmarks show beside their timing.
+// Counters every full-store frame benchmark shows beside its timing.
 void StoreCounters(benchmark::State& state, engine::World& world, const std::vector<double>& frames, long fullFrames) {
     state.counters["max_of_16.7ms"] = *std::max_element(frames.begin(), frames.end()) / kFrame;
     state.counters["objects"] = static_cast<double>(world.ObjectCount());
@@ -226,44 +218,83 @@ void StoreCounters(benchmark::State& state, engine::World& world, const std::vec
     state.counters["log_lines"] = static_cast<double>(engine::Log::Get().Entries().size());  // warnings and errors
 }
 
-// One world frame of the full store, timed in its parts, with its allocations counted.
-double TimedFrame(benchstages::Probe& probe, FrameAllocations& allocs) {
-    benchalloc::Counting counting;
-    const uint64_t a0 = benchalloc::ThisThread();
-    const double dt = probe.Frame();
-    allocs.Add(benchalloc::ThisThread() - a0);
-    return dt;
-}
+/// What every full-store frame benchmark keeps: the shared store full again, its frame
+/// probe, and each frame's time and allocations, sized for the benchmark's iterations.
+class FullStoreFrames {
+public:
+    explicit FullStoreFrames(benchmark::State& state) : state_(state) {
+        std::string error;
+        run_ = bench::SharedFullStore::Full(&error);
+        if (!run_) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const auto n = static_cast<size_t>(state.max_iterations);
+        frames_.reserve(n);
+        allocs_.Reserve(n);
+        probe_ = std::make_unique<benchstages::Probe>(*run_->world);
+        probe_->Reserve(n);
+    }
+
+    /// False when the store could not be had (the benchmark is skipped).
+    bool Ready() const { return run_ != nullptr; }
+    engine::World& world() { return *run_->world; }
+    const std::vector<double>& frames() const { return frames_; }
+
+    /// The bot decides, and a customer comes in whenever one has left, as in a full store.
+    void Play() {
+        bench::TopUpCustomers(world());
+        run_->bot->Tick();
+    }
+
+    /// One world frame, timed in its parts, with its allocations counted: its time is the
+    /// iteration's.
+    double Frame() {
+        double dt = 0;
+        {
+            benchalloc::Counting counting;
+            const uint64_t a0 = benchalloc::ThisThread();
+            dt = probe_->Frame();
+            allocs_.Add(benchalloc::ThisThread() - a0);
+        }
+        state_.SetIterationTime(dt);
+        frames_.push_back(dt);
+        // Whether the store is still full, once a game second.
+        if (frames_.size() % 60 == 0) fullFrames_ += bench::IsStoreFull(world()) ? 60 : 0;
+        return dt;
+    }
+
+    /// The counters every one shows; with allocationsTarget, the allocation target line too.
+    void Report(const char* allocationsTarget = nullptr) {
+        StoreCounters(state_, world(), frames_, fullFrames_);
+        probe_->Report(state_);
+        if (allocationsTarget) allocs_.Report(state_, allocationsTarget);
+    }
+
+private:
+    benchmark::State& state_;
+    bench::StoreRun* run_ = nullptr;
+    std::vector<double> frames_;
+    FrameAllocations allocs_;
+    std::unique_ptr<benchstages::Probe> probe_;
+    long fullFrames_ = 0;
+};
 
 // One headless frame of the full store back to back; the bot decides before each frame as in
 // play, and a customer comes in whenever one has left, both out of the timing. Every
 // repetition starts from a full store (playing on until the ship is back if it has left).
 void BM_FullStoreFrame(benchmark::State& state) {
-    bench::StoreRun* full = FullStoreOrSkip(state);
-    if (!full) return;
-    bench::StoreRun& run = *full;
-    engine::World& world = *run.world;
-    std::vector<double> frames;
-    frames.reserve(static_cast<size_t>(state.max_iterations));
-    FrameAllocations allocs;
-    allocs.Reserve(static_cast<size_t>(state.max_iterations));
-    benchstages::Probe probe(world);
-    probe.Reserve(static_cast<size_t>(state.max_iterations));
-    long fullFrames = 0;
+    FullStoreFrames f(state);
+    if (!f.Ready()) return;
     for (auto _ : state) {
-        bench::TopUpCustomers(world);
-        run.bot->Tick();
-        const double dt = TimedFrame(probe, allocs);
-        state.SetIterationTime(dt);
-        frames.push_back(dt);
-        if (frames.size() % 60 == 0) fullFrames += bench::IsStoreFull(world) ? 60 : 0;  // once a game second
+        f.Play();
+        f.Frame();
     }
-    const double median = benchtargets::Median(frames) / kFrame, p99 = benchtargets::Quantile(frames, 0.99) / kFrame;
+    const double median = benchtargets::Median(f.frames()) / kFrame,
+                 p99 = benchtargets::Quantile(f.frames(), 0.99) / kFrame;
     state.counters["median_of_16.7ms"] = median;
     state.counters["p99_of_16.7ms"] = p99;
-    StoreCounters(state, world, frames, fullFrames);
-    probe.Report(state);
-    allocs.Report(state, "full store frame allocations, median per frame");
+    f.Report("full store frame allocations, median per frame");
     benchtargets::Record("full store frame median, of 16.7 ms", median, 0.03);
     benchtargets::Record("full store frame p99, of 16.7 ms", p99, 0.12);
 }
@@ -274,17 +305,9 @@ BENCHMARK(BM_FullStoreFrame)->Iterations(3000)->UseManualTime()->Unit(benchmark:
 // after a frame, so they do not warm the caches for the next one.
 void BM_FullStoreFramePaced(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    bench::StoreRun* full = FullStoreOrSkip(state);
-    if (!full) return;
-    bench::StoreRun& run = *full;
-    engine::World& world = *run.world;
-    std::vector<double> frames;
-    frames.reserve(static_cast<size_t>(state.max_iterations));
-    FrameAllocations allocs;
-    allocs.Reserve(static_cast<size_t>(state.max_iterations));
-    benchstages::Probe probe(world);
-    probe.Reserve(static_cast<size_t>(state.max_iterations));
-    long fullFrames = 0, lateTicks = 0;
+    FullStoreFrames f(state);
+    if (!f.Ready()) return;
+    long lateTicks = 0;
     const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
     Clock::time_point next = Clock::now();
     for (auto _ : state) {
@@ -295,20 +318,15 @@ void BM_FullStoreFramePaced(benchmark::State& state) {
             next = Clock::now();
         }
         std::this_thread::sleep_until(next);
-        const double dt = TimedFrame(probe, allocs);
-        state.SetIterationTime(dt);
-        frames.push_back(dt);
-        bench::TopUpCustomers(world);
-        run.bot->Tick();
-        if (frames.size() % 60 == 0) fullFrames += bench::IsStoreFull(world) ? 60 : 0;
+        f.Frame();
+        f.Play();
     }
-    const double median = benchtargets::Median(frames) / kFrame, p90 = benchtargets::Quantile(frames, 0.9) / kFrame;
+    const double median = benchtargets::Median(f.frames()) / kFrame,
+                 p90 = benchtargets::Quantile(f.frames(), 0.9) / kFrame;
     state.counters["median_of_16.7ms"] = median;
     state.counters["p90_of_16.7ms"] = p90;
     state.counters["late_ticks"] = static_cast<double>(lateTicks);
-    StoreCounters(state, world, frames, fullFrames);
-    probe.Report(state);
-    allocs.Report(state, "full store frame paced, allocations, median per frame");
+    f.Report("full store frame paced, allocations, median per frame");
     benchtargets::Record("full store frame paced at 60 Hz, median, of 16.7 ms", median, 0.01);
 }
 // 6 s a repetition, so five give the median of 1800 paced frames.
@@ -319,31 +337,17 @@ BENCHMARK(BM_FullStoreFramePaced)->Iterations(360)->UseManualTime()->Unit(benchm
 // and its caches meanwhile), but far less moved by the machine's load, so a change to the
 // memory a frame touches shows here first. No target: the paced frame has it.
 void BM_FullStoreFrameColdCaches(benchmark::State& state) {
-    bench::StoreRun* full = FullStoreOrSkip(state);
-    if (!full) return;
-    bench::StoreRun& run = *full;
-    engine::World& world = *run.world;
-    std::vector<double> frames;
-    frames.reserve(static_cast<size_t>(state.max_iterations));
-    FrameAllocations allocs;
-    allocs.Reserve(static_cast<size_t>(state.max_iterations));
-    benchstages::Probe probe(world);
-    probe.Reserve(static_cast<size_t>(state.max_iterations));
+    FullStoreFrames f(state);
+    if (!f.Ready()) return;
     std::vector<unsigned char> flush(size_t{96} << 20);  // beyond the last-level cache
-    long fullFrames = 0;
     for (auto _ : state) {
-        bench::TopUpCustomers(world);
-        run.bot->Tick();
+        f.Play();
         for (size_t i = 0; i < flush.size(); i += 64) flush[i] = static_cast<unsigned char>(flush[i] + 1);
         benchmark::ClobberMemory();
-        const double dt = TimedFrame(probe, allocs);
-        state.SetIterationTime(dt);
-        frames.push_back(dt);
-        if (frames.size() % 60 == 0) fullFrames += bench::IsStoreFull(world) ? 60 : 0;
+        f.Frame();
     }
-    state.counters["median_of_16.7ms"] = benchtargets::Median(frames) / kFrame;
-    StoreCounters(state, world, frames, fullFrames);
-    probe.Report(state);
+    state.counters["median_of_16.7ms"] = benchtargets::Median(f.frames()) / kFrame;
+    f.Report();
 }
 BENCHMARK(BM_FullStoreFrameColdCaches)->Iterations(360)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
