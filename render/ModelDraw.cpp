@@ -99,6 +99,30 @@ const char* const kDepthFs = R"(#version 330 core
 void main() {}
 )";
 
+// A hidden character's shape: each corner pulled toward the eye, then drawn where the depth
+// already there is nearer still, so only what lies more than uClearance in front hides it.
+const char* const kHiddenBody = R"(
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform float uClearance;
+void main() {
+    vec3 world = Place(aPos).xyz;
+    gl_Position = uViewProj * vec4(world + normalize(uEye - world) * uClearance, 1.0);
+}
+)";
+
+const char* const kHiddenFs = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+// Deeper than a carried stack lies in front of the body, shallower than a shelf's depth.
+constexpr float kHiddenClearance = 0.8f;
+// A flat soft blue: reads on wood, grass and crowds alike. Opaque, so where two layers of
+// the body are hidden (an arm behind the chest) the shape stays one even colour.
+constexpr glm::vec4 kHiddenColor{0.55f, 0.78f, 1.0f, 1.0f};
+
 // A corner as the shadow pass reads it: where it is and what moves it.
 struct DepthVertex {
     glm::vec3 position;
@@ -158,6 +182,9 @@ struct ModelDraw::Impl {
     std::vector<Gpu> models;
     unsigned version = ~0u;
     Program staticLit, staticDepth, skinnedLit, skinnedDepth;
+    GLuint hidden = 0;  // kHiddenBody
+    GLint hiddenViewProj = -1, hiddenEye = -1, hiddenClearance = -1, hiddenColor = -1, hiddenModel = -1,
+          hiddenJoints = -1;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
     std::vector<GpuInstance> gpu;
@@ -238,6 +265,14 @@ bool ModelDraw::Init(const char* litFragment, std::string* error) {
         lit[i]->Find();
         depth[i]->Find();
     }
+    d.hidden = LinkProgram((head[1] + kHiddenBody).c_str(), kHiddenFs, "model", error);
+    if (!d.hidden) return false;
+    d.hiddenViewProj = glGetUniformLocation(d.hidden, "uViewProj");
+    d.hiddenEye = glGetUniformLocation(d.hidden, "uEye");
+    d.hiddenClearance = glGetUniformLocation(d.hidden, "uClearance");
+    d.hiddenColor = glGetUniformLocation(d.hidden, "uColor");
+    d.hiddenModel = glGetUniformLocation(d.hidden, "uModel");
+    d.hiddenJoints = glGetUniformLocation(d.hidden, "uJoints");
     glGenBuffers(1, &d.instanceVbo);
     return true;
 }
@@ -249,6 +284,8 @@ void ModelDraw::Shutdown() {
         if (p->id) glDeleteProgram(p->id);
         p->id = 0;
     }
+    if (d.hidden) glDeleteProgram(d.hidden);
+    d.hidden = 0;
     if (d.instanceVbo) glDeleteBuffers(1, &d.instanceVbo);
     d.instanceVbo = 0;
     d.instanceCapacity = 0;
@@ -484,6 +521,33 @@ void ModelDraw::DrawLit(const SceneSnapshot& scene, const ModelLighting& light) 
         glDrawElements(GL_TRIANGLES, g.indices, GL_UNSIGNED_INT, nullptr);
         ++d.drawCalls;
     }
+}
+
+void ModelDraw::DrawHidden(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::vec3& eye) {
+    Impl& d = *impl_;
+    bool any = false;
+    for (const ModelInstance* m : d.skinnedSeen) any = any || m->silhouette;
+    if (!any || !d.hidden) return;
+    glUseProgram(d.hidden);
+    glUniformMatrix4fv(d.hiddenViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(d.hiddenEye, 1, glm::value_ptr(eye));
+    glUniform1f(d.hiddenClearance, kHiddenClearance);
+    glUniform4fv(d.hiddenColor, 1, glm::value_ptr(kHiddenColor));
+    // Nothing written to depth: what is drawn later still sees the scene's own.
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    for (const ModelInstance* m : d.skinnedSeen) {
+        if (!m->silhouette) continue;
+        const Impl::Gpu& g = d.models[static_cast<size_t>(m->modelIndex)];
+        glBindVertexArray(g.depthVao);
+        glUniformMatrix4fv(d.hiddenModel, 1, GL_FALSE, glm::value_ptr(m->model));
+        glUniformMatrix4fv(d.hiddenJoints, g.joints, GL_FALSE,
+                           glm::value_ptr(scene.joints[static_cast<size_t>(m->firstJoint)]));
+        glDrawElements(GL_TRIANGLES, g.depthIndices, GL_UNSIGNED_INT, nullptr);
+        ++d.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 }  // namespace render

@@ -46,6 +46,10 @@ public:
                  const glm::vec3& toLight, float pixelsPerRadian, float shadowTexel);
     void DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightViewProj);
     void DrawLit(const SceneSnapshot& scene, const ModelLighting& light);
+    /// After the opaque pass: the skinned models marked silhouette that Prepare found in view,
+    /// drawn in one flat colour only where what is already drawn lies well in front of them
+    /// (their own stack and limbs are too near to count). Seen from `eye`.
+    void DrawHidden(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::vec3& eye);
     size_t DrawCalls() const;
     /// Models in view, and models casting, at the last Prepare.
     size_t Drawn() const;

@@ -487,6 +487,8 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     glUseProgram(d.lit);
     for (size_t k = 0; k < kMeshKindCount; ++k)
         d.DrawLit(static_cast<MeshKind>(k), d.floorFirst[k], d.floors_[k].size());
+    // The player stays in sight behind a shelf or a crowd.
+    d.modelDraw.DrawHidden(scene, viewProj, eye);
 
     if (!d.transparent.empty()) {
         glUseProgram(d.lit);

@@ -365,6 +365,8 @@ void SceneCollector::AddModel(const engine::MeshRenderer& r, int modelIndex, con
     m.modelIndex = modelIndex;
     m.castsShadow = r.castShadows && (walk.animator || CastsWorthDrawing(model, place));
     if (model.Skinned()) {
+        // The player (tagged so, as the main camera is) must never be lost behind a shelf.
+        m.silhouette = walk.animator && walk.animator->gameObject()->CompareTag("Player");
         SkinState& skin = skins_[KeyOf(r)];
         skin.seen = stamp_;
         const CharacterInputs in =

@@ -56,6 +56,7 @@ struct ModelInstance {
     int modelIndex = -1;  // into the collector's ModelLibrary
     int firstJoint = -1;  // skinned: its joint matrices in SceneSnapshot::joints
     bool castsShadow = true;
+    bool silhouette = false;           // the player's: a flat shape where something hides it
     bool tinted = false;               // a customer: Tint_* materials take `tints`
     std::array<glm::vec4, 4> tints{};  // skin, hair, shirt, pants
 };

@@ -21,6 +21,7 @@
 #include "engine/core/World.h"
 #include "engine/core/content/StateDump.h"
 #include "engine/services/Animator.h"
+#include "engine/services/Camera.h"
 #include "engine/services/Input.h"
 #include "engine/services/MeshRenderer.h"
 #include "engine/services/ServiceTypes.h"
@@ -190,6 +191,64 @@ TEST_F(WindowTest, ModelsAreDrawnInTheirColoursInPlaceOfShapes) {
 
     EXPECT_FALSE(window->LoadModels(dir.string(), {"barrel"}, &error));
     EXPECT_NE(error.find("barrel.glb"), std::string::npos) << error;
+}
+
+// The player is never lost behind what stands in front of him: where a wall a few metres
+// nearer hides his model, it is drawn as a flat light-blue shape. Only the player's, and not
+// for what is held close in front of him (his own stack).
+TEST_F(WindowTest, ThePlayerHiddenBehindSomethingIsDrawnAsAFlatShape) {
+    testutil::Character().Write((dir / "farmer.glb").string());
+    engine::GameObject* walker = world.CreateObject("Walker");
+    walker->transform().SetPosition(scene.player->transform().position() + glm::vec3(-1.8f, 0, 1.5f));
+    walker->transform().SetLocalScale(glm::vec3(4));
+    walker->transform().SetRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));  // face the camera
+    // Walking: the fixture's clip only lifts the hips, so every part stays flat to the camera.
+    walker->AddComponent<engine::Animator>()->SetBool("IsMoving", true);
+    auto* body = walker->AddComponent<engine::MeshRenderer>();
+    body->model = "farmer";
+    body->shape = engine::PrimitiveShape::Sphere;
+    body->size = glm::vec3(0.05f);
+    body->color = {0.95f, 0.15f, 0.10f, 1};
+    engine::GameObject* wall = world.CreateObject("Wall");
+    auto* bricks = wall->AddComponent<engine::MeshRenderer>();
+    bricks->shape = engine::PrimitiveShape::Box;
+    bricks->size = {5, 9, 0.2f};
+    bricks->color = {0.5f, 0.5f, 0.5f, 1};
+    std::string error;
+    ASSERT_TRUE(window->LoadModels(dir.string(), {"farmer"}, &error)) << error;
+
+    const auto shapeLike = [](glm::ivec3 c) {
+        return std::abs(c.r - 140) < 25 && std::abs(c.g - 199) < 25 && c.b > 225;  // (0.55, 0.78, 1.0)
+    };
+    struct Case {
+        const char* what;
+        const char* tag;
+        float wallNearer;  // metres toward the camera from the model's middle
+        bool shape;
+    };
+    const Case cases[] = {
+        {"the player behind a wall", "Player", 3.0f, true},
+        {"anyone else behind it", "Untagged", 3.0f, false},
+        {"the player with something held against him", "Player", 0.3f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        walker->SetTag(c.tag);
+        Frame();
+        const glm::vec3 middle = walker->transform().position() + glm::vec3(0, 4, 0);
+        const glm::vec3 eye = engine::Camera::Main(world)->gameObject()->transform().position();
+        wall->transform().SetPosition(middle + glm::normalize(eye - middle) * c.wallNearer);
+        for (int i = 0; i < 20; ++i) Frame();
+        const Picture p = Shot("hidden.png");
+        long n = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) n += shapeLike(p.At(x, y)) ? 1 : 0;
+        const long area = static_cast<long>(p.w) * p.h;
+        if (c.shape)
+            EXPECT_GT(n, area / 3000) << "the hidden model's shape is drawn";
+        else
+            EXPECT_LT(n, area / 20000) << "no shape is drawn";
+    }
 }
 
 TEST_F(WindowTest, DrawingChangesNothingInTheScene) {
