@@ -28,6 +28,9 @@ constexpr int kMaxStraightPath = 258;
 
 // Above this a crowd is not rounded up: the grid indexes its items with 16 bits.
 constexpr int kMaxRoundedAgents = 8192;
+// Agent slots a crowd starts with, doubling when full up to what it was made for: dtCrowd
+// looks at every slot each update, and a store's few agents would otherwise pay for 256.
+constexpr int kFirstCapacity = 32;
 
 int NextPowerOfTwo(int n) {
     int p = 1;
@@ -79,7 +82,10 @@ struct NavCrowd::Impl {
     std::vector<AgentSlot> slots;
     std::string error;
     float maxAgentRadius = 0.0f;
-    int maxAgents = 0;  // what the crowd takes; dtCrowd may have room for more
+    float gridRadius = 0.0f;
+    int maxAgents = 0;    // what the crowd takes; dtCrowd may have room for more
+    int capacity = 0;     // dtCrowd's slots now
+    int maxCapacity = 0;  // what capacity grows to
     int count = 0;
     // Bumped whenever agents may have moved or changed target; invalidates cached distances.
     std::uint64_t stamp = 1;
@@ -93,6 +99,58 @@ struct NavCrowd::Impl {
         return slot.alive && slot.generation == id.generation ? &slot : nullptr;
     }
     const AgentSlot* Find(AgentId id) const { return const_cast<Impl*>(this)->Find(id); }
+
+    // A dtCrowd of n slots set up as every crowd of ours is; null when it cannot be.
+    dtCrowd* MakeCrowd(int n) const {
+        dtCrowd* c = dtAllocCrowd();
+        if (!c || !c->init(n, gridRadius, mesh->mesh)) {
+            dtFreeCrowd(c);
+            return nullptr;
+        }
+        c->getEditableFilter(0)->setIncludeFlags(kNavPolyWalkable);
+        // The low-cost sampling still avoids well and costs about two thirds of the default.
+        dtObstacleAvoidanceParams avoidance = *c->getObstacleAvoidanceParams(0);
+        avoidance.adaptiveDivs = 5;
+        avoidance.adaptiveRings = 2;
+        avoidance.adaptiveDepth = 1;
+        c->setObstacleAvoidanceParams(0, &avoidance);
+        return c;
+    }
+
+    // Moves every agent of a full crowd into one with twice the slots, each in the slot it had
+    // (ids stay good), where it stood, moving as it moved, its destination asked for again.
+    bool Grow() {
+        const int n = std::min(capacity * 2, maxCapacity);
+        dtCrowd* bigger = n > capacity ? MakeCrowd(n) : nullptr;
+        if (!bigger) return false;
+        // Only a full crowd grows, so every slot holds an agent; dtCrowd fills the first free
+        // slot, so adding them in slot order puts each where it was.
+        for (int i = 0; i < capacity; ++i) {
+            const dtCrowdAgent* old = crowd->getAgent(i);
+            const int index = old->active ? bigger->addAgent(old->npos, &old->params) : -1;
+            if (index != i) {
+                dtFreeCrowd(bigger);
+                return false;
+            }
+            dtCrowdAgent* ag = bigger->getEditableAgent(index);
+            dtVcopy(ag->vel, old->vel);
+            dtVcopy(ag->dvel, old->dvel);
+            dtVcopy(ag->nvel, old->nvel);
+            ag->desiredSpeed = old->desiredSpeed;
+            const AgentSlot& slot = slots[static_cast<size_t>(i)];
+            if (slot.hasDestination) {
+                const glm::vec3 d = slot.destination.position;
+                const float dest[3] = {d.x, d.y, d.z};
+                bigger->requestMoveTarget(i, slot.destination.ref, dest);
+            }
+        }
+        dtFreeCrowd(crowd);
+        crowd = bigger;
+        capacity = n;
+        slots.resize(static_cast<size_t>(n));
+        stamp++;
+        return true;
+    }
 
     dtCrowdAgent* Agent(AgentId id) { return crowd->getEditableAgent(id.index); }
     const dtCrowdAgent* Agent(AgentId id) const { return crowd->getAgent(id.index); }
@@ -152,31 +210,23 @@ NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius) : impl_(s
         m.error = "crowd needs a positive agent count and max agent radius";
         return;
     }
-    m.crowd = dtAllocCrowd();
     // dtCrowd sizes its neighbour grid by the radius it is given (cells of three radii): the
     // agent the mesh was made for, so a crowd of such agents is hashed finely even when a
     // few may be wider (their boxes just span more cells).
     const float meshRadius = m.mesh->settings.agentRadius;
-    const float gridRadius = meshRadius > 0.0f ? std::min(maxAgentRadius, meshRadius) : maxAgentRadius;
+    m.gridRadius = meshRadius > 0.0f ? std::min(maxAgentRadius, meshRadius) : maxAgentRadius;
     // Its neighbour grid has four buckets per agent and picks one by masking a hash, so a
     // capacity that is no power of two leaves most buckets unused and long chains to walk
     // (564 agents: a crowd of 500 cost twice as much as in a crowd made for 1024).
-    const int capacity = maxAgents <= kMaxRoundedAgents ? NextPowerOfTwo(maxAgents) : maxAgents;
+    m.maxCapacity = maxAgents <= kMaxRoundedAgents ? NextPowerOfTwo(maxAgents) : maxAgents;
+    m.capacity = std::min(m.maxCapacity, kFirstCapacity);
     m.maxAgents = maxAgents;
-    if (!m.crowd || !m.crowd->init(capacity, gridRadius, m.mesh->mesh)) {
-        dtFreeCrowd(m.crowd);
-        m.crowd = nullptr;
+    m.crowd = m.MakeCrowd(m.capacity);
+    if (!m.crowd) {
         m.error = "could not set up the crowd (out of memory?)";
         return;
     }
-    m.crowd->getEditableFilter(0)->setIncludeFlags(kNavPolyWalkable);
-    // The low-cost sampling still avoids well and costs about two thirds of the default.
-    dtObstacleAvoidanceParams avoidance = *m.crowd->getObstacleAvoidanceParams(0);
-    avoidance.adaptiveDivs = 5;
-    avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 1;
-    m.crowd->setObstacleAvoidanceParams(0, &avoidance);
-    m.slots.resize(static_cast<size_t>(capacity));
+    m.slots.resize(static_cast<size_t>(m.capacity));
     m.straightPath.resize(kMaxStraightPath * 3);
     m.mesh->crowdsAttached++;
 }
@@ -221,6 +271,9 @@ AgentId NavCrowd::AddAgent(glm::vec3 position, const AgentParams& params, std::s
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     const float pos[3] = {start.position.x, start.position.y, start.position.z};
+    if (m.count >= m.capacity && m.count < m.maxAgents && !m.Grow()) {
+        return fail("could not make room in the crowd (out of memory?)");
+    }
     const int index = m.count < m.maxAgents ? m.crowd->addAgent(pos, &p) : -1;
     if (index < 0) {
         return fail("crowd is full");

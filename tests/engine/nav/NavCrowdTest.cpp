@@ -282,6 +282,45 @@ TEST_F(NavCrowdTest, BadAgentsAreRefusedAndStaleIdsIgnored) {
     EXPECT_EQ(err, "crowd is full");
 }
 
+TEST_F(NavCrowdTest, ACrowdFillingUpKeepsItsAgentsAsTheyWere) {
+    // More agents than a crowd first makes room for: the crowd grows under them.
+    constexpr int kAgents = 70;
+    NavCrowd crowd(mesh, kAgents, 0.6f);
+    std::vector<AgentId> ids;
+    for (int i = 0; i < kAgents; ++i) {
+        const glm::vec3 at{-8.5f + 1.2f * static_cast<float>(i % 15), 0.0f, -8.5f + 1.2f * static_cast<float>(i / 15)};
+        ids.push_back(crowd.AddAgent(at, AgentParams{}));
+        ASSERT_TRUE(ids.back().IsValid()) << i;
+        // Every third walks to the far side, every fifth of those stops on the way.
+        if (i % 3 == 0) {
+            ASSERT_TRUE(crowd.SetDestination(ids.back(), at + glm::vec3(0.0f, 0.0f, 12.0f)));
+        }
+        if (i % 15 == 0) crowd.SetStopped(ids.back(), true);
+        if (i % 4 == 0) crowd.SetSpeed(ids.back(), 2.0f);
+        for (int f = 0; f < 3; ++f) crowd.Update(kDt);
+    }
+    std::string err;
+    EXPECT_FALSE(crowd.AddAgent({8.0f, 0.0f, 8.0f}, AgentParams{}, &err).IsValid());
+    EXPECT_EQ(err, "crowd is full");
+    EXPECT_EQ(crowd.AgentCount(), kAgents);
+
+    for (int f = 0; f < 1200; ++f) crowd.Update(kDt);
+    for (int i = 0; i < kAgents; ++i) {
+        const AgentId id = ids[static_cast<size_t>(i)];
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(crowd.Contains(id));
+        EXPECT_EQ(crowd.HasDestination(id), i % 3 == 0);
+        EXPECT_EQ(crowd.IsStopped(id), i % 15 == 0);
+        EXPECT_EQ(crowd.Speed(id), i % 4 == 0 ? 2.0f : AgentParams{}.speed);
+        const float startZ = -8.5f + 1.2f * static_cast<float>(i / 15);
+        if (i % 15 == 0) {
+            EXPECT_NEAR(crowd.Position(id).z, startZ, 0.3f) << "stopped agents stay";
+        } else if (i % 3 == 0) {
+            EXPECT_LT(glm::distance(crowd.Position(id), crowd.Destination(id)), 1.5f) << "walkers arrive";
+        }
+    }
+}
+
 TEST_F(NavCrowdTest, CrowdNeedsABuiltMeshThatStaysPut) {
     NavMesh empty;
     NavCrowd none(empty, 4, 0.6f);
