@@ -2,6 +2,7 @@
 // plus a check that a running step allocates nothing.
 #include "CountingAlloc.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/PhysicsShapes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,22 +15,14 @@
 
 namespace {
 
+using phystest::Rng;
+
 constexpr int kBoxes = 200;
 constexpr int kSpheres = 1000;
 constexpr float kRadius = 0.4f;
 constexpr float kHalfArea = 30.0f;      // 60 x 60 metres
 constexpr float kSpeed = 3.0f / 60.0f;  // walking pace at 60 steps per second
 constexpr uint64_t kSphereKeyBase = 1000;
-
-// Small fixed generator so the scene is the same on every machine.
-struct Rng {
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    float Next() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
-    }
-    float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
-};
 
 // Box trigger of the scene (on the ground, turned about y).
 struct Box {
@@ -46,7 +39,7 @@ struct Scene {
     std::vector<glm::vec3> velocities;
 
     Scene() {
-        Rng rng;
+        Rng rng(0x9E3779B97F4A7C15ull);
         for (int i = 0; i < kBoxes; ++i) {
             Box b;
             b.centre = {rng.Range(-kHalfArea, kHalfArea), 1.0f, rng.Range(-kHalfArea, kHalfArea)};
@@ -143,18 +136,14 @@ struct Ours {
     Ours() {
         for (size_t b = 0; b < scene.boxes.size(); ++b) {
             const Box& box = scene.boxes[b];
-            engine::ColliderDesc d;
-            d.shape = engine::ColliderShape::Box;
-            d.size = 2.0f * box.half;
+            engine::ColliderDesc d = phystest::BoxDesc(2.0f * box.half);
             d.isTrigger = true;
             d.orderKey = b;
             boxes.push_back(world.Add(d));
             world.SetTransform(boxes.back(), box.centre, box.rotation, glm::vec3(1));
         }
         for (size_t s = 0; s < scene.positions.size(); ++s) {
-            engine::ColliderDesc d;
-            d.shape = engine::ColliderShape::Sphere;
-            d.radius = kRadius;
+            engine::ColliderDesc d = phystest::SphereDesc(kRadius);
             d.orderKey = kSphereKeyBase + s;
             spheres.push_back(world.Add(d));
         }
@@ -210,7 +199,7 @@ void BM_OverlapSphere(benchmark::State& state) {
         ours.Step();
     }
     std::vector<engine::ColliderHandle> buffer(64);
-    Rng rng;
+    Rng rng(0x9E3779B97F4A7C15ull);
     int found = 0;
     for (auto _ : state) {
         const glm::vec3 c{rng.Range(-kHalfArea, kHalfArea), 0.5f, rng.Range(-kHalfArea, kHalfArea)};

@@ -3,6 +3,8 @@
 // cores (points, segments, box corners).
 #include "engine/physics/Overlap.h"
 
+#include "PhysicsShapes.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,7 +18,8 @@
 namespace {
 
 using engine::Overlaps;
-using engine::Volume;
+using phystest::Rng;
+using phystest::Volume;
 
 glm::mat3 Turn(float degrees, glm::vec3 axis) { return glm::mat3_cast(glm::angleAxis(glm::radians(degrees), axis)); }
 
@@ -85,32 +88,26 @@ TEST(OverlapShapes, DegenerateShapesActAsTheirLimits) {
     EXPECT_FALSE(Overlaps(Crate({}, {0, 0, 0}), Crate({1.01f, 1, 1}, {1, 1, 1})));
 }
 
-// Small fixed generator so the cases are the same everywhere.
-struct Rng {
-    uint64_t state = 0x2545F4914F6CDD1Dull;
-    float Next() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
-    }
-    float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
-    glm::vec3 Point(float reach) { return {Range(-reach, reach), Range(-reach, reach), Range(-reach, reach)}; }
-    glm::mat3 Axes() {
-        const glm::quat q = glm::normalize(glm::quat(Range(-1, 1), Range(-1, 1), Range(-1, 1), Range(-1, 1)));
-        return glm::mat3_cast(q);
-    }
-};
+glm::vec3 Point(Rng& rng, float reach) {
+    return {rng.Range(-reach, reach), rng.Range(-reach, reach), rng.Range(-reach, reach)};
+}
+glm::mat3 Axes(Rng& rng) {
+    const glm::quat q =
+        glm::normalize(glm::quat(rng.Range(-1, 1), rng.Range(-1, 1), rng.Range(-1, 1), rng.Range(-1, 1)));
+    return glm::mat3_cast(q);
+}
 
 Volume RandomVolume(Rng& rng, Volume::Kind kind) {
-    const glm::vec3 c = rng.Point(1.5f);
+    const glm::vec3 c = Point(rng, 1.5f);
     switch (kind) {
         case Volume::Kind::Sphere:
             return Ball(c, rng.Range(0.05f, 1.0f));
         case Volume::Kind::Capsule: {
-            const glm::vec3 reach = rng.Axes()[0] * rng.Range(0.0f, 1.2f);
+            const glm::vec3 reach = Axes(rng)[0] * rng.Range(0.0f, 1.2f);
             return Pill(c - reach, c + reach, rng.Range(0.05f, 0.8f));
         }
         case Volume::Kind::Box:
-            return Crate(c, {rng.Range(0.05f, 1.2f), rng.Range(0.05f, 1.2f), rng.Range(0.05f, 1.2f)}, rng.Axes());
+            return Crate(c, {rng.Range(0.05f, 1.2f), rng.Range(0.05f, 1.2f), rng.Range(0.05f, 1.2f)}, Axes(rng));
     }
     return Ball(c, 0.1f);
 }
@@ -181,7 +178,7 @@ TEST(OverlapShapes, RandomPlacementsAgreeWithBulletsDistance) {
         {Kind::Sphere, Kind::Sphere},   {Kind::Sphere, Kind::Capsule}, {Kind::Sphere, Kind::Box},
         {Kind::Capsule, Kind::Capsule}, {Kind::Capsule, Kind::Box},    {Kind::Box, Kind::Box},
     };
-    Rng rng;
+    Rng rng(0x2545F4914F6CDD1Dull);
     for (const auto& [pk, qk] : pairs) {
         SCOPED_TRACE(std::to_string(static_cast<int>(pk)) + " against " + std::to_string(static_cast<int>(qk)));
         int checked = 0;

@@ -12,24 +12,11 @@
 #include "engine/physics/Overlap.h"
 #include "engine/physics/PhysicsWorld.h"
 
+#include "PhysicsShapes.h"
+
 namespace {
 
-using engine::ColliderDesc;
-using engine::ColliderHandle;
-using engine::ColliderShape;
-using engine::PhysicsWorld;
-using engine::TriggerEvent;
-using engine::Volume;
-
-struct Rng {
-    uint64_t state = 0x853C49E6748FEA9Bull;
-    float Next() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
-    }
-    float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
-    int Below(int n) { return static_cast<int>(Next() * static_cast<float>(n)) % n; }
-};
+using namespace phystest;
 
 constexpr float kArea = 6.0f;  // bodies stay within +-kArea on x and z
 // Turns whose matrices are exact, so the reference places boxes exactly as the world does.
@@ -47,37 +34,24 @@ struct Body {
 // (enter, trigger key, other key), the order the world reports in.
 using Event = std::tuple<bool, uint64_t, uint64_t>;
 
-Volume VolumeOf(const Body& b) {
-    const ColliderDesc& d = b.desc;
-    switch (d.shape) {
-        case ColliderShape::Sphere:
-            return Volume::Sphere(b.position, d.radius);
-        case ColliderShape::Capsule: {
-            const glm::vec3 reach{0, 0.5f * d.height - d.radius, 0};
-            return Volume::Capsule(b.position - reach, b.position + reach, d.radius);
-        }
-        case ColliderShape::Box:
-            return Volume::Box(b.position, glm::mat3_cast(kTurns[b.turn]), 0.5f * d.size);
-    }
-    return Volume::Sphere(b.position, 0);
-}
+Volume VolumeOf(const Body& b) { return VolumeAt(b.desc, b.position, kTurns[b.turn]); }
 
 ColliderDesc RandomDesc(Rng& rng, uint64_t key) {
     ColliderDesc d;
     switch (rng.Below(3)) {
         case 0:
-            d.shape = ColliderShape::Sphere;
-            d.radius = rng.Range(0.2f, 0.8f);
+            d = SphereDesc(rng.Range(0.2f, 0.8f));
             break;
-        case 1:
-            d.shape = ColliderShape::Capsule;
-            d.radius = rng.Range(0.2f, 0.5f);
-            d.height = rng.Range(2.0f * d.radius, 2.0f);
+        case 1: {
+            const float radius = rng.Range(0.2f, 0.5f);
+            d = CapsuleDesc(radius, rng.Range(2.0f * radius, 2.0f));
             break;
-        default:
-            d.shape = ColliderShape::Box;
-            d.size = {rng.Range(0.3f, 2.5f), rng.Range(0.3f, 2.0f), rng.Range(0.3f, 2.5f)};
+        }
+        default: {
+            const float x = rng.Range(0.3f, 2.5f), y = rng.Range(0.3f, 2.0f);
+            d = BoxDesc({x, y, rng.Range(0.3f, 2.5f)});
             break;
+        }
     }
     d.isTrigger = rng.Below(3) == 0;
     d.layer = rng.Below(3);
@@ -86,7 +60,7 @@ ColliderDesc RandomDesc(Rng& rng, uint64_t key) {
 }
 
 TEST(PhysicsCrowd, EveryStepReportsExactlyWhatAllPairsTestedDirectlyChanged) {
-    Rng rng;
+    Rng rng(0x853C49E6748FEA9Bull);
     PhysicsWorld world;
     std::vector<Body> bodies;
     uint64_t nextKey = 1;

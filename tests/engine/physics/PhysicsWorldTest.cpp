@@ -1,6 +1,8 @@
 // Trigger enter/exit, filtering, shape accuracy, handles and overlap queries of PhysicsWorld.
 #include "engine/physics/PhysicsWorld.h"
 
+#include "PhysicsShapes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,40 +15,12 @@
 
 namespace {
 
-using engine::ColliderDesc;
-using engine::ColliderHandle;
-using engine::ColliderShape;
-using engine::PhysicsWorld;
-using engine::TriggerEvent;
+using namespace phystest;
 
 using Events = std::vector<std::string>;
 
 glm::quat AxisAngle(float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); }
 glm::quat Yaw(float degrees) { return AxisAngle(degrees, {0, 1, 0}); }
-
-ColliderDesc BoxDesc(glm::vec3 size, glm::vec3 centre = glm::vec3(0.0f)) {
-    ColliderDesc d;
-    d.shape = ColliderShape::Box;
-    d.size = size;
-    d.centre = centre;
-    return d;
-}
-
-ColliderDesc SphereDesc(float radius) {
-    ColliderDesc d;
-    d.shape = ColliderShape::Sphere;
-    d.radius = radius;
-    return d;
-}
-
-ColliderDesc CapsuleDesc(float radius, float height, int axis) {
-    ColliderDesc d;
-    d.shape = ColliderShape::Capsule;
-    d.radius = radius;
-    d.height = height;
-    d.axis = axis;
-    return d;
-}
 
 // A world whose events read as "+trigger/other" or "-trigger/other" in orderKeys.
 struct World {
