@@ -17,6 +17,7 @@
 
 #include "render/Culling.h"
 #include "render/GlProgram.h"
+#include "render/ModelCorners.h"
 #include "render/ModelLibrary.h"
 #include "render/ModelLod.h"
 
@@ -354,18 +355,21 @@ void ModelDraw::Upload(const ModelLibrary& library) {
         g.skinned = m.Skinned();
         g.joints = static_cast<GLsizei>(m.joints.size() + 1);
         g.indices = static_cast<GLsizei>(m.indices.size());
-        // The model, then its coarser copies, in one vertex and one index buffer.
-        std::vector<ModelVertex> vertices = m.vertices;
-        std::vector<uint32_t> indices = m.indices;
+        // The model, then its coarser copies, in one vertex and one index buffer, each with
+        // its corners shared.
+        SharedCorners shared = ShareCorners(m.vertices, m.indices, g.skinned);
+        std::vector<ModelVertex> vertices = std::move(shared.vertices);
+        std::vector<uint32_t> indices = std::move(shared.indices);
         g.levelCount[0] = g.indices;
         std::vector<ModelLod> lods = BuildLods(m);
         if (lods.size() > kLevels - 1) lods.resize(kLevels - 1);
         for (size_t l = 0; l < lods.size(); ++l) {
+            const SharedCorners copy = ShareCorners(lods[l].vertices, lods[l].indices, false);
             const auto base = static_cast<uint32_t>(vertices.size());
             g.levelFirst[l + 1] = static_cast<GLsizei>(indices.size());
-            g.levelCount[l + 1] = static_cast<GLsizei>(lods[l].indices.size());
-            for (uint32_t v : lods[l].indices) indices.push_back(base + v);
-            vertices.insert(vertices.end(), lods[l].vertices.begin(), lods[l].vertices.end());
+            g.levelCount[l + 1] = static_cast<GLsizei>(copy.indices.size());
+            for (uint32_t v : copy.indices) indices.push_back(base + v);
+            vertices.insert(vertices.end(), copy.vertices.begin(), copy.vertices.end());
             g.lodErrors.push_back(lods[l].error);
         }
         g.centre = 0.5f * (m.boundsMin + m.boundsMax);
