@@ -195,6 +195,9 @@ struct ModelDraw::Impl {
     std::vector<std::vector<std::pair<float, const ModelInstance*>>> litBy;
     std::vector<std::vector<const ModelInstance*>> castBy;
     std::vector<const ModelInstance*> skinnedSeen, skinnedCast;
+    // Static models the player carries, in view: (model * kLevels + copy, their place in gpu).
+    std::vector<std::pair<size_t, const ModelInstance*>> heldBy;
+    std::vector<std::pair<size_t, size_t>> held;
     size_t drawCalls = 0, drawn = 0, cast = 0;
 
     void Push(const ModelInstance& m) {
@@ -417,6 +420,8 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
     d.gpu.clear();
     d.skinnedSeen.clear();
     d.skinnedCast.clear();
+    d.heldBy.clear();
+    d.held.clear();
     const size_t n = d.models.size();
     for (auto* list : {&d.litFirst, &d.litCount, &d.castFirst, &d.castCount}) list->assign(n * kLevels, 0);
     d.litBy.resize(n * kLevels);
@@ -451,6 +456,7 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
             // Judged at the model's nearest point, so no part of it shows the copy's error.
             const int level = PickLod(g.lodErrors, scale, std::max(distance - radius, 0.0f), pixelsPerRadian);
             d.litBy[k * kLevels + static_cast<size_t>(level)].emplace_back(distance, &m);
+            if (m.silhouette) d.heldBy.emplace_back(k * kLevels + static_cast<size_t>(level), &m);
         }
         // In the shadow map a copy may stray half a texel: the filter blends four.
         if (casts)
@@ -471,6 +477,10 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
             d.castCount[l] = d.castBy[l].size();
             for (const ModelInstance* m : d.castBy[l]) d.Push(*m);
         }
+    }
+    for (const auto& [slot, m] : d.heldBy) {
+        d.held.emplace_back(slot, d.gpu.size());
+        d.Push(*m);
     }
     if (d.gpu.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
@@ -549,6 +559,13 @@ void ModelDraw::DrawHidden(const SceneSnapshot& scene, const glm::mat4& viewProj
                            glm::value_ptr(scene.joints[static_cast<size_t>(m->firstJoint)]));
         glDrawElements(GL_TRIANGLES, g.depthIndices, GL_UNSIGNED_INT, nullptr);
         ++d.drawCalls;
+    }
+    // What he carries stands in front of him: drawn again over his shape, the same copy at
+    // the same depth, by the static program whose light the lit pass left set.
+    if (!d.held.empty()) {
+        glDepthFunc(GL_LEQUAL);
+        glUseProgram(d.staticLit.id);
+        for (const auto& [slot, first] : d.held) d.DrawStatic(slot / kLevels, slot % kLevels, first, 1, false);
     }
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);

@@ -48,7 +48,8 @@ public:
     void DrawLit(const SceneSnapshot& scene, const ModelLighting& light);
     /// After the opaque pass: the skinned models marked silhouette that Prepare found in view,
     /// drawn in one flat colour only where what is already drawn lies well in front of them
-    /// (their own stack and limbs are too near to count). Seen from `eye`.
+    /// (their limbs are too near to count), then the static ones marked so (what the
+    /// character carries) drawn again over that. Seen from `eye`; needs the lit pass's state.
     void DrawHidden(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::vec3& eye);
     size_t DrawCalls() const;
     /// Models in view, and models casting, at the last Prepare.

@@ -364,9 +364,10 @@ void SceneCollector::AddModel(const engine::MeshRenderer& r, int modelIndex, con
     m.color = color;
     m.modelIndex = modelIndex;
     m.castsShadow = r.castShadows && (walk.animator || CastsWorthDrawing(model, place));
+    // The player (tagged so, as the main camera is) must never be lost behind a shelf; what
+    // he carries is marked too, to be drawn over his shape.
+    m.silhouette = walk.animator && walk.animator->gameObject()->CompareTag("Player");
     if (model.Skinned()) {
-        // The player (tagged so, as the main camera is) must never be lost behind a shelf.
-        m.silhouette = walk.animator && walk.animator->gameObject()->CompareTag("Player");
         SkinState& skin = skins_[KeyOf(r)];
         skin.seen = stamp_;
         const CharacterInputs in =

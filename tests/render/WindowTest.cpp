@@ -194,60 +194,83 @@ TEST_F(WindowTest, ModelsAreDrawnInTheirColoursInPlaceOfShapes) {
 }
 
 // The player is never lost behind what stands in front of him: where a wall a few metres
-// nearer hides his model, it is drawn as a flat light-blue shape. Only the player's, and not
-// for what is held close in front of him (his own stack).
+// nearer hides his model, it is drawn as a flat light-blue shape. Only the player's, not for
+// what is close in front of him, and what he carries stays drawn over his shape.
 TEST_F(WindowTest, ThePlayerHiddenBehindSomethingIsDrawnAsAFlatShape) {
     testutil::Character().Write((dir / "farmer.glb").string());
+    testutil::StaticProp(0.95f, 0.85f, 0.10f).Write((dir / "crate.glb").string());
     engine::GameObject* walker = world.CreateObject("Walker");
     walker->transform().SetPosition(scene.player->transform().position() + glm::vec3(-1.8f, 0, 1.5f));
     walker->transform().SetLocalScale(glm::vec3(4));
     walker->transform().SetRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));  // face the camera
     // Walking: the fixture's clip only lifts the hips, so every part stays flat to the camera.
     walker->AddComponent<engine::Animator>()->SetBool("IsMoving", true);
-    auto* body = walker->AddComponent<engine::MeshRenderer>();
-    body->model = "farmer";
-    body->shape = engine::PrimitiveShape::Sphere;
-    body->size = glm::vec3(0.05f);
-    body->color = {0.95f, 0.15f, 0.10f, 1};
+    const auto model = [](engine::GameObject* o, const char* name, glm::vec4 color) {
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->model = name;
+        r->shape = engine::PrimitiveShape::Sphere;
+        r->size = glm::vec3(0.05f);
+        r->color = color;
+    };
+    model(walker, "farmer", {0.95f, 0.15f, 0.10f, 1});
+    // Held 1.2 m in front of his middle, as a stack is: further than the wall that does not count.
+    engine::GameObject* held = world.CreateObject("Held", walker);
+    held->transform().SetLocalPosition({0, 0.85f, 0.3f});
+    held->transform().SetLocalScale(glm::vec3(0.3f));
+    model(held, "crate", {0.95f, 0.85f, 0.10f, 1});
     engine::GameObject* wall = world.CreateObject("Wall");
     auto* bricks = wall->AddComponent<engine::MeshRenderer>();
     bricks->shape = engine::PrimitiveShape::Box;
     bricks->size = {5, 9, 0.2f};
     bricks->color = {0.5f, 0.5f, 0.5f, 1};
     std::string error;
-    ASSERT_TRUE(window->LoadModels(dir.string(), {"farmer"}, &error)) << error;
+    ASSERT_TRUE(window->LoadModels(dir.string(), {"farmer", "crate"}, &error)) << error;
 
     const auto shapeLike = [](glm::ivec3 c) {
         return std::abs(c.r - 140) < 25 && std::abs(c.g - 199) < 25 && c.b > 225;  // (0.55, 0.78, 1.0)
     };
+    const auto yellow = [](glm::ivec3 c) { return c.r > 150 && c.g > 130 && c.b < 80 && c.r - c.g < 60; };
     struct Case {
         const char* what;
         const char* tag;
-        float wallNearer;  // metres toward the camera from the model's middle
-        bool shape;
+        float wallNearer;  // metres toward the camera from the model's middle; 0: no wall
+        bool holds, shape;
     };
     const Case cases[] = {
-        {"the player behind a wall", "Player", 3.0f, true},
-        {"anyone else behind it", "Untagged", 3.0f, false},
-        {"the player with something held against him", "Player", 0.3f, false},
+        {"the player behind a wall", "Player", 3.0f, false, true},
+        {"anyone else behind it", "Untagged", 3.0f, false, false},
+        {"the player with a wall against him", "Player", 0.3f, false, false},
+        {"anyone else carrying something", "Untagged", 0, true, false},
+        {"the player carrying something", "Player", 0, true, false},
     };
+    long heldSeen = -1;  // the carried thing's pixels with no shape drawn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         walker->SetTag(c.tag);
+        held->SetActive(c.holds);
+        wall->SetActive(c.wallNearer > 0);
         Frame();
         const glm::vec3 middle = walker->transform().position() + glm::vec3(0, 4, 0);
         const glm::vec3 eye = engine::Camera::Main(world)->gameObject()->transform().position();
         wall->transform().SetPosition(middle + glm::normalize(eye - middle) * c.wallNearer);
         for (int i = 0; i < 20; ++i) Frame();
         const Picture p = Shot("hidden.png");
-        long n = 0;
-        for (int y = 0; y < p.h; ++y)
-            for (int x = 0; x < p.w; ++x) n += shapeLike(p.At(x, y)) ? 1 : 0;
+        long n = 0, y = 0;
+        for (int py = 0; py < p.h; ++py)
+            for (int px = 0; px < p.w; ++px) {
+                n += shapeLike(p.At(px, py)) ? 1 : 0;
+                y += yellow(p.At(px, py)) ? 1 : 0;
+            }
         const long area = static_cast<long>(p.w) * p.h;
         if (c.shape)
             EXPECT_GT(n, area / 3000) << "the hidden model's shape is drawn";
         else
             EXPECT_LT(n, area / 20000) << "no shape is drawn";
+        if (c.holds && heldSeen < 0) heldSeen = y;
+        if (c.holds && std::string(c.tag) == "Player") {
+            EXPECT_GT(heldSeen, area / 1000) << "the carried thing is in view";
+            EXPECT_GE(y, heldSeen * 95 / 100) << "what he carries is drawn over his shape";
+        }
     }
 }
 
