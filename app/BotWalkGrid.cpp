@@ -1,6 +1,7 @@
 #include "app/BotWalkGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -24,6 +25,10 @@ constexpr float kStraightStep = 0.1f;          // metres between the checks of a
 constexpr float kAvoidedForLegs = 4.0f;        // a straightened leg never crosses a cost above this
 constexpr float kAreaSlack = 0.3f;             // metres round a cost area that count as inside it
 constexpr size_t kAreasKept = 256;             // footprints whose cells are remembered
+
+// The eight steps from a cell, straight ones first.
+constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
 
 /// The octile distance of a cell offset: the least steps there with no costs.
 float Heuristic(int ddx, int ddz) {
@@ -80,6 +85,25 @@ void WalkGrid::Build(const std::vector<Footprint>& ground, const std::vector<Foo
     h_ = static_cast<int>(std::ceil((hi.y - lo.y) / kCell));
     MarkGround(ground, obstacles);
     if (nav && nav->HasMesh()) TrimToMesh(*nav);
+    MarkMoves();
+}
+
+// The ground never changes once built, so each cell's steps are worked out once: onto free
+// cells only, and no corner cutting (a diagonal step needs both cells beside it free).
+void WalkGrid::MarkMoves() {
+    moves_.assign(blocked_.size(), 0);
+    for (int z = 0; z < h_; ++z)
+        for (int x = 0; x < w_; ++x) {
+            if (blocked_[Index(x, z)]) continue;
+            uint8_t m = 0;
+            for (int k = 0; k < 8; ++k) {
+                const int nx = x + kDx[k], nz = z + kDz[k];
+                if (!InGrid({nx, nz}) || blocked_[Index(nx, nz)]) continue;
+                if (k >= 4 && (blocked_[Index(nx, z)] || blocked_[Index(x, nz)])) continue;
+                m = static_cast<uint8_t>(m | (1u << k));
+            }
+            moves_[Index(x, z)] = m;
+        }
 }
 
 void WalkGrid::MarkGround(const std::vector<Footprint>& ground, const std::vector<Footprint>& obstacles) {
@@ -137,9 +161,16 @@ void WalkGrid::SetCosts(const std::vector<CostArea>& areas) {
 }
 
 const std::vector<int>& WalkGrid::CellsIn(const Footprint& f) {
-    for (const auto& [known, cells] : areaCells_)
-        if (std::memcmp(&known, &f, sizeof f) == 0) return cells;
+    auto same = [&](size_t i) { return std::memcmp(&areaCells_[i].first, &f, sizeof f) == 0; };
+    // Plans list their areas in much the same order each time: look after the last one first.
+    if (areaNext_ < areaCells_.size() && same(areaNext_)) return areaCells_[areaNext_++].second;
+    for (size_t i = 0; i < areaCells_.size(); ++i)
+        if (same(i)) {
+            areaNext_ = i + 1;
+            return areaCells_[i].second;
+        }
     if (areaCells_.size() >= kAreasKept) areaCells_.clear();
+    areaNext_ = areaCells_.size() + 1;
     std::vector<int> cells;
     const glm::ivec2 a = CellOf(f.centre - glm::vec2(glm::length(f.half))),
                      b = CellOf(f.centre + glm::vec2(glm::length(f.half)));
@@ -206,22 +237,18 @@ void WalkGrid::Open(float f, int cell) {
 }
 
 void WalkGrid::Expand(int c, glm::ivec2 goal) {
-    static const int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
-    static const int dz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
     const int cx = c % w_, cz = c / w_;
     const float gc = nodes_[c].g, costC = cost_[c];
-    for (int k = 0; k < 8; ++k) {
-        const int nx = cx + dx[k], nz = cz + dz[k];
-        if (nx < 0 || nz < 0 || nx >= w_ || nz >= h_) continue;
-        const int ni = Index(nx, nz);
+    for (unsigned m = moves_[c]; m != 0; m &= m - 1) {
+        const int k = std::countr_zero(m);
+        const int ni = c + kDz[k] * w_ + kDx[k];
         Node& n = nodes_[ni];
-        if (blocked_[ni] || n.mark == closedMark_) continue;
-        if (k >= 4 && (blocked_[Index(cx + dx[k], cz)] || blocked_[Index(cx, cz + dz[k])])) continue;
+        if (n.mark == closedMark_) continue;
         const float step = (k >= 4 ? kDiagonal : 1.0f) * 0.5f * (costC + cost_[ni]);
         const float tentative = gc + step;
         if (tentative < (n.mark == reachedMark_ ? n.g : kInf)) {
             n = {tentative, c, reachedMark_};
-            Open(tentative + Heuristic(nx - goal.x, nz - goal.y), ni);
+            Open(tentative + Heuristic(cx + kDx[k] - goal.x, cz + kDz[k] - goal.y), ni);
         }
     }
 }
@@ -264,10 +291,13 @@ int WalkGrid::NearestFree(glm::ivec2 c) const {
 bool WalkGrid::Clear(glm::vec2 a, glm::vec2 b) const {
     const float len = glm::length(b - a);
     const int steps = std::max(1, static_cast<int>(len / kStraightStep));
+    int last = -1;  // samples run several to a cell: each cell is read once
     for (int k = 0; k <= steps; ++k) {
         const glm::ivec2 c = CellOf(a + (b - a) * (static_cast<float>(k) / steps));
         if (!InGrid(c)) return false;
         const int i = Index(c.x, c.y);
+        if (i == last) continue;
+        last = i;
         if (blocked_[i] || cost_[i] > kAvoidedForLegs) return false;
     }
     return true;

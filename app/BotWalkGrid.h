@@ -62,6 +62,7 @@ private:
     bool Clear(glm::vec2 a, glm::vec2 b) const;
     void MarkGround(const std::vector<Footprint>& ground, const std::vector<Footprint>& obstacles);
     void TrimToMesh(const engine::NavService& nav);
+    void MarkMoves();
     /// The cells inside an area, worked out once per footprint (stations stand still).
     const std::vector<int>& CellsIn(const Footprint& f);
     bool Search(int start, int goal);
@@ -72,9 +73,11 @@ private:
     glm::vec2 origin_{0};
     int w_ = 0, h_ = 0;
     std::vector<uint8_t> blocked_;
+    std::vector<uint8_t> moves_;  // per cell, bit k: the k-th of the eight steps may be taken
     std::vector<float> cost_;
     std::vector<int> costed_;  // cells whose cost is not 1
     std::vector<std::pair<Footprint, std::vector<int>>> areaCells_;
+    size_t areaNext_ = 0;  // where the next area looked up is likely to be
     // Search state kept between searches (plans come often): a cell's score and parent
     // belong to the current search only while its mark is the search's, so nothing is
     // cleared per search.
