@@ -2,6 +2,8 @@
 // updates, so labels and icons over the scene always face the screen.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
 #include "engine/core/Component.h"
@@ -27,6 +29,10 @@ private:
     bool turned_ = false;
     glm::vec3 lookedAlong_{0}, lookedUp_{0};
     glm::quat parentWas_{1, 0, 0, 0}, leftLocal_{1, 0, 0, 0};
+    // Quicker still: the camera's rotation, and the world version of our own transform, which
+    // moves whenever it or anything above it changes.
+    glm::quat cameraWas_{1, 0, 0, 0};
+    uint32_t versionLeft_ = 0;
 };
 
 }  // namespace farm
