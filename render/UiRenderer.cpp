@@ -237,9 +237,16 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
             particlesDrawn = true;
         }
         // A world canvas's labels move together: pulled inside the picture and off the panels
-        // as one, so a price and the line over it never land on each other at an edge.
+        // as one, so a price and the line over it never land on each other at an edge. Only
+        // while what they label is in the picture: beyond it they are not drawn, so a ship's
+        // task out at sea never hangs in a corner, whole or cut, away from anything it names.
         glm::vec2 shift(0);
         if (!g.screenSpace) {
+            const glm::vec3 a = frame.scene->view.pose.WorldToScreenPoint(g.anchor, frame.box.size);
+            if (!(a.z >= frame.scene->view.nearPlane && a.x >= 0 && a.x <= frame.box.size.x && a.y >= 0 &&
+                  a.y <= frame.box.size.y))
+                continue;
+
             HudRect all{glm::vec2(FLT_MAX), glm::vec2(-FLT_MAX)};
             for (const UiItem& item : g.items) {
                 glm::vec2 at;

@@ -22,9 +22,11 @@
 #include "engine/core/content/StateDump.h"
 #include "engine/services/Animator.h"
 #include "engine/services/Camera.h"
+#include "engine/services/Canvas.h"
 #include "engine/services/Input.h"
 #include "engine/services/MeshRenderer.h"
 #include "engine/services/ServiceTypes.h"
+#include "engine/services/TextLabel.h"
 #include "render/HudLayout.h"
 #include "render/Model.h"
 #include "render/ModelLibrary.h"
@@ -271,6 +273,68 @@ TEST_F(WindowTest, ThePlayerHiddenBehindSomethingIsDrawnAsAFlatShape) {
             EXPECT_GT(heldSeen, area / 1000) << "the carried thing is in view";
             EXPECT_GE(y, heldSeen * 95 / 100) << "what he carries is drawn over his shape";
         }
+    }
+}
+
+// A world label cut at the picture's edge is pulled inside while what it labels is in view,
+// and left out when that is just beyond the edge (a ship's task out at sea would otherwise
+// hang in a corner, away from anything it names).
+TEST_F(WindowTest, ALabelIsPulledInsideOnlyWhileWhatItLabelsIsInView) {
+    Frame();
+    const render::SceneView view = render::ResolveView(world);
+    const glm::vec2 screen = world.Service<engine::Input>().ScreenSize();
+    const glm::vec3 feet = scene.player->transform().position();
+    // The world point 1 m up at the player's depth whose screen x is `x` (a fraction of the width).
+    const auto atScreenX = [&](float x) {
+        float lo = -40, hi = 40;
+        for (int i = 0; i < 60; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            (view.pose.WorldToScreenPoint(feet + glm::vec3(mid, 1, 0), screen).x < x * screen.x ? lo : hi) = mid;
+        }
+        return feet + glm::vec3(lo, 1, 0);
+    };
+    const glm::vec4 mint(0.0f, 1.0f, 0.6f, 1);  // a colour the test scene has nowhere
+    const auto add = [&](const char* name, glm::vec3 at) {
+        engine::GameObject* o = world.CreateObject(name);
+        o->transform().SetPosition(at);
+        o->AddComponent<engine::Canvas>();
+        engine::GameObject* text = world.CreateObject("Text", o);
+        auto* l = text->AddComponent<engine::TextLabel>();
+        l->text = "WIDE LABEL HERE";
+        l->fontSize = 48;
+        l->color = mint;
+        return o;
+    };
+    const auto mintLike = [](glm::ivec3 c) { return c.r < 40 && c.g > 220 && c.b > 120 && c.b < 190; };
+    struct Case {
+        const char* what;
+        float x;  // the labelled point's screen x, a fraction of the width
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"labelled point inside, text cut at the left edge", 0.03f, true},
+        {"labelled point just beyond the left edge", -0.05f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject* o = add("Sign", atScreenX(c.x));
+        for (int i = 0; i < 2; ++i) Frame();
+        const Picture p = Shot("label.png");
+        long n = 0, leftColumn = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                if (mintLike(p.At(x, y))) {
+                    ++n;
+                    leftColumn += x == 0 ? 1 : 0;
+                }
+        if (c.drawn) {
+            EXPECT_GT(n, 200) << "the label is drawn";
+            EXPECT_EQ(leftColumn, 0) << "whole, inside the picture";
+        } else {
+            EXPECT_LT(n, 20) << "no label hangs at the edge";
+        }
+        world.Destroy(o);
+        Frame();
     }
 }
 
