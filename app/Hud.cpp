@@ -239,8 +239,14 @@ void HudReader::Read(render::HudWorld& out) {
     if (out.guides.empty() && onboardDone && onboardDone->Value && out.hasPlayer) {
         if (auto pick = ChooseNextGoal(goals, out.money, out.player)) {
             const glm::vec3 g = goals[*pick].position;
-            // Standing on it already: nothing to point at.
-            if (glm::length(glm::vec2(g.x - out.player.x, g.z - out.player.z)) > 1.5f) out.guides.push_back({g, true});
+            // Standing on it already: nothing to point at. A pile says so itself: beside it
+            // (manning its register, a step from the notes) still needs the pointer.
+            bool here = glm::length(glm::vec2(g.x - out.player.x, g.z - out.player.z)) <= 1.5f;
+            if (goals[*pick].kind == GoalCandidate::Kind::Pile) {
+                here = false;
+                for (const PileAt& p : piles) here = here || (p.position == g && p.playerHere);
+            }
+            if (!here) out.guides.push_back({g, true});
         }
     }
 

@@ -101,7 +101,7 @@ shot full-store-landscape "seen:Shelves/TomatoShelf seen:Shelves/AppleShelf seen
   --autoplay --seconds 2880 --screen 1920x1080
 shot ship-docked    "true:Ship.MerchantShip.IsShipDocked seen:Ship seen:Dock/Delivery seen:Player" --autoplay --seconds 2930
 # The camera on the arriving ship: its countdown and deck task.
-shot ship-arriving  "seen:Ship on:Ship/Holder false:Ship.MerchantShip.IsShipDocked" --autoplay --seconds 2830
+shot ship-arriving  "seen:Ship on:Ship/Holder/Timer false:Ship.MerchantShip.IsShipDocked" --autoplay --seconds 2894
 # The sprayer at work on a poisoned field: its bar and particles.
 shot field-poisoned "true:Fields/CarrotField.Field.IsFieldPoisoned seen:Fields/CarrotField seen:PlayerCart/Sprayer" \
   --autoplay --seconds 1995

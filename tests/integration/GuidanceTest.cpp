@@ -8,6 +8,9 @@
 
 #include "IntegrationUtil.h"
 #include "StoreWorld.h"
+#include "_01_Scripts/GameDataSystemScripts/BoolValue.h"
+#include "_01_Scripts/GameDataSystemScripts/IntValue.h"
+#include "_01_Scripts/Gameplay/MoneyStack.h"
 #include "app/Guidance.h"
 #include "app/Hud.h"
 
@@ -83,4 +86,41 @@ TEST(NextGoal, TheStorePointsAtTheTutorialsMarkersThenAtTheNextGoal) {
     const glm::vec3 first = s.world->FindByPath("Tiles/TomatoFieldTile")->transform().position();
     EXPECT_NEAR(hud.guides[0].position.x, first.x, 1e-3f);
     EXPECT_NEAR(hud.guides[0].position.z, first.z, 1e-3f);
+}
+
+// After the tutorial, money waiting on a pile is pointed at until the player steps onto it:
+// standing beside it, manning its register, still shows the pointer.
+TEST(NextGoal, APileIsPointedAtUntilThePlayerStandsOnIt) {
+    TempDir t;
+    StoreWorld s(t / "save", 1);
+    s.world->Advance(0.1);
+    s.world->assets().Find<farm::_01_Scripts::GameDataSystemScripts::BoolValue>("OnboardDone")->SetMyValue(true);
+    s.world->assets().Find<farm::_01_Scripts::GameDataSystemScripts::IntValue>("PlayerMoney")->SetMyValue(0);
+    engine::GameObject* markers = s.world->FindByPath("Markers");
+    for (size_t i = 0; i < markers->childCount(); ++i) markers->GetChild(i)->SetActive(false);
+    engine::GameObject* pile = s.world->FindByPath("Registers/Register1/Money");
+    auto* stack = pile->GetComponent<farm::_01_Scripts::Gameplay::MoneyStack>();
+    ASSERT_NE(stack, nullptr);
+    stack->AddMoney(5, nullptr, nullptr);
+    s.world->Advance(1);
+    ASSERT_GT(stack->MoneyOnPile(), 0);
+
+    engine::GameObject* player = s.world->FindByPath("Player");
+    const glm::vec3 at = pile->transform().position();
+    player->transform().SetPosition(at + glm::vec3(-1.2f, 0, 0));  // at the register, beside the notes
+    s.world->Advance(0.1);
+    app::HudReader reader(*s.world);
+    render::HudWorld hud;
+    reader.Read(hud);
+    ASSERT_EQ(hud.guides.size(), 1u) << "the pile beside him is pointed at";
+    EXPECT_TRUE(hud.guides[0].goal);
+    EXPECT_NEAR(hud.guides[0].position.x, at.x, 1e-3f);
+    EXPECT_NEAR(hud.guides[0].position.z, at.z, 1e-3f);
+
+    player->transform().SetPosition(at + glm::vec3(0.45f, 0, 0.45f));  // on the notes
+    s.world->Advance(0.05);
+    hud = {};
+    reader.Read(hud);
+    for (const render::HudGuide& g : hud.guides)
+        EXPECT_FALSE(g.goal && glm::length(g.position - at) < 1e-3f) << "no pointer over the pile he stands on";
 }
