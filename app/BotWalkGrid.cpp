@@ -81,6 +81,11 @@ void WalkGrid::Build(const std::vector<Footprint>& ground, const std::vector<Foo
         hi = glm::max(hi, g.centre + r);
     }
     origin_ = lo;
+    // Costs and the cells of areas belong to the old cells.
+    cost_.clear();
+    costed_.clear();
+    lastAreas_.clear();
+    areaCells_.clear();
     w_ = static_cast<int>(std::ceil((hi.x - lo.x) / kCell));
     h_ = static_cast<int>(std::ceil((hi.y - lo.y) / kCell));
     MarkGround(ground, obstacles);
@@ -144,6 +149,12 @@ void WalkGrid::TrimToMesh(const engine::NavService& nav) {
 }
 
 void WalkGrid::SetCosts(const std::vector<CostArea>& areas) {
+    // Compared bit for bit: a footprint or cost is either what it was or new.
+    static_assert(sizeof(Footprint) == 10 * sizeof(float) && sizeof(CostArea) == 11 * sizeof(float), "no padding");
+    if (cost_.size() == blocked_.size() && areas.size() == lastAreas_.size() &&
+        std::memcmp(areas.data(), lastAreas_.data(), areas.size() * sizeof(CostArea)) == 0)
+        return;  // the costs are as the last plan left them
+    lastAreas_ = areas;
     if (cost_.size() != blocked_.size()) {
         cost_.assign(blocked_.size(), 1.0f);
         costed_.clear();
@@ -207,6 +218,7 @@ bool WalkGrid::Search(int start, int goal) {
     if (cost_.size() != n) {
         cost_.assign(n, 1.0f);
         costed_.clear();
+        lastAreas_.clear();
     }
     // A new grid, or the marks came round again: start them afresh.
     if (nodes_.size() != n || closedMark_ >= std::numeric_limits<uint32_t>::max() - 2) {

@@ -75,7 +75,8 @@ private:
     std::vector<uint8_t> blocked_;
     std::vector<uint8_t> moves_;  // per cell, bit k: the k-th of the eight steps may be taken
     std::vector<float> cost_;
-    std::vector<int> costed_;  // cells whose cost is not 1
+    std::vector<int> costed_;          // cells whose cost is not 1
+    std::vector<CostArea> lastAreas_;  // what the costs were set from
     std::vector<std::pair<Footprint, std::vector<int>>> areaCells_;
     size_t areaNext_ = 0;  // where the next area looked up is likely to be
     // Search state kept between searches (plans come often): a cell's score and parent

@@ -110,4 +110,15 @@ TEST(WalkGrid, AWalkIsTheSameWhateverTheWalksBeforeIt) {
         EXPECT_EQ(reused.FindPath(walks[i].from, walks[i].to, got), found) << "walk " << i;
         EXPECT_EQ(got, expected) << "walk " << i;
     }
+    // Built again on other ground, with the same areas as the last walk: nothing of the old
+    // grid's costs or cells is carried over.
+    const Footprint moved = Box({3, 2}, {10, 10});
+    reused.Build({moved}, {wall}, nullptr);
+    WalkGrid fresh;
+    fresh.Build({moved}, {wall}, nullptr);
+    for (WalkGrid* g : {&reused, &fresh}) g->SetCosts(walks.back().costs);
+    std::vector<glm::vec3> expected, got;
+    ASSERT_TRUE(fresh.FindPath(walks.back().from, walks.back().to, expected));
+    ASSERT_TRUE(reused.FindPath(walks.back().from, walks.back().to, got));
+    EXPECT_EQ(got, expected);
 }
