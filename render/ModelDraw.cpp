@@ -28,6 +28,10 @@ namespace {
 // The model and up to three coarser copies (ModelLod.h).
 constexpr size_t kLevels = 4;
 
+// A character casts from a copy that strays this far at most (metres as authored): under half
+// a texel of the shadow map in play (some 5 cm), where the filter blends four anyway.
+constexpr float kCharacterShadowError = 0.02f;
+
 // Attribute slots: 0 position, 1 normal, 2-9 the instance's (kInstanceAttributes, as the
 // primitives), 10 colour, 11 role, 12 joints, 13 weights. After the #version line and, for
 // static models, kInstanceAttributes.
@@ -195,6 +199,7 @@ struct ModelDraw::Impl {
     std::vector<std::vector<std::pair<float, const ModelInstance*>>> litBy;
     std::vector<std::vector<const ModelInstance*>> castBy;
     std::vector<const ModelInstance*> skinnedSeen, skinnedCast;
+    float shadowTexel = 0;  // metres, at the last Prepare
     // Static models the player carries, in view: (model * kLevels + copy, their place in gpu).
     std::vector<std::pair<size_t, const ModelInstance*>> heldBy;
     std::vector<std::pair<size_t, size_t>> held;
@@ -316,6 +321,22 @@ void ModelDraw::Impl::UploadDepth(const ModelData& m, const std::vector<ModelLod
     };
     add(m.vertices, m.indices);
     g.depthIndices = g.depthCount[0] = static_cast<GLsizei>(indices.size());
+    if (g.skinned) {
+        // Its shadow's copy: each rigid part simplified alone, so no pose opens or bends it.
+        std::vector<glm::vec3> positions(corners.size());
+        std::vector<int> rigid(corners.size(), -1);
+        for (size_t i = 0; i < corners.size(); ++i) {
+            positions[i] = corners[i].position;
+            for (int k = 0; k < 4; ++k)
+                if (corners[i].weights[k] > 0.999f) rigid[i] = static_cast<int>(corners[i].joints[k]);
+        }
+        const std::vector<uint32_t> coarse = SimplifyRigidParts(positions, rigid, indices, kCharacterShadowError);
+        if (coarse.size() < indices.size()) {
+            g.depthFirst[1] = static_cast<GLsizei>(indices.size());
+            g.depthCount[1] = static_cast<GLsizei>(coarse.size());
+            indices.insert(indices.end(), coarse.begin(), coarse.end());
+        }
+    }
     for (size_t l = 0; l < lods.size(); ++l) {
         g.depthFirst[l + 1] = static_cast<GLsizei>(indices.size());
         add(lods[l].vertices, lods[l].indices);
@@ -420,6 +441,7 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
     d.gpu.clear();
     d.skinnedSeen.clear();
     d.skinnedCast.clear();
+    d.shadowTexel = shadowTexel;
     d.heldBy.clear();
     d.held.clear();
     const size_t n = d.models.size();
@@ -504,7 +526,11 @@ void ModelDraw::DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightView
         const Impl::Gpu& g = d.models[static_cast<size_t>(m->modelIndex)];
         glBindVertexArray(g.depthVao);
         d.SetSkinned(d.skinnedDepth, scene, *m, false);
-        glDrawElements(GL_TRIANGLES, g.depthIndices, GL_UNSIGNED_INT, nullptr);
+        const float scale = std::max({glm::length(glm::vec3(m->model[0])), glm::length(glm::vec3(m->model[1])),
+                                      glm::length(glm::vec3(m->model[2]))});
+        const size_t level = g.depthCount[1] > 0 && kCharacterShadowError * scale <= 0.5f * d.shadowTexel ? 1 : 0;
+        glDrawElements(GL_TRIANGLES, g.depthCount[level], GL_UNSIGNED_INT,
+                       BufferOffset(static_cast<size_t>(g.depthFirst[level]) * sizeof(uint32_t)));
         ++d.drawCalls;
     }
 }

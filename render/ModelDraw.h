@@ -41,7 +41,8 @@ public:
     /// static ones. A static model small on screen is drawn lit by a coarser copy whose error
     /// stays under half a pixel; pixelsPerRadian is the view's scale (pixels a radian at its
     /// middle). A caster is drawn into the shadow map by the coarsest copy whose error stays
-    /// under half of shadowTexel (the map's texel, metres).
+    /// under half of shadowTexel (the map's texel, metres); a character, by the copy of it whose
+    /// rigid parts are simplified (ModelLod.h) when that copy's error is as small.
     void Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
                  const glm::vec3& toLight, float pixelsPerRadian, float shadowTexel);
     void DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightViewProj);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <map>
 
@@ -94,6 +95,33 @@ std::vector<ModelLod> BuildLods(const ModelData& model) {
         lods.push_back(std::move(lod));
     }
     return lods;
+}
+
+std::vector<uint32_t> SimplifyRigidParts(const std::vector<glm::vec3>& positions, const std::vector<int>& rigidJoint,
+                                         const std::vector<uint32_t>& indices, float maxError) {
+    std::vector<uint32_t> out;
+    if (positions.empty() || rigidJoint.size() != positions.size()) return indices;
+    std::map<int, std::vector<uint32_t>> parts;  // joint -> its triangles
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const int j = rigidJoint[indices[t]];
+        if (j >= 0 && rigidJoint[indices[t + 1]] == j && rigidJoint[indices[t + 2]] == j)
+            parts[j].insert(parts[j].end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
+                            indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+        else
+            out.insert(out.end(), indices.begin() + static_cast<std::ptrdiff_t>(t),
+                       indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+    }
+    const auto* xyz = reinterpret_cast<const float*>(positions.data());
+    const float scale = meshopt_simplifyScale(xyz, positions.size(), sizeof(glm::vec3));
+    if (!(scale > 0)) return indices;
+    for (const auto& [joint, part] : parts) {
+        std::vector<uint32_t> coarse(part.size());
+        // Borders stay put: they meet the other parts (or are open), and must not part from them.
+        const size_t n = meshopt_simplify(coarse.data(), part.data(), part.size(), xyz, positions.size(),
+                                          sizeof(glm::vec3), 0, maxError / scale, meshopt_SimplifyLockBorder, nullptr);
+        out.insert(out.end(), coarse.begin(), coarse.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    return out;
 }
 
 int PickLod(const std::vector<float>& errors, float scale, float distance, float pixelsPerRadian, float maxPixels) {

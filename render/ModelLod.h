@@ -25,6 +25,13 @@ struct ModelLod {
 /// faces would turn faceted).
 std::vector<ModelLod> BuildLods(const ModelData& model);
 
+/// Triangles (indices into positions) of a skinned mesh's shadow copy, coarser where it can be:
+/// each part moved by one joint alone (rigidJoint >= 0 at all three corners, the same joint)
+/// is simplified on its own with its borders kept, so the copy strays at most maxError
+/// (model units) from the mesh in every pose; triangles on blended corners are kept as they are.
+std::vector<uint32_t> SimplifyRigidParts(const std::vector<glm::vec3>& positions, const std::vector<int>& rigidJoint,
+                                         const std::vector<uint32_t>& indices, float maxError);
+
 /// The coarsest copy whose error, seen at `distance` metres under `pixelsPerRadian` (the
 /// view's height in pixels over its field of view, roughly), stays within `maxPixels`:
 /// 0 for the model itself, i for lods[i - 1].

@@ -2,8 +2,11 @@
 // their side of a material edge, and picked only where their error is under half a pixel.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,93 @@ TEST(ModelLod, ACopyIsPickedOnlyWhereItsErrorIsUnderHalfAPixel) {
         EXPECT_EQ(render::PickLod(errors, c.scale, c.distance, 1000), c.level)
             << "scale " << c.scale << " at " << c.distance << " m";
     EXPECT_EQ(render::PickLod({}, 1, 1000, 1000), 0);
+}
+
+// Two n x n grids side by side, the left moved by joint 0 and the right by joint 1, meeting
+// along x = 0 (each with its own corners there, as a skinned mesh's are), bumped by `bump`;
+// and a row of blended corners (-1) along the left grid's z = 0 edge, joined to it by a strip.
+struct Skinned {
+    std::vector<glm::vec3> positions;
+    std::vector<int> joints;
+    std::vector<uint32_t> indices;
+};
+
+Skinned TwoPartGrid(int n, float bump) {
+    Skinned s;
+    const float step = 1.0f / static_cast<float>(n);
+    const auto corner = [&](float x, float z, int joint) {
+        const float y = bump * std::sin(7.0f * x + 3.0f) * std::cos(5.0f * z + 1.0f);
+        s.positions.emplace_back(x, y, z);
+        s.joints.push_back(joint);
+    };
+    const auto quad = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        for (uint32_t v : {a, b, c, a, c, d}) s.indices.push_back(v);
+    };
+    const auto n1 = static_cast<uint32_t>(n + 1);
+    for (int joint : {0, 1}) {
+        const auto first = static_cast<uint32_t>(s.positions.size());
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; j <= n; ++j)
+                corner(static_cast<float>(joint) - 1 + static_cast<float>(i) * step, static_cast<float>(j) * step,
+                       joint);
+        const auto at = [&](int i, int j) { return first + static_cast<uint32_t>(i) * n1 + static_cast<uint32_t>(j); };
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) quad(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
+    }
+    const auto blended = static_cast<uint32_t>(s.positions.size());
+    for (int i = 0; i <= n; ++i) corner(-1 + static_cast<float>(i) * step, -step, -1);
+    for (uint32_t i = 0; i < static_cast<uint32_t>(n); ++i) quad(blended + i, i * n1, (i + 1) * n1, blended + i + 1);
+    return s;
+}
+
+TEST(ModelLod, ACharactersShadowCopyCollapsesEachRigidPartAloneAndKeepsTheSeams) {
+    struct Case {
+        float bump, maxError;
+        bool fewer;  // at most half the triangles
+    };
+    for (const Case c : {Case{0, 0.001f, true}, Case{0.1f, 0.0001f, false}, Case{0.1f, 0.3f, true}}) {
+        const Skinned s = TwoPartGrid(12, c.bump);
+        const std::vector<uint32_t> out = render::SimplifyRigidParts(s.positions, s.joints, s.indices, c.maxError);
+        const std::string what = "bump " + std::to_string(c.bump) + ", error " + std::to_string(c.maxError);
+        ASSERT_EQ(out.size() % 3, 0u) << what;
+        if (c.fewer)
+            EXPECT_LE(out.size() * 2, s.indices.size()) << what;
+        else
+            EXPECT_GE(out.size() * 10, s.indices.size() * 9) << what << ": nothing to drop within the error";
+        using Triangle = std::array<uint32_t, 3>;
+        const auto triangle = [](const std::vector<uint32_t>& list, size_t t) {
+            return Triangle{list[t], list[t + 1], list[t + 2]};
+        };
+        std::set<Triangle> blendedIn;
+        for (size_t t = 0; t < s.indices.size(); t += 3) {
+            const Triangle tri = triangle(s.indices, t);
+            if (s.joints[tri[0]] < 0 || s.joints[tri[1]] < 0 || s.joints[tri[2]] < 0) blendedIn.insert(tri);
+        }
+        std::vector<bool> used(s.positions.size(), false);
+        size_t blendedOut = 0;
+        for (size_t t = 0; t < out.size(); t += 3) {
+            const Triangle tri = triangle(out, t);
+            for (uint32_t v : tri) used[v] = true;
+            if (blendedIn.count(tri)) {
+                ++blendedOut;
+                continue;
+            }
+            const int j = s.joints[tri[0]];
+            EXPECT_GE(j, 0) << what << ": a new triangle on a blended corner";
+            EXPECT_EQ(s.joints[tri[1]], j) << what << ": a triangle spans two joints";
+            EXPECT_EQ(s.joints[tri[2]], j) << what << ": a triangle spans two joints";
+        }
+        EXPECT_EQ(blendedOut, blendedIn.size()) << what << ": triangles on blended corners are kept as they are";
+        // The seam and the outline stay where they were, so no pose opens a gap between parts.
+        for (size_t v = 0; v < s.positions.size(); ++v) {
+            const glm::vec3 p = s.positions[v];
+            const bool edge = std::abs(p.x) < 1e-6f || std::abs(std::abs(p.x) - 1) < 1e-6f || std::abs(p.z) < 1e-6f ||
+                              std::abs(p.z - 1) < 1e-6f;
+            if (edge && s.joints[v] >= 0) {
+                EXPECT_TRUE(used[v]) << what << ": corner " << v << " on a border went";
+            }
+        }
+    }
 }
 
 TEST(ModelLod, ShippedModelsGetFewerTrianglesFacetedLikeThemselves) {
