@@ -112,7 +112,7 @@ shot hud-720        "seen:Player on:HUD/MoveHint" --seconds 2 --screen 720x1280 
 shot tile-bought    "seen:Player seen:Tiles/TomatoFieldTile" --autoplay --seconds 5.4 # the first tile: confetti, a bounce, "-N" over it
 shot zone-paying    "seen:Player" --autoplay --seconds 110 # paying into an upgrade zone: "-N" over it
 shot stack-full     "seen:Player on:Player/MaxBoard" --autoplay --seconds 80 # a full stack in front, its MAX board just over it
-shot carrying       "seen:Player" --autoplay --seconds 150 # the floating joystick, the stack and its "n/max"
+shot carrying       "seen:Player" --autoplay --seconds 140 # the floating joystick, the stack and its "n/max"
 shot queue          "seen:Registers/Register1" --autoplay --seconds 290 # customers queueing apart at the register
 shot settings-open  "seen:Player" --seconds 2 --show-settings # the settings panel: switches, volumes, Reload, New game
 shot settings-landscape "seen:Player" --seconds 2 --screen 1920x1080 --show-settings # and on a wide screen
