@@ -180,6 +180,8 @@ MaterialRole RoleOf(const std::string& name) {
     if (name == "Tint_Hair") return MaterialRole::Hair;
     if (name == "Tint_Shirt") return MaterialRole::Shirt;
     if (name == "Tint_Pants") return MaterialRole::Pants;
+    if (name == "Shallow" || name == "Mid" || name == "Deep" || name == "Crest") return MaterialRole::Water;
+    if (name == "Foam") return MaterialRole::Foam;
     return MaterialRole::Own;
 }
 

@@ -26,8 +26,9 @@ struct ModelVertex {
     float role = 0;      // its MaterialRole
 };
 
-/// How a material's colour is chosen when drawn (by its name).
-enum class MaterialRole : uint8_t { Own, Base, Skin, Hair, Shirt, Pants };
+/// How a material's colour is chosen when drawn (by its name). Water ("Shallow", "Mid",
+/// "Deep", "Crest") and its "Foam" keep their own colours and move with the swell.
+enum class MaterialRole : uint8_t { Own, Base, Skin, Hair, Shirt, Pants, Water, Foam };
 
 /// Triangles of one material: indices [firstIndex, firstIndex + indexCount).
 struct ModelPart {

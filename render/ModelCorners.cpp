@@ -15,12 +15,15 @@ struct Key {
     bool operator<(const Key& o) const { return std::memcmp(v.data(), o.v.data(), sizeof v) < 0; }
 };
 
-using Place = Key<11>;  // position, joints, weights
+// Water's corners move in its vertex shader; nothing else's do.
+bool Moves(const ModelVertex& c) { return c.role >= static_cast<float>(MaterialRole::Water); }
+
+using Place = Key<12>;  // position, joints, weights, whether the water moves it
 using Face = Key<8>;    // normal, colour, role
 
 Place PlaceOf(const ModelVertex& c) {
     return {{c.position.x, c.position.y, c.position.z, c.joints.x, c.joints.y, c.joints.z, c.joints.w, c.weights.x,
-             c.weights.y, c.weights.z, c.weights.w}};
+             c.weights.y, c.weights.z, c.weights.w, Moves(c) ? 1.0f : 0.0f}};
 }
 
 Face FaceOf(const ModelVertex& c) {

@@ -18,7 +18,7 @@ struct SharedCorners {
 
 /// The same triangles, in the same order and winding, with corners shared where that keeps
 /// every face's picture: each triangle's corners sit where its own did (and, skinned, move
-/// with the same joints), and its last corner carries the normal, colour and role of its own
+/// with the same joints; water, with the water), and its last corner carries the normal, colour and role of its own
 /// last corner. A static triangle may start at another corner to end on one it can share
 /// (its last corner then carries those attributes instead); a skinned one keeps its order,
 /// since its last corner's joints also turn its normal.

@@ -27,6 +27,8 @@ namespace {
 
 // The model and up to three coarser copies (ModelLod.h).
 constexpr size_t kLevels = 4;
+// Water this wide and long (metres, as authored) is open water: it swells.
+constexpr float kOpenWater = 50;
 
 // A character casts from a copy that strays this far at most (metres as authored): under half
 // a texel of the shadow map in play (some 5 cm), where the filter blends four anyway.
@@ -44,6 +46,31 @@ vec4 Place(vec3 p) { return mat4(iModel0, iModel1, iModel2, iModel3) * vec4(p, 1
 vec3 Turn(vec3 n) { return mat3(iNormal0, iNormal1, iNormal2) * n; }
 vec4 BaseColor() { return iColor; }
 vec4 Tint(int role) { return aColor; }
+)";
+
+// Models stand still; water (roles 6 and 7: water and its foam) moves in the water program.
+const char* const kStill = R"(
+void Move(inout vec4 world, inout vec3 n, int role) {}
+)";
+
+// A few long waves across the water, worked out from where a corner is in the world, so
+// corners that meet move together and the foam rides the water under it. The rise and fall
+// moves the shoreline up and down the beach (the foam line breathes); the slopes turn the
+// faces, so the facets glint as the swell passes. uSwell scales the rise: a pond only glints.
+const char* const kSwell = R"(
+uniform float uTime;
+uniform float uSwell;
+void Move(inout vec4 world, inout vec3 n, int role) {
+    if (role < 6) return;
+    vec2 p = world.xz;
+    float a1 = 0.55 * p.x + 0.30 * p.y + 1.3 * uTime;
+    float a2 = -0.40 * p.x + 0.62 * p.y + 1.7 * uTime;
+    float a3 = 0.12 * (p.x + p.y) + 0.8 * uTime;
+    float c1 = 0.022 * cos(a1), c2 = 0.015 * cos(a2), c3 = 0.03 * cos(a3);
+    world.y += uSwell * (0.022 * sin(a1) + 0.015 * sin(a2) + 0.03 * sin(a3));
+    vec2 slope = vec2(0.55 * c1 - 0.40 * c2 + 0.12 * c3, 0.30 * c1 + 0.62 * c2 + 0.12 * c3);
+    n = normalize(n - 5.0 * vec3(slope.x, 0.0, slope.y));
+}
 )";
 
 const char* const kSkinnedHead = R"(
@@ -66,7 +93,7 @@ mat4 Skin() {
 vec4 Place(vec3 p) { return uModel * (Skin() * vec4(p, 1.0)); }
 vec3 Turn(vec3 n) { return uNormalMatrix * (mat3(Skin()) * n); }
 vec4 BaseColor() { return uBase; }
-vec4 Tint(int role) { return uTinted != 0 ? uTints[role - 2] : aColor; }
+vec4 Tint(int role) { return uTinted != 0 && role <= 5 ? uTints[role - 2] : aColor; }
 )";
 
 // The same light as the primitives' shader: worked out per vertex, flat across each face.
@@ -85,6 +112,7 @@ void main() {
     vec4 world = Place(aPos);
     vec3 n = normalize(Turn(aNormal));
     int role = int(aRole + 0.5);
+    Move(world, n, role);
     vec4 color = role == 0 ? aColor : (role == 1 ? BaseColor() : Tint(role));
     float ndl = max(dot(n, uToLight), 0.0);
     vAmbient = vec4(color.rgb * mix(uGround, uSky, n.y * 0.5 + 0.5), 1.0);
@@ -147,7 +175,7 @@ glm::mat3 NormalMatrix(const glm::mat4& m) {
 struct Program {
     GLuint id = 0;
     GLint viewProj = -1, lightViewProj = -1, toLight = -1, sun = -1, sky = -1, ground = -1, shadow = -1;
-    GLint model = -1, normalMatrix = -1, joints = -1, base = -1, tints = -1, tinted = -1;
+    GLint model = -1, normalMatrix = -1, joints = -1, base = -1, tints = -1, tinted = -1, time = -1, swell = -1;
     void Find() {
         viewProj = glGetUniformLocation(id, "uViewProj");
         lightViewProj = glGetUniformLocation(id, "uLightViewProj");
@@ -162,6 +190,8 @@ struct Program {
         base = glGetUniformLocation(id, "uBase");
         tints = glGetUniformLocation(id, "uTints");
         tinted = glGetUniformLocation(id, "uTinted");
+        time = glGetUniformLocation(id, "uTime");
+        swell = glGetUniformLocation(id, "uSwell");
     }
 };
 
@@ -181,12 +211,15 @@ struct ModelDraw::Impl {
         std::array<GLsizei, kLevels> depthFirst{}, depthCount{};  // the copies' ranges in it
         GLsizei joints = 0;                                       // skinning matrices, the identity included
         bool skinned = false;
+        // Water (a static model with water materials) is drawn by the water program: how far
+        // its swell rises, -1 for any other model.
+        float swell = -1;
         glm::vec3 centre{0};  // a sphere round the model as authored
         float radius = 0;
     };
     std::vector<Gpu> models;
     unsigned version = ~0u;
-    Program staticLit, staticDepth, skinnedLit, skinnedDepth;
+    Program staticLit, staticDepth, skinnedLit, skinnedDepth, waterLit;
     GLuint hidden = 0;  // kHiddenBody
     GLint hiddenViewProj = -1, hiddenEye = -1, hiddenClearance = -1, hiddenColor = -1, hiddenModel = -1,
           hiddenJoints = -1;
@@ -268,12 +301,15 @@ bool ModelDraw::Init(const char* litFragment, std::string* error) {
     Program* lit[2] = {&d.staticLit, &d.skinnedLit};
     Program* depth[2] = {&d.staticDepth, &d.skinnedDepth};
     for (int i = 0; i < 2; ++i) {
-        lit[i]->id = LinkProgram((head[i] + kLitBody).c_str(), litFragment, "model", error);
+        lit[i]->id = LinkProgram((head[i] + kStill + kLitBody).c_str(), litFragment, "model", error);
         depth[i]->id = lit[i]->id ? LinkProgram((head[i] + kDepthBody).c_str(), kDepthFs, "model", error) : 0;
         if (!lit[i]->id || !depth[i]->id) return false;
         lit[i]->Find();
         depth[i]->Find();
     }
+    d.waterLit.id = LinkProgram((head[0] + kSwell + kLitBody).c_str(), litFragment, "water", error);
+    if (!d.waterLit.id) return false;
+    d.waterLit.Find();
     d.hidden = LinkProgram((head[1] + kHiddenBody).c_str(), kHiddenFs, "model", error);
     if (!d.hidden) return false;
     d.hiddenViewProj = glGetUniformLocation(d.hidden, "uViewProj");
@@ -289,7 +325,7 @@ bool ModelDraw::Init(const char* litFragment, std::string* error) {
 void ModelDraw::Shutdown() {
     Impl& d = *impl_;
     d.Free();
-    for (Program* p : {&d.staticLit, &d.staticDepth, &d.skinnedLit, &d.skinnedDepth}) {
+    for (Program* p : {&d.staticLit, &d.staticDepth, &d.skinnedLit, &d.skinnedDepth, &d.waterLit}) {
         if (p->id) glDeleteProgram(p->id);
         p->id = 0;
     }
@@ -396,6 +432,12 @@ void ModelDraw::Upload(const ModelLibrary& library) {
             vertices.insert(vertices.end(), copy.vertices.begin(), copy.vertices.end());
             g.lodErrors.push_back(lods[l].error);
         }
+        for (const ModelPart& part : m.parts)
+            if (!g.skinned && (part.role == MaterialRole::Water || part.role == MaterialRole::Foam)) {
+                // Open water swells; a pond (its corners meet its banks) only glints.
+                const glm::vec3 size = m.boundsMax - m.boundsMin;
+                g.swell = std::min(size.x, size.z) >= kOpenWater ? 1.0f : 0.0f;
+            }
         g.centre = 0.5f * (m.boundsMin + m.boundsMax);
         g.radius = 0.5f * glm::length(m.boundsMax - m.boundsMin);
         // A character's clips reach past its rest pose (a swing, a stride).
@@ -549,9 +591,23 @@ void ModelDraw::DrawLit(const SceneSnapshot& scene, const ModelLighting& light) 
         glUniform1i(p.shadow, light.shadowUnit);
     };
     setLight(d.staticLit);
-    for (size_t k = 0; k < d.models.size(); ++k)
-        for (size_t l = 0; l < kLevels; ++l)
-            d.DrawStatic(k, l, d.litFirst[k * kLevels + l], d.litCount[k * kLevels + l], false);
+    bool water = false;
+    for (size_t k = 0; k < d.models.size(); ++k) {
+        water = water || d.models[k].swell >= 0;
+        if (d.models[k].swell < 0)
+            for (size_t l = 0; l < kLevels; ++l)
+                d.DrawStatic(k, l, d.litFirst[k * kLevels + l], d.litCount[k * kLevels + l], false);
+    }
+    if (water) {
+        setLight(d.waterLit);
+        glUniform1f(d.waterLit.time, light.time);
+        for (size_t k = 0; k < d.models.size(); ++k) {
+            if (d.models[k].swell < 0) continue;
+            glUniform1f(d.waterLit.swell, d.models[k].swell);
+            for (size_t l = 0; l < kLevels; ++l)
+                d.DrawStatic(k, l, d.litFirst[k * kLevels + l], d.litCount[k * kLevels + l], false);
+        }
+    }
     if (d.skinnedSeen.empty()) return;
     setLight(d.skinnedLit);
     for (const ModelInstance* m : d.skinnedSeen) {

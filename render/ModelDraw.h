@@ -21,6 +21,7 @@ struct ModelLighting {
     glm::mat4 viewProj{1}, lightViewProj{1};
     glm::vec3 toLight{0, 1, 0}, sun{1}, sky{1}, ground{1};
     int shadowUnit = 0;
+    float time = 0;  // game seconds: the water's swell
 };
 
 class ModelDraw {

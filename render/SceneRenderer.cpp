@@ -483,7 +483,8 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
     for (size_t k = 0; k < kMeshKindCount; ++k) d.DrawLit(static_cast<MeshKind>(k), d.litFirst[k], d.lit_[k].size());
     // Models before the floors, so most of the floor lies under something already drawn.
-    d.modelDraw.DrawLit(scene, {viewProj, lightViewProj, kToLight, kSun, kSky, kGroundBounce, 0});
+    d.modelDraw.DrawLit(
+        scene, {viewProj, lightViewProj, kToLight, kSun, kSky, kGroundBounce, 0, static_cast<float>(scene.time)});
     glUseProgram(d.lit);
     for (size_t k = 0; k < kMeshKindCount; ++k)
         d.DrawLit(static_cast<MeshKind>(k), d.floorFirst[k], d.floors_[k].size());

@@ -18,7 +18,8 @@ using render::ModelVertex;
 using render::SharedCorners;
 
 bool SamePlace(const ModelVertex& a, const ModelVertex& b) {
-    return a.position == b.position && a.joints == b.joints && a.weights == b.weights;
+    return a.position == b.position && a.joints == b.joints && a.weights == b.weights &&
+           (a.role >= 6) == (b.role >= 6);  // water moves its corners
 }
 
 bool SameFace(const ModelVertex& a, const ModelVertex& b) {

@@ -338,6 +338,44 @@ TEST_F(WindowTest, ALabelIsPulledInsideOnlyWhileWhatItLabelsIsInView) {
     }
 }
 
+// The sea moves: its faces glint as the swell passes and its shoreline comes and goes, from
+// the game's clock, while the land beside it stands still.
+TEST_F(WindowTest, TheSeaMovesWithTheGamesClockAndTheLandStaysStill) {
+    engine::GameObject* sea = world.CreateObject("Sea");
+    // The shipped sea's open water lies toward its -x: the left half of the view.
+    sea->transform().SetPosition(scene.player->transform().position() + glm::vec3(1, 0.05f, 0));
+    auto* r = sea->AddComponent<engine::MeshRenderer>();
+    r->model = "sea";
+    r->shape = engine::PrimitiveShape::Plane;
+    r->castShadows = false;
+    std::string error;
+    ASSERT_TRUE(window->LoadModels((fs::path(FARM_CONTENT) / "models").string(), {"sea"}, &error)) << error;
+    const auto waterLike = [](glm::ivec3 c) { return c.b > 150 && c.b > c.r + 60; };
+    Frame();
+    const Picture a = Shot("sea-a.png");
+    for (int i = 0; i < 45; ++i) Frame();  // three quarters of a second
+    const Picture b = Shot("sea-b.png");
+    ASSERT_EQ(a.w, b.w);
+    long water = 0, waterMoved = 0, land = 0, landMoved = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            const glm::ivec3 ca = a.At(x, y), cb = b.At(x, y);
+            const bool moved = glm::any(glm::greaterThan(glm::abs(ca - cb), glm::ivec3(2)));
+            if (waterLike(ca)) {
+                ++water;
+                waterMoved += moved ? 1 : 0;
+            } else if (GroundLike(ca)) {
+                ++land;
+                landMoved += moved ? 1 : 0;
+            }
+        }
+    const long area = static_cast<long>(a.w) * a.h;
+    ASSERT_GT(water, area / 10) << "the sea is in view";
+    ASSERT_GT(land, area / 10) << "and the land beside it";
+    EXPECT_GT(waterMoved, water / 5) << "the sea's faces change as the swell passes";
+    EXPECT_LT(landMoved, land / 100) << "the land does not move";
+}
+
 TEST_F(WindowTest, DrawingChangesNothingInTheScene) {
     Frame();
     const engine::Json before = engine::DumpObjects(world);
