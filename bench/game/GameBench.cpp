@@ -128,6 +128,9 @@ void BM_HourOfPlay(benchmark::State& state) {
         state.counters["x_real_time"] = xReal;
         state.counters["peak_MB"] = peakMb;
         state.counters["cores"] = r.cpuSeconds / r.wallSeconds;  // ~1: it runs on one thread
+        // Game time per second of the program's own CPU time: what the wall-time figure reads on
+        // a core of its own, so a loaded machine (cores well below 1) shows what it costs.
+        state.counters["x_cpu_time"] = r.cpuSeconds > 0 ? kSeconds / r.cpuSeconds : 0;
         benchtargets::Record("hour of play, times real time", xReal, 100, /*atLeast=*/true);
         // The game runs on one thread, so this is the one-core speed the engine aims for.
         benchtargets::Record("hour of play on one core, times real time", xReal, 1000, /*atLeast=*/true);
