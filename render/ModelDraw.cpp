@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,31 @@ namespace {
 constexpr size_t kLevels = 4;
 // Water this wide and long (metres, as authored) is open water: it swells.
 constexpr float kOpenWater = 50;
+// A static model reaching this far from its middle (metres, as authored: the sea) is cut into
+// cells this wide, each drawn only where it is in view; a view shows a few of its cells.
+constexpr float kChunkedRadius = 40;
+constexpr float kChunkSize = 24;
+
+// Cells of a large model's triangles (by their middles, on the ground plane), in order, so
+// that the triangles of a cell come together; the cell of each triangle as `cells`.
+std::vector<uint32_t> ByCell(const ModelData& m, std::vector<int>* cells) {
+    std::vector<std::pair<int, uint32_t>> order;
+    for (uint32_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        glm::vec3 mid(0);
+        for (uint32_t k = 0; k < 3; ++k) mid += m.vertices[m.indices[t + k]].position / 3.0f;
+        const glm::ivec2 c(
+            glm::floor((glm::vec2(mid.x, mid.z) - glm::vec2(m.boundsMin.x, m.boundsMin.z)) / kChunkSize));
+        order.emplace_back(c.x * 4096 + c.y, t);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<uint32_t> indices;
+    cells->clear();
+    for (const auto& [cell, t] : order) {
+        for (uint32_t k = 0; k < 3; ++k) indices.push_back(m.indices[t + k]);
+        cells->push_back(cell);
+    }
+    return indices;
+}
 
 // A character casts from a copy that strays this far at most (metres as authored): under half
 // a texel of the shadow map in play (some 5 cm), where the filter blends four anyway.
@@ -214,6 +240,13 @@ struct ModelDraw::Impl {
         // Water (a static model with water materials) is drawn by the water program: how far
         // its swell rises, -1 for any other model.
         float swell = -1;
+        // A large model's cells: ranges of its own triangles (level 0) with a sphere round each.
+        struct Chunk {
+            GLsizei first = 0, count = 0;
+            glm::vec3 centre{0};
+            float radius = 0;
+        };
+        std::vector<Chunk> chunks;
         glm::vec3 centre{0};  // a sphere round the model as authored
         float radius = 0;
     };
@@ -245,6 +278,25 @@ struct ModelDraw::Impl {
         std::copy_n(glm::value_ptr(nm), 9, g.normal.begin());
         const glm::vec4 c = glm::clamp(m.color, glm::vec4(0), glm::vec4(1));
         std::copy_n(glm::value_ptr(c), 4, g.color.begin());
+    }
+
+    // A large model's cells in view of one of its instances, each run of them one draw.
+    struct ChunkDraw {
+        size_t model = 0, instance = 0;
+        GLsizei first = 0, count = 0;
+    };
+    std::vector<std::pair<size_t, const ModelInstance*>> chunkedSeen;
+    std::vector<ChunkDraw> chunkDraws;
+
+    void DrawChunks(size_t k) {
+        for (const ChunkDraw& c : chunkDraws) {
+            if (c.model != k) continue;
+            glBindVertexArray(models[k].vao);
+            PointInstances(instanceVbo, c.instance, false);
+            glDrawElementsInstanced(GL_TRIANGLES, c.count, GL_UNSIGNED_INT,
+                                    BufferOffset(static_cast<size_t>(c.first) * sizeof(uint32_t)), 1);
+            ++drawCalls;
+        }
     }
 
     void DrawStatic(size_t k, size_t level, size_t firstInstance, size_t n, bool depth) {
@@ -417,11 +469,28 @@ void ModelDraw::Upload(const ModelLibrary& library) {
         g.indices = static_cast<GLsizei>(m.indices.size());
         // The model, then its coarser copies, in one vertex and one index buffer, each with
         // its corners shared.
-        SharedCorners shared = ShareCorners(m.vertices, m.indices, g.skinned);
+        const bool chunked = !g.skinned && 0.5f * glm::length(m.boundsMax - m.boundsMin) > kChunkedRadius;
+        std::vector<int> cells;
+        SharedCorners shared = ShareCorners(m.vertices, chunked ? ByCell(m, &cells) : m.indices, g.skinned);
         std::vector<ModelVertex> vertices = std::move(shared.vertices);
         std::vector<uint32_t> indices = std::move(shared.indices);
         g.levelCount[0] = g.indices;
-        std::vector<ModelLod> lods = BuildLods(m);
+        for (size_t t = 0; t < cells.size(); ++t) {
+            if (t == 0 || cells[t] != cells[t - 1]) g.chunks.push_back({static_cast<GLsizei>(t * 3), 0, {}, 0});
+            g.chunks.back().count += 3;
+        }
+        for (Impl::Gpu::Chunk& c : g.chunks) {
+            glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+            for (GLsizei j = c.first; j < c.first + c.count; ++j) {
+                lo = glm::min(lo, vertices[indices[static_cast<size_t>(j)]].position);
+                hi = glm::max(hi, vertices[indices[static_cast<size_t>(j)]].position);
+            }
+            // Water lifts its corners a little: room for the swell.
+            c.centre = 0.5f * (lo + hi);
+            c.radius = 0.5f * glm::length(hi - lo) + 0.5f;
+        }
+        // A model drawn by its cells is drawn whole where it is seen: no coarser copies.
+        std::vector<ModelLod> lods = chunked ? std::vector<ModelLod>{} : BuildLods(m);
         if (lods.size() > kLevels - 1) lods.resize(kLevels - 1);
         for (size_t l = 0; l < lods.size(); ++l) {
             const SharedCorners copy = ShareCorners(lods[l].vertices, lods[l].indices, false);
@@ -483,6 +552,8 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
     d.gpu.clear();
     d.skinnedSeen.clear();
     d.skinnedCast.clear();
+    d.chunkedSeen.clear();
+    d.chunkDraws.clear();
     d.shadowTexel = shadowTexel;
     d.heldBy.clear();
     d.held.clear();
@@ -515,7 +586,9 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
             if (casts) d.skinnedCast.push_back(&m);
             continue;
         }
-        if (seen) {
+        if (seen && !g.chunks.empty()) {
+            d.chunkedSeen.emplace_back(k, &m);
+        } else if (seen) {
             const float distance = glm::length(centre - eye);
             // Judged at the model's nearest point, so no part of it shows the copy's error.
             const int level = PickLod(g.lodErrors, scale, std::max(distance - radius, 0.0f), pixelsPerRadian);
@@ -545,6 +618,23 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
     for (const auto& [slot, m] : d.heldBy) {
         d.held.emplace_back(slot, d.gpu.size());
         d.Push(*m);
+    }
+    for (const auto& [k, m] : d.chunkedSeen) {
+        const size_t instance = d.gpu.size();
+        d.Push(*m);
+        const float scale = std::max({glm::length(glm::vec3(m->model[0])), glm::length(glm::vec3(m->model[1])),
+                                      glm::length(glm::vec3(m->model[2]))});
+        for (const Impl::Gpu::Chunk& c : d.models[k].chunks) {
+            if (!SphereInside(inView, glm::vec3(m->model * glm::vec4(c.centre, 1)), c.radius * scale)) continue;
+            if (!d.chunkDraws.empty()) {
+                Impl::ChunkDraw& last = d.chunkDraws.back();
+                if (last.model == k && last.instance == instance && last.first + last.count == c.first) {
+                    last.count += c.count;
+                    continue;
+                }
+            }
+            d.chunkDraws.push_back({k, instance, c.first, c.count});
+        }
     }
     if (d.gpu.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
@@ -594,9 +684,10 @@ void ModelDraw::DrawLit(const SceneSnapshot& scene, const ModelLighting& light) 
     bool water = false;
     for (size_t k = 0; k < d.models.size(); ++k) {
         water = water || d.models[k].swell >= 0;
-        if (d.models[k].swell < 0)
-            for (size_t l = 0; l < kLevels; ++l)
-                d.DrawStatic(k, l, d.litFirst[k * kLevels + l], d.litCount[k * kLevels + l], false);
+        if (d.models[k].swell >= 0) continue;
+        for (size_t l = 0; l < kLevels; ++l)
+            d.DrawStatic(k, l, d.litFirst[k * kLevels + l], d.litCount[k * kLevels + l], false);
+        d.DrawChunks(k);
     }
     if (water) {
         setLight(d.waterLit);
@@ -606,6 +697,7 @@ void ModelDraw::DrawLit(const SceneSnapshot& scene, const ModelLighting& light) 
             glUniform1f(d.waterLit.swell, d.models[k].swell);
             for (size_t l = 0; l < kLevels; ++l)
                 d.DrawStatic(k, l, d.litFirst[k * kLevels + l], d.litCount[k * kLevels + l], false);
+            d.DrawChunks(k);
         }
     }
     if (d.skinnedSeen.empty()) return;
