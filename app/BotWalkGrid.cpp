@@ -152,7 +152,7 @@ void WalkGrid::SetCosts(const std::vector<CostArea>& areas) {
     // Compared bit for bit: a footprint or cost is either what it was or new.
     static_assert(sizeof(Footprint) == 10 * sizeof(float) && sizeof(CostArea) == 11 * sizeof(float), "no padding");
     if (cost_.size() == blocked_.size() && areas.size() == lastAreas_.size() &&
-        std::memcmp(areas.data(), lastAreas_.data(), areas.size() * sizeof(CostArea)) == 0)
+        (areas.empty() || std::memcmp(areas.data(), lastAreas_.data(), areas.size() * sizeof(CostArea)) == 0))
         return;  // the costs are as the last plan left them
     lastAreas_ = areas;
     if (cost_.size() != blocked_.size()) {
