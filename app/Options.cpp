@@ -54,6 +54,8 @@ const char* Usage() {
            "  --fresh             start from an empty save in that directory\n"
            "  --state-out FILE    write the state dump when the run ends\n"
            "  --screenshot FILE   render one frame to a PNG when the run ends\n"
+           "  --sound-out FILE    with --headless: mix what the run plays into a WAV file, and list\n"
+           "                      every sound started (time, pitch, levels) in FILE.tsv\n"
            "  --show-settings     open the settings panel from the first frame\n"
            "  --hide-touch        draw no joystick under the pointer (pictures of the store)\n"
            "  --screen WxH        the screen size in pixels (default 1080x1920)\n"
@@ -62,7 +64,7 @@ const char* Usage() {
 
 bool OptionTakesValue(const std::string& a) {
     return a == "--script" || a == "--save-dir" || a == "--state-out" || a == "--screenshot" || a == "--content" ||
-           a == "--seconds" || a == "--seed" || a == "--screen";
+           a == "--sound-out" || a == "--seconds" || a == "--seed" || a == "--screen";
 }
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string* error) {
@@ -91,7 +93,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string* er
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--script" || a == "--save-dir" || a == "--state-out" || a == "--screenshot" ||
-                 a == "--content") {
+                 a == "--content" || a == "--sound-out") {
             if (!value(&v) || !*v) return fail(a + " needs a value");
             if (a == "--script")
                 o.script = v;
@@ -101,6 +103,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string* er
                 o.stateOut = v;
             else if (a == "--screenshot")
                 o.screenshot = v;
+            else if (a == "--sound-out")
+                o.soundOut = v;
             else
                 o.contentDir = v;
         } else if (a == "--seconds") {
@@ -128,6 +132,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string* er
             return fail("unknown option \"" + a + "\" (see --help)");
         }
     }
+    // A window plays to the speakers in real time; the recording is of a headless run.
+    if (!o.soundOut.empty() && !o.headless) return fail("--sound-out records a headless run: add --headless");
     return true;
 }
 

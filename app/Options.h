@@ -22,6 +22,7 @@ struct Options {
     bool fresh = false;
     std::string stateOut;
     std::string screenshot;
+    std::string soundOut;       // headless: the run's sound mixed into this WAV (and a table beside it)
     bool showSettings = false;  // the settings panel open from the first frame (review pictures)
     bool hideTouch = false;     // no joystick drawn under the pointer (pictures of the store)
     int screenW = 1080, screenH = 1920;

@@ -25,6 +25,7 @@
 #include "app/Options.h"
 #include "app/Progress.h"
 #include "app/Script.h"
+#include "app/SoundRecorder.h"
 #include "app/StateDumpWriter.h"
 #include "engine/base/Log.h"
 #include "engine/core/Persistence.h"
@@ -158,6 +159,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string& saveDir = start.saveDir;
+    // Headless ears: what the run plays is mixed in game time and written at the end.
+    std::shared_ptr<app::SoundRecorder> recorder;
+    if (!o.soundOut.empty()) {
+        recorder = std::make_shared<app::SoundRecorder>(world);
+        world.Service<engine::Audio>().SetSink(recorder);
+    }
 
     // The UI's sprite styles are content too, checked on every run, window or not.
     render::SpriteTable sprites;
@@ -305,6 +312,14 @@ int main(int argc, char** argv) {
         }
         if (!window.Screenshot(o.screenshot, &error)) {
             std::fprintf(stderr, "farmstore: --screenshot: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (recorder) {
+        recorder->MixTo(world.time());
+        recorder->Finish();
+        if (!recorder->Write(o.soundOut, &error)) {
+            std::fprintf(stderr, "farmstore: --sound-out: %s\n", error.c_str());
             return 1;
         }
     }

@@ -74,26 +74,30 @@ DOCK_ITEM = "Tomato"      # the dock tile is paid with this many items of this k
 
 # Sounds (content/audio, made by content/audio/src/make_sounds.py): asset name -> file, volume,
 # start limit (game seconds) and extras. Coins rise a semitone a start through a run; the big
-# moments dip the music.
+# moments dip the music. Levels measured over the bot's first 15 minutes (`farmstore --headless
+# --sound-out`; each file's loudest 50 ms is -12 dBFS, so a volume v plays at -12 + 20 log v):
+# the big moments loudest (-14 to -16), then money coming in and items landing (-18 to -19),
+# money going out and harvesting (-21 to -23), the constant patter of notes on piles lowest
+# (-26). The tutorial's chime follows its step's own sound instead of landing on it.
 SOUNDS = {
-    "ItemPickup":      ("item_pickup",      0.55, 0.06, {}),
+    "ItemPickup":      ("item_pickup",      0.45, 0.06, {}),
     "ItemPlaced":      ("item_placed",      0.50, 0.06, {}),
     "ItemTrashed":     ("item_trashed",     0.55, 0.12, {}),
     "CoinDrop":        ("coin_drop",        0.30, 0.07, {}),
-    "CoinCollect":     ("coin_collect",     0.45, 0.05, {"runPitchStep": 1, "runMaxSteps": 12, "runGap": 0.4}),
+    "CoinCollect":     ("coin_collect",     0.55, 0.05, {"runPitchStep": 1, "runMaxSteps": 12, "runGap": 0.4}),
     "CoinPay":         ("coin_pay",         0.35, 0.05, {"runPitchStep": 0.5, "runMaxSteps": 12, "runGap": 0.4}),
     "TileUnlocked":    ("tile_unlocked",    0.80, 0.50, {"ducksMusic": True}),
     "UpgradeBought":   ("upgrade_bought",   0.75, 0.30, {"ducksMusic": True}),
     "RegisterServed":  ("register_served",  0.60, 0.25, {"ducksMusic": True}),
     "CustomerHappy":   ("customer_happy",   0.45, 0.20, {}),
-    "TreeChop":        ("tree_chop",        0.65, 0.15, {}),
-    "PlantHarvested":  ("plant_harvested",  0.40, 0.10, {}),
+    "TreeChop":        ("tree_chop",        0.50, 0.15, {}),
+    "PlantHarvested":  ("plant_harvested",  0.55, 0.10, {}),
     "SprayerSpraying": ("sprayer_spraying", 0.45, 0.40, {}),
     "FieldPoisoned":   ("field_poisoned",   0.70, 0.50, {"ducksMusic": True}),
     "FieldCured":      ("field_cured",      0.70, 0.50, {"ducksMusic": True}),
     "ShipArriving":    ("ship_arriving",    0.75, 1.00, {"ducksMusic": True}),
     "ShipReward":      ("ship_reward",      0.75, 0.50, {"ducksMusic": True}),
-    "TutorialStep":    ("tutorial_step",    0.60, 0.30, {}),
+    "TutorialStep":    ("tutorial_step",    0.60, 0.30, {"delay": 0.45}),
     "UiButton":        ("ui_button",        0.50, 0.05, {}),
 }
 MUSIC = ("StoreTune", "store_tune", 0.55)

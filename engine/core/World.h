@@ -82,6 +82,7 @@ enum class SystemOrder : int {
     Tweens = 300,  // step tweens move triggers before physics looks at them
     Input = 400,
     Physics = 500,
+    Audio = 600,  // delayed sounds start after the frame's game code asked for them
 };
 
 /// Tuning of the world.

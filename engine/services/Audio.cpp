@@ -20,7 +20,35 @@ constexpr double kTimeTolerance = 1e-9;
 
 void Sound::Play() { world().Service<Audio>().Play(*this); }
 
+Audio::Audio(World& world) : world_(world) { world_.AddSystem(this, SystemOrder::Audio); }
+
+Audio::~Audio() { world_.RemoveSystem(this); }
+
 bool Audio::Play(Sound& sound) {
+    if (sound.delay > 0 && !sound.loop) {
+        if (!settings_.effectsOn) return false;
+        pending_.push_back({&sound, world_.time() + sound.delay});
+        return true;
+    }
+    return Start(sound);
+}
+
+void Audio::AfterUpdate(World&, float) {
+    if (pending_.empty()) return;
+    const double now = world_.time();
+    // In the order they were asked for; one may be due while another waits.
+    for (size_t i = 0; i < pending_.size();) {
+        if (pending_[i].at <= now + kTimeTolerance) {
+            Sound* s = pending_[i].sound;
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+            Start(*s);
+        } else {
+            ++i;
+        }
+    }
+}
+
+bool Audio::Start(Sound& sound) {
     if (sound.loop) {
         if (music_ == &sound && musicPlaying_) return false;
         music_ = &sound;
@@ -84,6 +112,7 @@ void Audio::UseSettings(SaveDatabase* store) {
 void Audio::SetEffectsOn(bool on) {
     settings_.effectsOn = on;
     if (store_) store_->SetInt(kEffectsOn, on ? 1 : 0);
+    if (!on) pending_.clear();
     if (!on && sink_) sink_->StopEffects();
 }
 
@@ -174,6 +203,7 @@ void RegisterAudioTypes() {
         .Field("runPitchStep", &Sound::runPitchStep, FieldRange::Between(-12, 12))
         .Field("runMaxSteps", &Sound::runMaxSteps, FieldRange::Between(0, 48))
         .Field("runGap", &Sound::runGap, FieldRange::Between(0, 60))
+        .Field("delay", &Sound::delay, FieldRange::Between(0, 10))
         .Method("Play", &Sound::Play);
     auto* info = const_cast<TypeInfo*>(TypeRegistry::Get().Find("Sound"));
     FieldInfo file;

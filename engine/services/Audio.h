@@ -12,6 +12,8 @@
 //   ducksMusic    a big effect: the music dips while it plays
 //   runPitchStep  semitones each start rises while starts keep coming within runGap
 //   runMaxSteps   the highest step of such a run
+//   delay         game seconds from the ask to the start: a chime that follows its moment
+//                 instead of landing on the moment's own sound (counted when it starts)
 // Scene events may bind a sound's Play directly: {"asset": "TileUnlocked", "method": "Play"}.
 //
 // Settings (settings store): effects and music each on/off and volume. Sound never
@@ -21,15 +23,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Asset.h"
+#include "engine/core/World.h"
 #include "engine/services/AudioMixer.h"
 
 namespace engine {
 
-class World;
 class SaveDatabase;
 
 /// A sound the game can play, loaded from content.
@@ -43,6 +46,7 @@ public:
     float runPitchStep = 0;
     int runMaxSteps = 0;
     double runGap = 0.5;
+    double delay = 0;
     /// The decoded samples (null until a file is read).
     std::shared_ptr<const AudioClip> clip;
 
@@ -73,10 +77,13 @@ struct AudioSettings {
     float musicVolume = 0.7f;
 };
 
-/// Plays and counts sounds. A world service.
-class Audio {
+/// Plays and counts sounds. A world service; a system only to start delayed sounds on time.
+class Audio final : public WorldSystem {
 public:
-    explicit Audio(World& world) : world_(world) {}
+    explicit Audio(World& world);
+    ~Audio() override;
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
 
     /// Settings-store keys.
     static constexpr const char* kEffectsOn = "audio.effectsOn";
@@ -86,7 +93,8 @@ public:
 
     /// Plays a sound unless it is switched off or starts again too soon (in game time).
     /// A looping sound becomes the music (starting it again while it plays does nothing).
-    /// True when it started; that start is counted.
+    /// True when it started; that start is counted. A sound with a delay is only queued
+    /// (true) and goes through the same checks when its time comes.
     bool Play(Sound& sound);
     /// Plays the Sound asset of that name; an unknown name is a warning, once per name.
     bool Play(const std::string& name);
@@ -112,7 +120,12 @@ public:
     /// The same for any world, with or without its audio service.
     static nlohmann::json CountsIn(const World& world);
 
+    void AfterUpdate(World&, float) override;
+    /// A scene load drops the chimes the old scene asked for.
+    void BeforeWake(World&) override { pending_.clear(); }
+
 private:
+    bool Start(Sound& sound);
     void PushVolumes();
     void StartMusic();
 
@@ -123,6 +136,11 @@ private:
     Sound* music_ = nullptr;
     bool musicPlaying_ = false;
     std::map<std::string, bool> warned_;
+    struct Pending {
+        Sound* sound;
+        double at;
+    };
+    std::vector<Pending> pending_;
 };
 
 /// Registers the Sound asset type; safe to call again.

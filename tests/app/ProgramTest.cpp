@@ -92,6 +92,8 @@ TEST(Program, BadInputGivesExitTwoAndOneClearLine) {
         {"--seconds 0x10", "--seconds: \"0x10\" is not a number of seconds"},
         {"--seconds 1e308", "is not a number of seconds from 0 to 604800"},
         {"--seconds inf", "is not a number of seconds"},
+        {"--sound-out " + (t / "mix.wav"), "--sound-out records a headless run: add --headless"},
+        {"--headless --sound-out", "--sound-out needs a value"},
         {"--headless --script " + lateScript, "action 0: \"at\" must be a number of game seconds from 0 to"},
         {"--headless --script " + farPointer, "action 0: pointerDown needs numbers"},
         {"--headless --seconds 1 --save-dir " + (t / "save") + " --script " + noTarget,

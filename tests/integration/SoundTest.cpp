@@ -3,6 +3,12 @@
 // the sound counts, and the run with sound on plays most kinds of sound.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <vector>
+
 #include "engine/persist/SaveDatabase.h"
 #include "engine/services/Audio.h"
 
@@ -40,4 +46,109 @@ TEST(Sound, SwitchedOffChangesNothingButTheCountsAndOnPlaysManyKinds) {
     quiet.erase("sounds");
     loud.erase("sounds");
     EXPECT_TRUE(quiet == loud) << "sound changed the game";
+}
+
+namespace {
+
+struct Cue {
+    double time = 0;
+    std::string sound;
+    float pitch = 1, loudDb = 0, mixPeakDb = 0;
+};
+
+std::vector<Cue> ReadCues(const std::string& tsv) {
+    std::vector<Cue> out;
+    std::istringstream in(Slurp(tsv));
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        Cue c;
+        std::string time, gain, pitch, peak, loud, mixPeak;
+        std::getline(f, time, '\t');
+        std::getline(f, c.sound, '\t');
+        std::getline(f, gain, '\t');
+        std::getline(f, pitch, '\t');
+        std::getline(f, peak, '\t');
+        std::getline(f, loud, '\t');
+        std::getline(f, mixPeak, '\t');
+        c.time = std::stod(time);
+        c.pitch = std::stof(pitch);
+        c.loudDb = std::stof(loud);
+        c.mixPeakDb = std::stof(mixPeak);
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The first minutes as a player hears them, mixed in game time by --sound-out: every action of
+// the loop has its cue, nothing clips, the cues sit at their intended levels against each
+// other, coins climb through a run, and the tutorial's chime never lands on another cue.
+TEST(Sound, TheFirstMinutesMixCleanlyWithACueForEveryAction) {
+    TempDir t;
+    const std::string wav = t / "mix.wav";
+    const Result r = RunFarmstore(
+        "--headless --autoplay --fresh --seconds 300 --seed 1 --save-dir " + (t / "save") + " --sound-out " + wav, t);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<Cue> cues = ReadCues(wav + ".tsv");
+    std::map<std::string, std::vector<const Cue*>> by;
+    for (const Cue& c : cues) by[c.sound].push_back(&c);
+
+    for (const char* s : {"TileUnlocked", "CoinPay", "PlantHarvested", "ItemPickup", "ItemPlaced", "CustomerHappy",
+                          "RegisterServed", "CoinDrop", "CoinCollect", "TutorialStep", "StoreTune (music)"})
+        EXPECT_FALSE(by[s].empty()) << s << " never played";
+    EXPECT_EQ(by["StoreTune (music)"].size(), 1u);
+
+    // The mix: 300 s of mono 16-bit, never at full scale.
+    const std::string bytes = Slurp(wav);
+    ASSERT_EQ(bytes.size(), 44u + 300u * 44100u * 2u);
+    int peak = 0;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        int16_t s = 0;
+        std::memcpy(&s, &bytes[i], 2);
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    EXPECT_LT(peak, 0.89 * 32767) << "the mix reaches -1 dBFS";
+
+    // Levels (loudest 50 ms): the big moments over money coming in, over money going out,
+    // over the patter of notes landing on piles; none lost under the music (~-28) nor harsh.
+    const auto loud = [&](const char* s) { return by[s].empty() ? -120.0f : by[s].front()->loudDb; };
+    for (const auto& [name, list] : by)
+        if (name != "StoreTune (music)") {
+            EXPECT_GE(list.front()->loudDb, -27.0f) << name;
+            EXPECT_LE(list.front()->loudDb, -13.0f) << name;
+        }
+    EXPECT_GT(loud("TileUnlocked"), loud("CoinCollect") + 2);
+    EXPECT_GT(loud("CoinCollect"), loud("CoinPay") + 2);
+    EXPECT_GT(loud("CoinPay"), loud("CoinDrop") + 2);
+
+    // A run of coins collected starts at the base pitch, rises a semitone a coin to an
+    // octave and stays there.
+    std::vector<std::vector<int>> runs;
+    for (size_t i = 0; i < by["CoinCollect"].size(); ++i) {
+        const std::vector<const Cue*>& coins = by["CoinCollect"];
+        if (i == 0 || coins[i]->time - coins[i - 1]->time > 0.4) runs.emplace_back();
+        runs.back().push_back(static_cast<int>(std::lround(12 * std::log2(coins[i]->pitch))));
+    }
+    ASSERT_FALSE(runs.empty());
+    bool longRun = false;
+    for (const std::vector<int>& run : runs) {
+        EXPECT_EQ(run.front(), 0);
+        if (run.size() < 14) continue;
+        longRun = true;
+        EXPECT_EQ(std::vector<int>(run.begin(), run.begin() + 14),
+                  (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12}));
+    }
+    EXPECT_TRUE(longRun) << "no run of 14 coins in five minutes";
+
+    // The chime for a tutorial step follows the sound of the moment that ended the step
+    // (a tile bought, a harvest, a customer served) instead of starting with it.
+    for (const Cue* chime : by["TutorialStep"])
+        for (const char* moment : {"TileUnlocked", "PlantHarvested", "ItemPlaced", "CustomerHappy", "RegisterServed"})
+            for (const Cue* c : by[moment]) {
+                EXPECT_GT(std::abs(c->time - chime->time), 0.01)
+                    << "the tutorial's chime at " << chime->time << " starts with " << moment;
+            }
 }

@@ -222,6 +222,44 @@ TEST(Audio, RateLimitInGameTimeAndPitchRisingThroughARun) {
     EXPECT_FALSE(audio.Play("Nope")) << "an unknown name plays nothing";
 }
 
+TEST(Audio, ADelayedChimeStartsOnItsTimeThroughTheSameChecks) {
+    RegisterServiceTypes();
+    World w;
+    Audio& audio = w.Service<Audio>();
+    auto sink = std::make_shared<RecordingSink>();
+    audio.SetSink(sink);
+    Sound* chime = w.assets().Create<Sound>("Chime");
+    chime->clip = Constant(0.1f, 10);
+    chime->delay = 0.45;
+    chime->minInterval = 0.3;
+
+    // Asked for now, it starts 0.45 s later and is counted then, not before.
+    EXPECT_TRUE(audio.Play(*chime));
+    w.Advance(0.4);
+    EXPECT_EQ(chime->plays, 0);
+    EXPECT_TRUE(sink->played.empty());
+    w.Advance(0.1);
+    EXPECT_EQ(chime->plays, 1);
+    ASSERT_EQ(sink->played.size(), 1u);
+    // Two asks close together start close together, so the second meets the rate limit.
+    audio.Play(*chime);
+    w.Advance(0.1);
+    audio.Play(*chime);
+    w.Advance(1);
+    EXPECT_EQ(chime->plays, 2);
+    // Effects switched off before its time: it never plays; asked while off, it is not queued.
+    audio.Play(*chime);
+    audio.SetEffectsOn(false);
+    audio.SetEffectsOn(true);
+    w.Advance(1);
+    EXPECT_EQ(chime->plays, 2);
+    audio.SetEffectsOn(false);
+    EXPECT_FALSE(audio.Play(*chime));
+    audio.SetEffectsOn(true);
+    w.Advance(1);
+    EXPECT_EQ(chime->plays, 2);
+}
+
 TEST(Audio, SettingsMuteAndPersistAcrossARestart) {
     RegisterServiceTypes();
     testutil::TempDir dir("audio");
