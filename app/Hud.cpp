@@ -90,6 +90,8 @@ void HudReader::Read(render::HudWorld& out) {
         level_.clear();
         pops_.clear();
         parties_.clear();
+        landings_.clear();
+        hintSince_.clear();
         moneyKnown_ = false;
     }
     const bool first = lastTime_ < 0 || now < lastTime_;
@@ -110,6 +112,32 @@ void HudReader::Read(render::HudWorld& out) {
         out.carryMax = carrier->maxCarryingCapacity ? carrier->maxCarryingCapacity->Value : 0;
         out.stackTop =
             carrier->SlotWorldPosition(static_cast<size_t>(std::max(0, out.carried))) + glm::vec3(0, 0.3f, 0);
+        // An item that lands on the stack punches out and back, so each pick-up is seen.
+        constexpr double kPunch = 0.22;
+        for (size_t i = 0; i < carrier->carryingItems.size(); ++i) {
+            const Item* item = carrier->carryingItems[i].Get();
+            if (!item || !item->gameObject()) continue;
+            const engine::GameObject& o = *item->gameObject();
+            const float off = glm::length(o.transform().position() - carrier->SlotWorldPosition(i));
+            auto [it, fresh] = landings_.try_emplace(KeyOf(o));
+            Landing& l = it->second;
+            if (fresh) l.flying = off > 0.05f;
+            if (l.flying && off <= 0.05f) {
+                l.flying = false;
+                l.at = now;
+            }
+            const double age = now - l.at;
+            if (l.at >= 0 && age >= 0 && age < kPunch) {
+                const float u = static_cast<float>(age / kPunch);
+                out.drawScales.emplace_back(&o, 1 + 0.45f * std::sin(u * 3.14159265f) * (1 - 0.5f * u));
+            }
+        }
+        std::erase_if(landings_, [&](const auto& e) {
+            return std::none_of(carrier->carryingItems.begin(), carrier->carryingItems.end(), [&](const auto& ref) {
+                const Item* item = ref.Get();
+                return item && item->gameObject() && KeyOf(*item->gameObject()) == e.first;
+            });
+        });
     }
 
     // Toward the camera along the ground: the near side of a tile; and the camera's right and up.
@@ -234,7 +262,18 @@ void HudReader::Read(render::HudWorld& out) {
                     raise.y += RaiseOverBoard(m->transform().position() + raise, board->transform().position(),
                                               camRight, camUp);
                 out.drawMoves.emplace_back(m, raise);
+                // A marker's hint is text only (its object stays hidden): a line on screen.
+                for (size_t k = 0; k < m->childCount(); ++k)
+                    if (const engine::GameObject* c = m->GetChild(k); c && c->name() == "Hint")
+                        if (const auto* line = c->GetComponent<engine::TextLabel>(); line && !line->text.empty())
+                            out.hints.push_back({line->text, 0});
             }
+    for (render::HudHint& h : out.hints)
+        h.age = static_cast<float>(now - hintSince_.try_emplace(h.text, now).first->second);
+    std::erase_if(hintSince_, [&](const auto& e) {
+        return std::none_of(out.hints.begin(), out.hints.end(),
+                            [&](const render::HudHint& h) { return h.text == e.first; });
+    });
     const auto* onboardDone = world_.assets().Find<BoolValue>("OnboardDone");
     if (out.guides.empty() && onboardDone && onboardDone->Value && out.hasPlayer) {
         if (auto pick = ChooseNextGoal(goals, out.money, out.player)) {

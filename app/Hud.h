@@ -40,6 +40,12 @@ private:
     std::map<uint64_t, bool> unlocked_;   // tiles: unlocked when last read
     std::map<uint64_t, int> level_;       // upgrade zones: level when last read
     std::map<uint64_t, Pop> pops_;
+    struct Landing {
+        bool flying = false;
+        double at = -1;  // when it reached its slot
+    };
+    std::map<uint64_t, Landing> landings_;     // items on the player's stack
+    std::map<std::string, double> hintSince_;  // tutorial lines: when each first showed
     std::vector<Party> parties_;
     int money_ = 0;
     bool moneyKnown_ = false;

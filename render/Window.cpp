@@ -598,6 +598,7 @@ void Window::Draw(engine::World& world) {
             }
             if (k != 1) d.collector.drawScale[o] = k;
         }
+    for (const auto& [o, k] : d.hud.drawScales) d.collector.drawScale[o] = k;
     d.collector.drawOffset.clear();
     for (const auto& [o, by] : d.hud.drawMoves) d.collector.drawOffset[o] = by;
     d.collector.drawModel.clear();
