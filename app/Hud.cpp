@@ -91,7 +91,6 @@ void HudReader::Read(render::HudWorld& out) {
         pops_.clear();
         parties_.clear();
         landings_.clear();
-        hintSince_.clear();
         moneyKnown_ = false;
     }
     const bool first = lastTime_ < 0 || now < lastTime_;
@@ -262,18 +261,7 @@ void HudReader::Read(render::HudWorld& out) {
                     raise.y += RaiseOverBoard(m->transform().position() + raise, board->transform().position(),
                                               camRight, camUp);
                 out.drawMoves.emplace_back(m, raise);
-                // A marker's hint is text only (its object stays hidden): a line on screen.
-                for (size_t k = 0; k < m->childCount(); ++k)
-                    if (const engine::GameObject* c = m->GetChild(k); c && c->name() == "Hint")
-                        if (const auto* line = c->GetComponent<engine::TextLabel>(); line && !line->text.empty())
-                            out.hints.push_back({line->text, 0});
             }
-    for (render::HudHint& h : out.hints)
-        h.age = static_cast<float>(now - hintSince_.try_emplace(h.text, now).first->second);
-    std::erase_if(hintSince_, [&](const auto& e) {
-        return std::none_of(out.hints.begin(), out.hints.end(),
-                            [&](const render::HudHint& h) { return h.text == e.first; });
-    });
     const auto* onboardDone = world_.assets().Find<BoolValue>("OnboardDone");
     if (out.guides.empty() && onboardDone && onboardDone->Value && out.hasPlayer) {
         if (auto pick = ChooseNextGoal(goals, out.money, out.player)) {

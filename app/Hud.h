@@ -44,8 +44,7 @@ private:
         bool flying = false;
         double at = -1;  // when it reached its slot
     };
-    std::map<uint64_t, Landing> landings_;     // items on the player's stack
-    std::map<std::string, double> hintSince_;  // tutorial lines: when each first showed
+    std::map<uint64_t, Landing> landings_;  // items on the player's stack
     std::vector<Party> parties_;
     int money_ = 0;
     bool moneyKnown_ = false;

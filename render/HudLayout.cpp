@@ -7,11 +7,6 @@
 
 namespace render {
 
-float HintTextSize(const HudLayout& hud) {
-    // Read while walking: never under 2.8 % of the picture's long side (~27 px at 960).
-    return std::max(1.3f * hud.fontSize, 0.028f * std::max(hud.picture.Size().x, hud.picture.Size().y));
-}
-
 HudLayout LayoutHud(const Letterbox& box, glm::vec2 screenSize) {
     HudLayout h;
     screenSize = glm::max(screenSize, glm::vec2(1));
@@ -29,13 +24,8 @@ HudLayout LayoutHud(const Letterbox& box, glm::vec2 screenSize) {
     const float button = std::min(std::max(128 * unit, 44.0f), 0.2f * std::min(box.size.x, box.size.y));
     h.settingsButton = {{h.safe.max.x - button, h.safe.min.y}, {h.safe.max.x, h.safe.min.y + button}};
     h.fontSize = std::clamp(40 * unit, 14.0f, 48.0f);
-    // The tutorial's lines sit under the money panel (which hangs 120 + 52 HUD units from the
-    // top), clear of the settings button; notices under them.
-    const float hintTop = std::max(h.picture.min.y + 196 * unit, h.settingsButton.max.y + 6);
-    const float hintWidth = std::min(h.safe.Size().x, std::max(760 * unit, 16 * h.fontSize));
-    h.hint = {{h.picture.Centre().x - hintWidth * 0.5f, hintTop},
-              {h.picture.Centre().x + hintWidth * 0.5f, hintTop + 2.6f * HintTextSize(h)}};
-    const float top = h.hint.max.y + 8 * unit;
+    // Notices sit under the money panel (which hangs 120 + 52 HUD units from the top).
+    const float top = h.picture.min.y + 200 * unit;
     const float width = std::min(h.safe.Size().x, std::max(720 * unit, 22 * h.fontSize));
     const float cx = h.picture.Centre().x;
     h.notices = {{cx - width * 0.5f, std::max(top, h.settingsButton.max.y + 8)},
@@ -47,8 +37,6 @@ HudLayout LayoutHud(const Letterbox& box, glm::vec2 screenSize) {
         const float side = std::min(std::max(0.36f * h.safe.Size().x, 16 * h.fontSize), panelLeft - h.safe.min.x);
         if (side >= 12 * h.fontSize)
             h.notices = {h.safe.min, {h.safe.min.x + side, h.picture.min.y + box.size.y * 0.6f}};
-        // ... below the tutorial's lines where the two would meet.
-        if (h.notices.Overlaps(h.hint)) h.notices.min.y = h.hint.max.y + 8 * unit;
     }
     h.edgeMargin = std::max(70 * unit, 24.0f);
     return h;

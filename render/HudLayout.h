@@ -38,7 +38,6 @@ struct HudLayout {
     HudRect picture;       // the game's picture
     HudRect safe;          // the picture less the margins kept clear (notches, rounded corners)
     HudRect settingsButton;
-    HudRect hint;           // the tutorial's lines, under the money panel
     HudRect notices;        // notices stack down from its top
     float fontSize = 20;    // window points, for the settings panel and notices
     float edgeMargin = 40;  // how far in from the picture's edge an edge arrow sits
@@ -46,8 +45,6 @@ struct HudLayout {
 
 /// The layout for a picture at `box` showing a screen of `screenSize` pixels.
 HudLayout LayoutHud(const Letterbox& box, glm::vec2 screenSize);
-/// The text height of the tutorial's lines (window points).
-float HintTextSize(const HudLayout& hud);
 
 /// Where the floating joystick is drawn: only while the pointer is held, its base centred
 /// where the pointer went down and its handle as far from there as the game has moved it
@@ -109,12 +106,6 @@ struct HudGuide {
     bool goal = false;      // the gentle next-goal pointer (drawn over the place too)
 };
 
-/// A line the tutorial shows on screen.
-struct HudHint {
-    std::string text;
-    float age = 0;  // seconds since it first showed (it pops in)
-};
-
 /// A thing just bought or upgraded: the UI celebrates it where it is.
 struct HudCelebration {
     glm::vec3 position{0};
@@ -142,8 +133,6 @@ struct HudWorld {
     int carried = 0, carryMax = 0;
     glm::vec3 stackTop{0};  // over the carried stack, world metres
     std::vector<HudGuide> guides;
-    /// What the tutorial asks now: a line for each shown marker, written under the money.
-    std::vector<HudHint> hints;
     std::vector<HudCelebration> celebrations;
     std::vector<HudPop> pops;
     /// Presentation only: objects drawn moved by this much (world metres) this frame, so the

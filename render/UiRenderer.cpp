@@ -205,11 +205,6 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
     // ... and off the screen's panels (the money) and the settings button, which they would
     // otherwise run under near the top edge.
     std::vector<HudRect> keepOut{hud.settingsButton};
-    // ... and from under the tutorial's lines.
-    if (frame.hud && !frame.hud->hints.empty())
-        keepOut.push_back({hud.hint.min,
-                           {hud.hint.max.x,
-                            hud.hint.min.y + 2.4f * HintTextSize(hud) * static_cast<float>(frame.hud->hints.size())}});
     for (const CanvasGroup& g : frame.scene->canvases) {
         if (!g.screenSpace) continue;
         for (const UiItem& item : g.items) {
@@ -331,37 +326,7 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
         }
         ++it;
     }
-    DrawHints(dl, frame, hud);
     dl->PopClipRect();
-}
-
-void UiRenderer::DrawHints(ImDrawList* dl, const UiFrame& frame, const HudLayout& hud) {
-    if (!frame.hud) return;
-    float top = hud.hint.min.y;
-    const float width = hud.hint.Size().x, cx = hud.hint.Centre().x;
-    for (const HudHint& h : frame.hud->hints) {
-        // Bold and large, shrunk only to fit the band's width.
-        float size = HintTextSize(hud);
-        const float pad = 0.7f * size;
-        ImVec2 ts = labelFont_->CalcTextSizeA(size, FLT_MAX, 0, h.text.c_str());
-        if (ts.x + 2 * pad > width) {
-            size *= (width - 2 * pad) / ts.x;
-            ts = labelFont_->CalcTextSizeA(size, FLT_MAX, 0, h.text.c_str());
-        }
-        // A new line pops in: out past full size and back over a quarter second.
-        float k = 1;
-        if (h.age >= 0 && h.age < 0.25f) {
-            const float u = h.age / 0.25f;
-            k = 0.6f + 0.4f * u + 0.25f * std::sin(u * kPi);
-        }
-        const glm::vec2 half = 0.5f * k * glm::vec2(ts.x + 2 * pad, ts.y + 0.55f * size);
-        const glm::vec2 c(cx, top + 0.5f * (ts.y + 0.55f * size));
-        dl->AddRectFilled(V(c - half + glm::vec2(0, 3)), V(c + half + glm::vec2(0, 3)), Col({0, 0, 0, 0.25f}), half.y);
-        dl->AddRectFilled(V(c - half), V(c + half), Col({0.1f, 0.12f, 0.16f, 0.82f}), half.y);
-        dl->AddRect(V(c - half), V(c + half), Col({1, 0.84f, 0.25f, 0.95f}), half.y, 0, std::max(1.5f, size * 0.07f));
-        CentredText(dl, labelFont_, size * k, c, Col({1, 1, 1, 1}), h.text.c_str());
-        top += ts.y + 0.55f * size + 0.3f * size;
-    }
 }
 
 float UiRenderer::TrackNumber(uint32_t key, const std::string& text, glm::vec2 at, float size, bool world) {

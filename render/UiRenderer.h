@@ -98,7 +98,6 @@ private:
     void DrawObjectTree(engine::GameObject& o);
     void DrawGuides(ImDrawList* dl, const UiFrame& frame, const HudLayout& hud);
     void DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLayout& hud);
-    void DrawHints(ImDrawList* dl, const UiFrame& frame, const HudLayout& hud);
     void DrawNotices(const UiFrame& frame, const HudLayout& hud, UiActions& actions);
     /// A screen label's number changed: how much, and when (for its bump and its "+N").
     struct Change {

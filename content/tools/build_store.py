@@ -1073,28 +1073,25 @@ def dock_and_ship():
 
 
 def markers():
-    def arrow(name, spot, hint, height=2.4, placed=False):
+    def arrow(name, spot, height=2.4, placed=False):
         # Seen from the play camera (45 degrees down) a thing high over a spot looks to be
         # as far beyond it as it is high: set toward the camera, the cone's tip is seen on the spot.
         tip = height - 0.45
         pos = spot if placed else [spot[0], height, spot[2] - tip]
-        # The hint is text only, never drawn in the world (it stays inactive): the HUD reads it
-        # off each shown marker and writes it as a line on screen.
         return obj(name, pos, [{"type": "ScaleUpDown", "scaleAmount": 1.25, "duration": 0.6, "easeType": "InOutSine"}],
                    [obj("Cone", [0, 0, 0], [mesh("Cone", [0.6, 0.9, 0.6], ARROW, castShadows=False)],
-                        rotation=[180, 0, 0]),
-                    obj("Hint", None, [{"type": "TextLabel", "text": hint}], active=False)], active=False)
+                        rotation=[180, 0, 0])], active=False)
     tomato = FIELDS["TomatoField"][1]
     r1 = REGISTERS["Register1"]
     return obj("Markers", None, None, [
-        arrow("FirstTile", add(tomato, [0, 3, 0]), "Stand on the tile to buy the field"),
-        arrow("Harvest", add(tomato, [0, 3, 1.5]), "Walk over the beds to harvest"),
-        arrow("Stock", [SHELVES["Tomato"], 3, SHELF_Z + 1.5], "Bring the tomatoes to the shelf"),
-        arrow("Register", [r1, 3, REGISTER_Z - 1.4], "Stand at the register to serve"),
-        arrow("Collect", [r1 + 2.05, 3, REGISTER_Z - 0.75], "Pick up your money"),
-        arrow("NextTile", add(TILE_POS["AppleShelfTile"], [0, 3, 0]), "Buy the next tile"),
-        arrow("Sprayer", add(SPRAYER_SPOT, [0, 3, 0]), "Take the sprayer"),
-        arrow("PoisonedField", [0, 5, 0], "Push the sprayer through the sick field", placed=True),  # moved over the field
+        arrow("FirstTile", add(tomato, [0, 3, 0])),
+        arrow("Harvest", add(tomato, [0, 3, 1.5])),
+        arrow("Stock", [SHELVES["Tomato"], 3, SHELF_Z + 1.5]),
+        arrow("Register", [r1, 3, REGISTER_Z - 1.4]),
+        arrow("Collect", [r1 + 2.05, 3, REGISTER_Z - 0.75]),
+        arrow("NextTile", add(TILE_POS["AppleShelfTile"], [0, 3, 0])),
+        arrow("Sprayer", add(SPRAYER_SPOT, [0, 3, 0])),
+        arrow("PoisonedField", [0, 5, 0], placed=True),  # the tutorial moves it over the field
     ])
 
 

@@ -75,10 +75,6 @@ TEST(Hud, FitsInsideEveryScreenPortraitAndLandscape) {
         EXPECT_TRUE(hud.notices.Inside(hud.safe));
         EXPECT_GE(hud.settingsButton.Size().x, 44.0f);  // a touch target
         EXPECT_FALSE(hud.notices.Overlaps(hud.settingsButton));
-        EXPECT_TRUE(hud.hint.Inside(hud.safe));
-        EXPECT_FALSE(hud.hint.Overlaps(hud.settingsButton));
-        EXPECT_FALSE(hud.hint.Overlaps(hud.notices));
-        EXPECT_GE(hud.hint.Size().x, 12 * hud.fontSize) << "room for a tutorial line";
         int pieces = 0;
         bool money = false;
         for (const render::CanvasGroup& g : snap.canvases) {
@@ -92,7 +88,6 @@ TEST(Hud, FitsInsideEveryScreenPortraitAndLandscape) {
                     << what << " at " << r.min.x << "," << r.min.y << " - " << r.max.x << "," << r.max.y;
                 EXPECT_FALSE(r.Overlaps(hud.settingsButton)) << what;
                 EXPECT_FALSE(r.Overlaps(hud.notices)) << what;
-                EXPECT_FALSE(r.Overlaps(hud.hint)) << what;
                 if (item.label && item.label->text == std::to_string(s.Value("PlayerMoney"))) {
                     money = true;
                     EXPECT_LT(r.max.y, 0.15f * screen.y) << "the money is at the top";
