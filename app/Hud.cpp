@@ -7,6 +7,7 @@
 #include "app/Guidance.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/Camera.h"
+#include "engine/services/Input.h"
 #include "engine/services/TextLabel.h"
 
 #include "_01_Scripts/Characters/Player.h"
@@ -38,7 +39,8 @@ constexpr double kPopLife = 1.0, kPartyLife = 1.6;
 // the near edge of its tile, below the feet of a player standing there and clear of the pad's
 // coin, rather than at chest height where the player, his stack's count and the marker are.
 constexpr float kPriceHeight = 0.1f, kPriceNear = 1.1f;
-constexpr float kCostHeight = 0.1f, kCostNear = 1.15f;  // an upgrade's level and price
+// An upgrade's level and price lie further out, both lines in front of the pad's arrow.
+constexpr float kCostHeight = 0.1f, kCostNear = 2.3f;
 // A marker floats above the spot, over the head of a player standing on it ...
 constexpr float kMarkerRaise = 2.6f;
 // ... and over a full stack's MAX board when the two would meet on screen (harvesting under
@@ -57,6 +59,17 @@ float RaiseOverBoard(glm::vec3 marker, glm::vec3 board, glm::vec3 right, glm::ve
     const float clear = kBoardHalfHeight + kMarkerHalfHeight + kMarkerGap;
     if (std::abs(dy) >= clear || up.y < 0.2f) return 0;
     return (clear - dy) / up.y;
+}
+
+// Whether a marker's cone drawn at `at` lies wholly inside the screen, at its largest beat.
+bool ConeInView(const engine::Camera& cam, glm::vec2 screen, glm::vec3 at, glm::vec3 right, glm::vec3 up) {
+    for (const float sx : {-1.0f, 1.0f})
+        for (const float sy : {-1.0f, 1.0f}) {
+            const glm::vec3 p =
+                cam.WorldToScreenPoint(at + right * (sx * kMarkerHalfWidth) + up * (sy * kMarkerHalfHeight), screen);
+            if (!(p.z >= cam.nearClipPlane && p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y)) return false;
+        }
+    return true;
 }
 }  // namespace
 
@@ -141,7 +154,8 @@ void HudReader::Read(render::HudWorld& out) {
 
     // Toward the camera along the ground: the near side of a tile; and the camera's right and up.
     glm::vec3 toward(0, 0, -1), camRight(1, 0, 0), camUp(0, 1, 0);
-    if (const engine::Camera* cam = engine::Camera::Main(world_)) {
+    const engine::Camera* cam = engine::Camera::Main(world_);
+    if (cam) {
         const engine::Transform& view = cam->gameObject()->transform();
         const glm::vec3 f = view.forward();
         if (glm::length(glm::vec2(f.x, f.z)) > 1e-3f) toward = -glm::normalize(glm::vec3(f.x, 0, f.z));
@@ -252,15 +266,32 @@ void HudReader::Read(render::HudWorld& out) {
             if (const engine::GameObject* b = sign->maxBoardHolder.Get(); b && b->activeInHierarchy()) board = b;
 
     // Tutorial markers first; once none is up and the tutorial is past, the next goal.
+    const glm::vec2 screen = world_.Service<engine::Input>().ScreenSize();
+    constexpr float kStep = 0.1f;  // metres a cut marker comes down at a time
     if (engine::GameObject* markers = world_.FindByPath("Markers"))
         for (size_t i = 0; i < markers->childCount(); ++i)
             if (engine::GameObject* m = markers->GetChild(i); m && m->activeInHierarchy()) {
-                out.guides.push_back({m->transform().position(), false});
-                glm::vec3 raise(0, kMarkerRaise, 0);
+                const glm::vec3 spot = m->transform().position();
+                float raise = kMarkerRaise;
                 if (board)
-                    raise.y += RaiseOverBoard(m->transform().position() + raise, board->transform().position(),
-                                              camRight, camUp);
-                out.drawMoves.emplace_back(m, raise);
+                    raise +=
+                        RaiseOverBoard(spot + glm::vec3(0, raise, 0), board->transform().position(), camRight, camUp);
+                // Judged by its cone, where it is drawn: cut at the top edge it comes down toward
+                // its spot until whole; where no height shows it whole it is pointed at instead.
+                bool whole = true;
+                if (cam && screen.x > 0 && screen.y > 0) {
+                    const float highest = raise;
+                    whole = false;
+                    for (float r = highest; r >= -kStep * 0.5f && !whole; r -= kStep)
+                        if (ConeInView(*cam, screen, spot + glm::vec3(0, std::max(r, 0.0f), 0), camRight, camUp)) {
+                            raise = std::max(r, 0.0f);
+                            whole = true;
+                        }
+                    if (!whole) raise = highest;
+                }
+                out.guides.push_back({spot + glm::vec3(0, raise, 0), false, !whole});
+                out.drawMoves.emplace_back(m, glm::vec3(0, raise, 0));
+                if (!whole) out.drawHidden.push_back(m);
             }
     const auto* onboardDone = world_.assets().Find<BoolValue>("OnboardDone");
     if (out.guides.empty() && onboardDone && onboardDone->Value && out.hasPlayer) {

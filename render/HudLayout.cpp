@@ -50,14 +50,14 @@ JoystickDraw FloatJoystick(bool held, glm::vec2 pressAt, glm::vec2 restBase, glm
     return d;
 }
 
-std::optional<EdgeArrow> PlaceEdgeArrow(glm::vec2 target, bool behind, const HudLayout& hud) {
+std::optional<EdgeArrow> PlaceEdgeArrow(glm::vec2 target, bool behind, const HudLayout& hud, bool cut) {
     const HudRect& pic = hud.picture;
     const glm::vec2 centre = pic.Centre();
     glm::vec2 d = target - centre;
     if (!std::isfinite(d.x) || !std::isfinite(d.y)) return std::nullopt;
     if (behind) d = -d;  // a point behind the camera projects through the centre, mirrored
-    const bool inside =
-        !behind && target.x >= pic.min.x && target.x <= pic.max.x && target.y >= pic.min.y && target.y <= pic.max.y;
+    const bool inside = !behind && !cut && target.x >= pic.min.x && target.x <= pic.max.x && target.y >= pic.min.y &&
+                        target.y <= pic.max.y;
     if (inside) return std::nullopt;
     if (glm::length(d) < 1e-3f) d = {0, 1};  // straight behind: point down, toward the camera's back
     const glm::vec2 half = pic.Size() * 0.5f - glm::vec2(hud.edgeMargin);
@@ -79,6 +79,29 @@ glm::vec2 KeepInside(glm::vec2 centre, glm::vec2 size, const HudRect& area) {
         out[i] = lo > hi ? (area.min[i] + area.max[i]) * 0.5f : std::clamp(centre[i], lo, hi);
     }
     return out;
+}
+
+glm::vec2 PlaceBadge(glm::vec2 top, glm::vec2 half, float side, float gap, const std::vector<HudRect>& avoid,
+                     const HudRect& picture) {
+    const auto meets = [&](glm::vec2 c) -> const HudRect* {
+        const HudRect box{c - half - glm::vec2(gap), c + half + glm::vec2(gap)};
+        for (const HudRect& r : avoid)
+            if (box.Overlaps(r)) return &r;
+        return nullptr;
+    };
+    const glm::vec2 right = KeepInside(top + glm::vec2(half.x + side, 0), half * 2.0f, picture);
+    if (!meets(right)) return right;
+    const glm::vec2 left = KeepInside(top - glm::vec2(half.x + side, 0), half * 2.0f, picture);
+    if (!meets(left)) return left;
+    // Up over each box it meets in turn (a queue's wishes stand in a column); bounded, as
+    // boxes could chain to the picture's top.
+    glm::vec2 at = right;
+    for (size_t i = 0; i <= avoid.size(); ++i) {
+        const HudRect* r = meets(at);
+        if (!r) break;
+        at.y = r->min.y - half.y - gap;
+    }
+    return at.y - half.y >= picture.min.y ? at : right;
 }
 
 float WorldLabelSize(float fontSize, float scaleY, float perMetre, float pictureLongSide) {

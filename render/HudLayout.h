@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -61,12 +62,21 @@ struct EdgeArrow {
     float angle = 0;  // radians, screen-clockwise from +x (window y down), pointing toward the target
 };
 /// `target` is the point's window position; `behind` says it is behind the camera (its
-/// projection then points the wrong way). Nothing when the point is well inside the picture.
-std::optional<EdgeArrow> PlaceEdgeArrow(glm::vec2 target, bool behind, const HudLayout& hud);
+/// projection then points the wrong way); `cut` that what is drawn there is partly off the
+/// picture (and so not drawn), though the point itself lies inside. Nothing when the point is
+/// inside the picture and not cut.
+std::optional<EdgeArrow> PlaceEdgeArrow(glm::vec2 target, bool behind, const HudLayout& hud, bool cut = false);
 
 /// Moves a box of `size` centred at `centre` the least needed to lie inside `area`
 /// (centred on it when it is larger).
 glm::vec2 KeepInside(glm::vec2 centre, glm::vec2 size, const HudRect& area);
+
+/// Where the carried stack's "n/max" badge of half size `half` goes, its stack's top at `top`
+/// (window points): beside it on the right, `side` points off, or else on the left, whichever
+/// comes within `gap` of none of `avoid` (a queued customer's wish, a shelf's count); where both
+/// do, raised on the right over what it meets, `gap` apart. Always inside `picture`.
+glm::vec2 PlaceBadge(glm::vec2 top, glm::vec2 half, float side, float gap, const std::vector<HudRect>& avoid,
+                     const HudRect& picture);
 
 /// A world label's text height in window points: its size in metres (`fontSize` hundredths of a
 /// metre times `scaleY`) at `perMetre` points a metre, but never below 1.7 % of the picture's
@@ -102,8 +112,9 @@ struct HudNotice {
 
 /// A place the game points the player at: a tutorial marker, or the next goal.
 struct HudGuide {
-    glm::vec3 position{0};  // world metres
+    glm::vec3 position{0};  // world metres: where it is drawn (a marker's cone)
     bool goal = false;      // the gentle next-goal pointer (drawn over the place too)
+    bool cut = false;       // a marker that would not be wholly in the picture: not drawn, pointed at
 };
 
 /// A thing just bought or upgraded: the UI celebrates it where it is.
@@ -141,6 +152,8 @@ struct HudWorld {
     /// Presentation only: objects drawn scaled by this much this frame (an item landing on
     /// the stack punches out and back).
     std::vector<std::pair<const engine::GameObject*, float>> drawScales;
+    /// Presentation only: objects not drawn this frame (a marker the edge arrow points at).
+    std::vector<const engine::GameObject*> drawHidden;
     /// Plants of a poisoned field: drawn withered while it lasts.
     std::vector<const engine::GameObject*> sickPlants;
 };

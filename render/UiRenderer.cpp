@@ -227,6 +227,29 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
         return at;
     };
 
+    // Where the world's labels and icons lie, for the stack's badge to keep clear of.
+    worldBoxes_.clear();
+    for (const CanvasGroup& g : frame.scene->canvases) {
+        if (g.screenSpace) continue;
+        for (const UiItem& item : g.items) {
+            glm::vec2 at;
+            float unit = 0;
+            if (!Place(frame, g, item, at, unit)) continue;
+            glm::vec2 half(0);
+            if (item.image) {
+                half = 0.5f * item.image->size * glm::abs(glm::vec2(item.scale)) * unit;
+            } else if (item.label) {
+                const float size = std::min(worldLabelSize(item, unit), 200.0f);
+                if (!(size >= 4)) continue;
+                const ImVec2 ts = labelFont_->CalcTextSizeA(size, FLT_MAX, 0, item.label->text.c_str());
+                half = {ts.x * 0.5f, ts.y * 0.5f};
+            }
+            if (half.x >= 1 && half.y >= 1 && at.x + half.x > lo.x && at.x - half.x < hi.x && at.y + half.y > lo.y &&
+                at.y - half.y < hi.y)
+                worldBoxes_.push_back({at - half, at + half});
+        }
+    }
+
     bool particlesDrawn = false;
     for (const CanvasGroup& g : frame.scene->canvases) {
         // Particles and guides go over the world's labels and under the screen's HUD.
@@ -458,8 +481,7 @@ void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLay
             const float size = std::clamp(perMetre * 0.32f, 0.023f * longSide, 40.0f) * std::max(1.0f, hud.scale);
             const ImVec2 ts = labelFont_->CalcTextSizeA(size, FLT_MAX, 0, text);
             const glm::vec2 half(ts.x * 0.5f + size * 0.3f, ts.y * 0.5f + size * 0.05f);
-            at.x += half.x + 0.3f * perMetre;
-            at = KeepInside(at, half * 2.0f, picture);
+            at = PlaceBadge(at, half, 0.3f * perMetre, 0.5f * size, worldBoxes_, picture);
             dl->AddRectFilled(V(at - half), V(at + half), Col({0.1f, 0.12f, 0.16f, 0.7f}), half.y);
             CentredText(dl, labelFont_, size, at, Col({1, 1, 1, 1}), text);
         }
@@ -475,7 +497,7 @@ void UiRenderer::DrawGuides(ImDrawList* dl, const UiFrame& frame, const HudLayou
         const bool behind = !(sp.z >= view.nearPlane);
         const glm::vec2 at{frame.box.origin.x + sp.x, frame.box.origin.y + frame.box.size.y - sp.y};
         const float size = std::max(hud.edgeMargin * 0.7f, 18.0f);
-        if (auto edge = PlaceEdgeArrow(at, behind, hud)) {
+        if (auto edge = PlaceEdgeArrow(at, behind, hud, g.cut)) {
             // A round badge at the edge with an arrow out of it toward the place.
             const glm::vec2 d(std::cos(edge->angle), std::sin(edge->angle));
             const glm::vec2 n(-d.y, d.x);

@@ -99,6 +99,7 @@ private:
     void DrawGuides(ImDrawList* dl, const UiFrame& frame, const HudLayout& hud);
     void DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLayout& hud);
     void DrawNotices(const UiFrame& frame, const HudLayout& hud, UiActions& actions);
+    std::vector<HudRect> worldBoxes_;  // this frame's world labels and icons, window points
     /// A screen label's number changed: how much, and when (for its bump and its "+N").
     struct Change {
         long long value = 0;

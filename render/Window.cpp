@@ -601,6 +601,7 @@ void Window::Draw(engine::World& world) {
     for (const auto& [o, k] : d.hud.drawScales) d.collector.drawScale[o] = k;
     d.collector.drawOffset.clear();
     for (const auto& [o, by] : d.hud.drawMoves) d.collector.drawOffset[o] = by;
+    for (const engine::GameObject* o : d.hud.drawHidden) d.collector.drawScale[o] = 0;
     d.collector.drawModel.clear();
     for (const engine::GameObject* o : d.hud.sickPlants) d.collector.drawModel[o] = "field_sick";
     d.collector.Collect(world, d.snapshot);

@@ -307,3 +307,71 @@ TEST(Hud, AFieldsMarkerStaysClearOfTheMaxBoardOverAFullStack) {
         }
     EXPECT_GT(met, 0) << "somewhere below it the two would meet, so the test shows something";
 }
+
+// A marker is judged by its cone, where it is drawn: wholly in the picture (come down toward
+// its spot if it would be cut at the top), or not drawn and pointed at from the edge.
+TEST(Hud, AMarkerIsWhollyInThePictureOrPointedAt) {
+    TempDir t;
+    StoreWorld s(t / "save", 1);
+    s.world->Advance(1);
+    engine::GameObject* player = s.world->FindByPath("Player");
+    engine::GameObject* marker = s.world->FindByPath("Markers/Register");
+    ASSERT_TRUE(player && marker);
+    marker->SetActive(true);
+    const glm::vec3 spot = marker->transform().position();
+    int full = 0, lowered = 0, cut = 0;
+    for (const glm::ivec2 sz : {glm::ivec2(1080, 1920), glm::ivec2(1920, 1080)}) {
+        const glm::vec2 screen(sz);
+        s.world->Service<engine::Input>().SetScreenSize(sz.x, sz.y);
+        // The player this far from the marker's spot (+z: beyond it, away from the camera).
+        for (float dz = -24; dz <= 24; dz += 1) {
+            SCOPED_TRACE("player " + std::to_string(dz) + " m beyond it at " + std::to_string(sz.x) + "x" +
+                         std::to_string(sz.y));
+            player->transform().SetPosition(glm::vec3(spot.x, 0, spot.z + dz));
+            for (int i = 0; i < 120; ++i) s.world->Advance(1.0 / 60);  // the camera settles on him
+            app::HudReader reader(*s.world);
+            render::HudWorld hud;
+            reader.Read(hud);
+            const render::HudGuide* found = nullptr;
+            for (const render::HudGuide& g : hud.guides)
+                if (glm::length(glm::vec2(g.position.x - spot.x, g.position.z - spot.z)) < 1e-3f) found = &g;
+            ASSERT_NE(found, nullptr) << "the marker is a guide";
+            const render::HudGuide& g = *found;
+            const bool hidden = std::find(hud.drawHidden.begin(), hud.drawHidden.end(), marker) != hud.drawHidden.end();
+            EXPECT_EQ(hidden, g.cut) << "a marker pointed at is not drawn, one drawn is not pointed at";
+            glm::vec3 by(0);
+            for (const auto& [o, move] : hud.drawMoves)
+                if (o == marker) by = move;
+            EXPECT_NEAR(glm::length(g.position - (spot + by)), 0.0f, 1e-4f) << "judged where it is drawn";
+            render::SceneCollector collector;
+            for (const auto& [o, move] : hud.drawMoves) collector.drawOffset[o] = move;
+            render::SceneSnapshot snap;
+            collector.Collect(*s.world, snap);
+            const auto& pose = snap.view.pose;
+            // The cone's box at its largest beat.
+            const glm::vec3 right = pose.rotation * glm::vec3(1, 0, 0), up = pose.rotation * glm::vec3(0, 1, 0);
+            bool inside = true;
+            for (const float sx : {-1.0f, 1.0f})
+                for (const float sy : {-1.0f, 1.0f}) {
+                    const glm::vec3 p =
+                        pose.WorldToScreenPoint(g.position + right * (0.375f * sx) + up * (0.5625f * sy), screen);
+                    inside = inside && p.z > 0 && p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y;
+                }
+            if (g.cut) {
+                EXPECT_FALSE(inside) << "pointed at though it was whole in the picture";
+                ++cut;
+            } else {
+                EXPECT_TRUE(inside) << "drawn cut at the edge";
+                EXPECT_GE(by.y, 0.0f) << "never below its spot";
+                EXPECT_LE(by.y, 2.6f + 1e-4f);
+                (by.y > 2.6f - 1e-4f ? full : lowered)++;
+                if (dz == 0) {
+                    EXPECT_NEAR(by.y, 2.6f, 1e-4f) << "over the head of a player on its spot";
+                }
+            }
+        }
+    }
+    EXPECT_GT(full, 0);
+    EXPECT_GT(lowered, 0) << "somewhere the marker comes down to be whole, so the test shows something";
+    EXPECT_GT(cut, 0);
+}

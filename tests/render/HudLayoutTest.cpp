@@ -108,3 +108,42 @@ TEST(FloatingJoystick, HiddenAtRestAndCentredWhereThePointerWentDown) {
     EXPECT_EQ(d.base, glm::vec2(200, 900));
     EXPECT_EQ(d.handle, glm::vec2(350, 900));  // as far from the press as the game moved it
 }
+
+TEST(EdgeArrow, PointsAtAMarkerCutByTheEdgeThoughItsCentreIsInside) {
+    const HudLayout hud = LayoutHud({{0, 0}, {540, 960}}, {1080, 1920});
+    const auto a = PlaceEdgeArrow({270, 10}, false, hud, true);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_NEAR(a->at.y, hud.edgeMargin, 0.5f);
+    EXPECT_NEAR(a->angle, -kPi / 2, 1e-3f);
+    EXPECT_FALSE(PlaceEdgeArrow({270, 10}, false, hud).has_value());
+}
+
+TEST(StackBadge, SitsBesideTheStackClearOfTheWorldsLabels) {
+    const HudRect picture{{0, 0}, {540, 960}};
+    const glm::vec2 top(270, 480), half(30, 12);
+    const float side = 10, gap = 2;
+    const HudRect onRight{{300, 470}, {360, 490}}, onLeft{{180, 470}, {240, 490}};
+    const HudRect aboveRight{{300, 430}, {360, 462}};  // the next wish up a queue's column
+    struct Case {
+        const char* what;
+        glm::vec2 top;
+        std::vector<HudRect> avoid;
+        glm::vec2 at;
+    };
+    const Case cases[] = {
+        {"nothing near: on the right", top, {}, {310, 480}},
+        {"a wish on the right: on the left", top, {onRight}, {230, 480}},
+        {"both sides taken: over the right one", top, {onRight, onLeft}, {310, 470 - 12 - gap}},
+        {"and over the wish above it too", top, {onRight, onLeft, aboveRight}, {310, 430 - 12 - gap}},
+        {"a wish just clear of it, closer than the gap: on the left", top, {{{341, 470}, {380, 490}}}, {230, 480}},
+        {"at the picture's right edge: pulled inside", {530, 480}, {}, {510, 480}},
+        {"no room above: on the right as before", {270, 20}, {{{300, 0}, {360, 40}}, {{180, 0}, {240, 40}}}, {310, 20}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const glm::vec2 at = PlaceBadge(k.top, half, side, gap, k.avoid, picture);
+        EXPECT_NEAR(at.x, k.at.x, 0.01f);
+        EXPECT_NEAR(at.y, k.at.y, 0.01f);
+        EXPECT_TRUE((HudRect{at - half, at + half}).Inside(picture));
+    }
+}
