@@ -34,6 +34,10 @@ public:
         return s.generation == id.generation ? s.object : nullptr;
     }
     size_t LiveCount() const { return live_; }
+    /// Starts fetching what Resolve(id) reads, for walks that resolve many ids in a row.
+    void Prefetch(ObjectId id) const {
+        if (id.index < slots_.size()) __builtin_prefetch(&slots_[id.index]);
+    }
 
 private:
     struct Slot {

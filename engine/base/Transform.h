@@ -110,17 +110,18 @@ private:
     void MarkDirty();
     void Refresh() const;
 
-    Object* owner_;
+    // Read by most frames (placing, syncing, walking up to a parent): first, together.
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    glm::vec3 localPosition_{0};
-    glm::quat localRotation_{1, 0, 0, 0};
-    glm::vec3 localScale_{1};
+    mutable bool dirty_ = true;
+    mutable uint32_t worldVersion_ = 0;
     mutable glm::vec3 worldPosition_{0};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable glm::vec3 worldScale_{1};
-    mutable bool dirty_ = true;
-    mutable uint32_t worldVersion_ = 0;
+    glm::vec3 localPosition_{0};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localScale_{1};
+    std::vector<Transform*> children_;
+    Object* owner_;
 };
 
 }  // namespace engine

@@ -114,9 +114,9 @@ private:
     void AttachQuietBase(std::unique_ptr<Component> c);
     static bool NotDestroyed(const Component* c);
 
+    // What a frame reads of most objects (the flags, then the transform's world values) comes
+    // first, so it shares the first cache lines.
     World* world_;
-    std::string name_;
-    std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
@@ -124,6 +124,8 @@ private:
     bool destroying_ = false;
     bool building_ = false;  // created but not woken yet: no hooks
     Transform transform_;
+    std::string name_;
+    std::string tag_ = "Untagged";
     std::vector<std::unique_ptr<Component>> components_;
 };
 

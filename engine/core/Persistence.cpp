@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/base/Prefetch.h"
 #include "engine/core/SavedValues.h"
 #include "engine/core/content/Content.h"
 
@@ -164,6 +165,13 @@ bool Persistence::Changed(PersistMarks::Watch& w, const std::string& key, long l
 void Persistence::WriteChangedMarks() {
     auto* marks = world_.FindService<PersistMarks>();
     if (!marks || !db_) return;
+    // Every mark's handle and field is read each frame: ask for them all first.
+    const ObjectTable& table = ObjectTable::Get();
+    for (const auto& a : marks->actives) table.Prefetch(a.object.Id());
+    for (const auto& m : marks->members) {
+        table.Prefetch(m.component.Id());
+        if (m.watch.value) Prefetch(m.watch.value);
+    }
     for (auto& a : marks->actives) {
         GameObject* o = a.object.Get();
         if (!o) continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/Prefetch.h"
 
 namespace engine {
 
@@ -290,8 +291,12 @@ void World::RunUpdateHook(int k, void (Component::*hook)()) {
     ++iterating_;
     std::vector<Component*>& items = hooks_[k].items;
     const size_t n = items.size();
-    for (size_t i = 0; i < n; ++i)
+    // A few components ahead are asked for while one runs, so their misses overlap.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) Prefetch(items[i + kAhead], 64);
         if (Component* c = items[i]) (c->*hook)();
+    }
     --iterating_;
     if (iterating_ == 0) CompactUpdate();
 }

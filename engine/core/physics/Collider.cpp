@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Prefetch.h"
 #include "engine/core/content/TypeRegistry.h"
 
 namespace engine {
@@ -107,6 +108,10 @@ void PhysicsService::Remove(Collider* c) {
 }
 
 void PhysicsService::Step() {
+    // Each sync reads the collider (fields and what the world holds), then its object's flags
+    // and transform, which come first in it.
+    for (Collider* c : colliders_) Prefetch(c, 192);
+    for (Collider* c : colliders_) Prefetch(c->gameObject(), 128);
     for (Collider* c : colliders_)
         if (c->isActiveAndEnabled()) Sync(c);
     events_.clear();
