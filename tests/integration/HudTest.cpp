@@ -33,6 +33,20 @@ const render::SpriteTable& Sprites() {
     return table;
 }
 
+// The HUD read once and the scene collected with its presentation moves, as the window does.
+struct HudView {
+    render::HudWorld hud;
+    render::SceneSnapshot snap;
+};
+HudView ReadHudAndCollect(engine::World& world) {
+    HudView v;
+    app::HudReader(world).Read(v.hud);
+    render::SceneCollector collector;
+    for (const auto& [o, by] : v.hud.drawMoves) collector.drawOffset[o] = by;
+    collector.Collect(world, v.snap);
+    return v;
+}
+
 bool IsJoystick(const render::UiItem& item) {
     if (!item.image) return false;
     const render::SpriteShape s = Sprites().Style(item.image->sprite).shape;
@@ -194,13 +208,7 @@ TEST(Hud, AMarkedTilesPriceLiesOnItAndItsMarkerFloatsOverThePlayer) {
     const auto* price = tile->GetComponent<farm::_01_Scripts::Gameplay::GroundUnlockerMoney>()->priceTxt.Get();
     ASSERT_NE(price, nullptr);
 
-    app::HudReader reader(*s.world);
-    render::HudWorld hud;
-    reader.Read(hud);
-    render::SceneCollector collector;
-    for (const auto& [o, by] : hud.drawMoves) collector.drawOffset[o] = by;
-    render::SceneSnapshot snap;
-    collector.Collect(*s.world, snap);
+    const auto [hud, snap] = ReadHudAndCollect(*s.world);
 
     const glm::vec2 screen(1080, 1920);
     const auto& pose = snap.view.pose;
@@ -267,13 +275,7 @@ TEST(Hud, AFieldsMarkerStaysClearOfTheMaxBoardOverAFullStack) {
                 glm::vec3(0, farm::_01_Scripts::Ui::MaxCarryBoard::kAboveStack, 0));
             board->SetActive(true);
 
-            app::HudReader reader(*s.world);
-            render::HudWorld hud;
-            reader.Read(hud);
-            render::SceneCollector collector;
-            for (const auto& [o, by] : hud.drawMoves) collector.drawOffset[o] = by;
-            render::SceneSnapshot snap;
-            collector.Collect(*s.world, snap);
+            const auto [hud, snap] = ReadHudAndCollect(*s.world);
             const auto& pose = snap.view.pose;
 
             glm::vec3 sign(0);
