@@ -280,14 +280,12 @@ void HudReader::Read(render::HudWorld& out) {
                 // its spot until whole; where no height shows it whole it is pointed at instead.
                 bool whole = true;
                 if (cam && screen.x > 0 && screen.y > 0) {
-                    const float highest = raise;
                     whole = false;
-                    for (float r = highest; r >= -kStep * 0.5f && !whole; r -= kStep)
+                    for (float r = raise; r >= -kStep * 0.5f && !whole; r -= kStep)
                         if (ConeInView(*cam, screen, spot + glm::vec3(0, std::max(r, 0.0f), 0), camRight, camUp)) {
                             raise = std::max(r, 0.0f);
                             whole = true;
                         }
-                    if (!whole) raise = highest;
                 }
                 out.guides.push_back({spot + glm::vec3(0, raise, 0), false, !whole});
                 out.drawMoves.emplace_back(m, glm::vec3(0, raise, 0));
