@@ -1056,9 +1056,9 @@ def dock_and_ship():
                 look("Deck", "Box", [7.6, 0.1, 2.6], [0.75, 0.6, 0.4, 1], (0, 1.0, 0)),
                 look("Mast", "Cylinder", [0.25, 5, 0.25], WOOD, (0.5, 3.5, 0)),
                 look("Sail", "Box", [0.05, 3, 2.4], WHITE, (0.6, 3.8, 0))]),
-            # Over the pier side of the docked ship, so it stays in view while the player
-            # delivers from the pad.
-            label("Timer", "", [-2.0, 5.6, -1.8], size=64),
+            # Over the stern cabin, on the pier side of the docked ship: in view while the
+            # player delivers from the pad, and above both deck tasks rather than between them.
+            label("Timer", "", [3.1, 4.6, -1.0], size=64),
         ], active=False),
         # The deck zones ride on the ship but start with the scene, so their capacity is known
         # when the first visit hands out tasks; the ship shows only the zones it uses.
