@@ -184,6 +184,7 @@ WATER_LEVEL = -0.35       # the sea's surface, a little under the lawn
 # thicker corner post (fence_post) closes round both.
 FENCE_POST = 0.14
 FENCE_SOUTH = -27.4
+GATE_Z = -25.4          # the gate's middle: its back on the south fence, its front eave 1 m past the spawn point
 FENCE_EAST = 22.5 + FENCE_POST / 2
 WORLD_WEST, WORLD_EAST = -170, 170
 WORLD_SOUTH, WORLD_NORTH = -150, 170
@@ -437,14 +438,6 @@ def prop(name, model, size, pos, scale=1.0, turn=0.0, color=WHITE):
     return obj(name, list(pos), [mesh("Plane", size, color, model)], **extra)
 
 
-def paving(name, nx, nz):
-    """Stone paving of nx x nz metre tiles centred on the parent, laid on the walk (its top
-    at 12 mm) and half their height, so feet do not sink into it."""
-    return obj(name, None, None, [
-        prop("Tile", "path_tile", [1, 0.06, 1], (i - (nx - 1) / 2, 0.012, k - (nz - 1) / 2), [1, 0.5, 1], 90 * ((i + k) % 2))
-        for i in range(nx) for k in range(nz)])
-
-
 def fence_run(name, a, b, y=0.0, along_z=False):
     """Fence sections end to end from a to b (along x, or z), stretched a little to fit."""
     n = max(1, round((b - a) / 2.0))
@@ -502,6 +495,9 @@ def surroundings():
     gap = (path_x - 4, path_x + 4)
     fence = fence_run("Fence", -half_x, gap[0]) + fence_run("Fence", gap[1], FENCE_EAST)
     out.append(obj("FenceSouth", [0, 0, FENCE_SOUTH], None, fence))
+    # The gate over the road in: its roof covers the spawn point and the exit, so customers
+    # walk out from under it and leave under it instead of appearing and vanishing on the walk.
+    out.extend(looks("store_gate", [prop("Gate", "store_gate", [11.6, 4.25, 4.82], (path_x, 0, GATE_Z))], []))
     out.append(obj("FenceCorners", None, None, [
         prop("Corner", "fence_post", [0.18, 1.05, 0.18], (22.5, 0, z)) for z in (FENCE_SOUTH, 27.5)]))
     hedge = []
@@ -1005,10 +1001,10 @@ def station_misc():
             {"type": "CustomerSpawner", "onboardDone": asset("OnboardDone"), "customerToSpawn": {"template": "Customer"},
              "customerAmountInStore": asset("CustomerAmountInStore"), "customerMaxInStore": asset("CustomerMaxInStore"),
              "customerSpawnDelay": CUSTOMER_SPAWN_DELAY}],
-            looks("path_tile", [paving("Door", 3, 2)], [look("Door", "Box", [2.5, 0.05, 1.5], FLOOR, (0, 0.02, 0))])),
+            looks("store_gate", [], [look("Door", "Box", [2.5, 0.05, 1.5], FLOOR, (0, 0.02, 0))])),
         obj("Exit", EXIT_POINT, [trigger([3, 2, 2], [0, 1, 0]),
                                  {"type": "CustomerExit", "customerAmountInStore": asset("CustomerAmountInStore")}],
-            looks("path_tile", [paving("Door", 3, 2)], [look("Door", "Box", [3, 0.05, 2], [0.5, 0.5, 0.5, 1], (0, 0.02, 0))])),
+            looks("store_gate", [], [look("Door", "Box", [3, 0.05, 2], [0.5, 0.5, 0.5, 1], (0, 0.02, 0))])),
     ]
     return [trash, sprayer] + entry
 

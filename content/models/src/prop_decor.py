@@ -5,7 +5,7 @@ import math
 import random
 
 import prop_palette as C
-from prop_kit import Prop, RY, T
+from prop_kit import Prop, RX, RY, T
 
 
 # Small ground dressing is drawn a size up so it still reads as flowers and grass from the
@@ -203,6 +203,52 @@ def lamp():
     return p
 
 
+def store_gate():
+    """The store's gate over the road in, 11.6 x 4.25 x 4.8: a striped market roof on four posts,
+    open to the front (+Z, the store) and closed at the back by a plank wall with shut double
+    doors, a sign on the ridge. Customers come in and go out under it, so its roof hides
+    where they appear and leave; nothing collides with it."""
+    p = Prop("store_gate")
+    hw, hd, eave, ridge = 5.8, 2.4, 2.7, 3.5
+    red, cream, post = C.RED, C.CREAM, C.WOOD
+    # Posts only at the corners: customers walk in and out anywhere along the open front.
+    for x in (-5.5, 5.5):
+        for z in (-2.1, 2.1):
+            p.box((0.3, eave, 0.3), at=(x, 0, z), base=True, mat="Post", color=post, bevel=0.03)
+    p.box((11.3, 0.3, 0.24), at=(0, eave - 0.3, 2.1), base=True, mat="Post", color=post)
+    # A plank wall across the back with the doors in its middle; the camera sees it from
+    # the south, so it faces -Z.
+    p.box((11.0, eave, 0.16), at=(0, 0, -2.1), base=True, mat="Wall", color=C.WOOD_LIGHT)
+    for x in (-4.6, -3.2, 3.2, 4.6):
+        p.box((0.06, eave - 0.1, 0.04), at=(x, 0.05, -2.2), base=True, mat="Post", color=post)
+    p.box((3.6, 2.45, 0.1), at=(0, 0, -2.22), base=True, mat="Trim", color=C.WHITE)
+    for sx in (-1, 1):
+        p.box((1.6, 2.3, 0.08), at=(sx * 0.82, 0, -2.28), base=True, mat="Door", color=C.WOOD_DARK)
+        p.box((0.1, 0.1, 0.06), at=(sx * 0.15, 1.15, -2.34), mat="Trim", color=C.WHITE)
+    # The roof: a gable along x in red and cream bands, its ends closed.
+    n = 8
+    for i in range(n):
+        x0, x1 = -hw + 2 * hw * i / n, -hw + 2 * hw * (i + 1) / n
+        p.poly([(x, y, z) for x in (x0, x1) for (y, z) in ((eave, -hd), (eave, hd), (ridge, 0.0))],
+               mat="Roof" if i % 2 == 0 else "RoofStripe", color=red if i % 2 == 0 else cream)
+    # A scalloped valance along the back eave, in the bands' colours.
+    for i in range(2 * n):
+        x0, x1 = -hw + hw * i / n, -hw + hw * (i + 1) / n
+        xm = (x0 + x1) / 2
+        p.poly([(x0, eave, -hd - 0.02), (x1, eave, -hd - 0.02), (xm, eave - 0.28, -hd - 0.02),
+                (x0, eave, -hd + 0.03), (x1, eave, -hd + 0.03), (xm, eave - 0.28, -hd + 0.03)],
+               mat="Roof" if (i // 2) % 2 == 0 else "RoofStripe", color=red if (i // 2) % 2 == 0 else cream)
+    # The sign on the ridge, leaning back toward the camera above the south.
+    lean = T(0, ridge - 0.05, 0.0) @ RX(50)
+    p.box((4.2, 1.1, 0.12), at=(0, 0.62, 0), M=lean, mat="SignFrame", color=[0.16, 0.45, 0.24, 1])
+    p.box((3.9, 0.86, 0.14), at=(0, 0.62, 0), M=lean, mat="Sign", color=cream)
+    for x in (-1.6, 1.6):
+        p.box((0.12, 0.7, 0.12), at=(x, -0.05, 0.1), M=lean, mat="Post", color=post)
+    p.glyph("MARKET", 0.62, depth=0.03, M=lean @ T(0, 0.62, -0.085) @ RX(-90), mat="SignText",
+            color=[0.16, 0.45, 0.24, 1])
+    return p
+
+
 def shore():
     """A 4 m stretch of beach for the sea's edge, 2.0 x 0.6 x 4.0: sand sloping from the lawn
     (y 0 at x +1) down under the water (y -0.55 at x -1, the sea side, west), with pebbles;
@@ -229,4 +275,5 @@ def shore():
 
 BUILDERS = {"fence": fence, "fence_post": fence_post, "path_tile": path_tile, "tree_pine": tree_pine,
             "tree_round": tree_round, "bush": bush, "rock": rock, "grass_tuft": grass_tuft, "flower": flower,
-            "crate": crate, "barrel": barrel, "lamp": lamp, "shore": shore}
+            "crate": crate, "barrel": barrel, "lamp": lamp, "shore": shore,
+            "store_gate": store_gate}
