@@ -35,10 +35,10 @@ void Put32(std::ofstream& f, uint32_t v) {
 
 }  // namespace
 
-std::string SoundRecorder::NameOf(const engine::AudioClip* clip) const {
+const engine::Sound* SoundRecorder::SoundOf(const engine::AudioClip* clip) const {
     for (const engine::DataAsset* a : world_.assets().All())
-        if (const auto* s = dynamic_cast<const engine::Sound*>(a); s && s->clip.get() == clip) return s->assetName();
-    return "";
+        if (const auto* s = dynamic_cast<const engine::Sound*>(a); s && s->clip.get() == clip) return s;
+    return nullptr;
 }
 
 void SoundRecorder::MixTo(double seconds) {
@@ -47,8 +47,10 @@ void SoundRecorder::MixTo(double seconds) {
     const size_t frames = static_cast<size_t>(want) - samples_.size();
     std::vector<float> stereo(frames * 2);
     mixer_.Mix(stereo.data(), frames);
-    for (size_t i = 0; i < frames; ++i)
-        samples_.push_back(static_cast<int16_t>(std::lround(std::clamp(stereo[2 * i], -1.0f, 1.0f) * 32767)));
+    for (size_t i = 0; i < frames; ++i) {
+        const float mid = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
+        samples_.push_back(static_cast<int16_t>(std::lround(std::clamp(mid, -1.0f, 1.0f) * 32767)));
+    }
 }
 
 void SoundRecorder::Play(const engine::VoiceStart& voice) {
@@ -57,9 +59,12 @@ void SoundRecorder::Play(const engine::VoiceStart& voice) {
     if (mixer_.Start(voice) < 0) return;
     Start s;
     s.time = now;
-    s.name = NameOf(voice.clip.get());
+    const engine::Sound* sound = SoundOf(voice.clip.get());
+    s.name = sound ? sound->assetName() : "";
     s.gain = voice.gain;
     s.pitch = voice.pitch;
+    s.pan = voice.pan;
+    if (sound && sound->volume > 0) s.placedDb = std::min(0.0f, Db(voice.gain / sound->volume));
     float peak = 0, loud = 0;
     Levels(*voice.clip, peak, loud);
     s.peakDb = Db(peak * voice.gain * effectsVolume_);
@@ -74,7 +79,8 @@ void SoundRecorder::PlayMusic(std::shared_ptr<const engine::AudioClip> clip, flo
     if (clip) {
         Start s;
         s.time = now;
-        s.name = NameOf(clip.get());
+        const engine::Sound* sound = SoundOf(clip.get());
+        s.name = sound ? sound->assetName() : "";
         s.gain = gain;
         s.music = true;
         starts_.push_back(std::move(s));
@@ -136,12 +142,12 @@ bool SoundRecorder::Write(const std::string& wav, std::string* error) const {
     Put32(f, bytes);
     for (int16_t s : samples_) Put16(f, static_cast<uint16_t>(s));
     std::ofstream t(wav + ".tsv");
-    t << "time\tsound\tgain\tpitch\tpeak_dbfs\tloud_dbfs\tmix_peak_dbfs\n";
+    t << "time\tsound\tgain\tpitch\tpeak_dbfs\tloud_dbfs\tmix_peak_dbfs\tplaced_db\tpan\n";
     char line[256];
     for (const Start& s : starts_) {
-        std::snprintf(line, sizeof line, "%.4f\t%s\t%.3f\t%.4f\t%.1f\t%.1f\t%.1f\n", s.time,
+        std::snprintf(line, sizeof line, "%.4f\t%s\t%.3f\t%.4f\t%.1f\t%.1f\t%.1f\t%.1f\t%.2f\n", s.time,
                       s.music ? (s.name + " (music)").c_str() : s.name.c_str(), s.gain, s.pitch, s.peakDb, s.loudDb,
-                      s.mixPeakDb);
+                      s.mixPeakDb, s.placedDb, s.pan);
         t << line;
     }
     if (!f || !t) {

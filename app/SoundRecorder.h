@@ -1,8 +1,8 @@
 // SoundRecorder: the headless game's ears. It stands in for the sound device, mixes what the
 // game plays in game time through the same mixer the window uses, and writes the mix as a
 // WAV file with a table of every sound started: when, which, its pitch, its own loudness and
-// the mix's peak while it played. `farmstore --headless --sound-out FILE.wav` uses it, so
-// levels, clipping and doubled cues are measured over real play, at any speed.
+// the mix's peak while it played, and how its place turned it down and panned it. `farmstore --headless --sound-out
+// FILE.wav` uses it, so levels, clipping and doubled cues are measured over real play, at any speed.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,8 @@ public:
         double time = 0;   // game seconds
         std::string name;  // the Sound asset ("" for a clip no asset holds)
         float gain = 0, pitch = 1;
+        float placedDb = 0;  // its place's share of the gain (0 in full, lower further off)
+        float pan = 0;
         float peakDb = -120;     // its own peak in the mix (gain and effects volume applied)
         float loudDb = -120;     // its own loudest 50 ms, RMS
         float mixPeakDb = -120;  // the whole mix's peak while it played
@@ -45,7 +47,7 @@ public:
     /// Fills in each start's mix peak; call once the run is over.
     void Finish();
     const std::vector<Start>& starts() const { return starts_; }
-    /// The mix so far, mono 16-bit (a run's ten minutes are some 50 MB).
+    /// The mix so far, mono 16-bit: both sides' mean (a run's ten minutes are some 50 MB).
     const std::vector<int16_t>& samples() const { return samples_; }
     /// Samples of the mix at full scale (clipped), over the whole run.
     size_t ClippedSamples() const;
@@ -54,7 +56,7 @@ public:
     bool Write(const std::string& wav, std::string* error) const;
 
 private:
-    std::string NameOf(const engine::AudioClip* clip) const;
+    const engine::Sound* SoundOf(const engine::AudioClip* clip) const;
 
     const engine::World& world_;
     engine::AudioMixer mixer_;

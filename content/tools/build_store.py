@@ -115,6 +115,11 @@ def play(sound):
     return {"asset": sound, "method": "Play"}
 
 
+def play_at(sound, path):
+    """A scene-event binding that plays a sound heard from an object's place."""
+    return {"asset": sound, "method": "PlayAt", "arg": ref(path)}
+
+
 # ---- layout ---------------------------------------------------------------------------------
 
 # Beside the first tile, and outside every trigger that takes money or items (checked below):
@@ -779,7 +784,7 @@ def register(name, active):
         # The register's money pile, beside the cashier's side of the counter.
         money_pile("Money", [1.6, 0.03, -1.2], money,
                    [bind(path, "Register", "RemoveFirstCustomer"), bind(path, "Register", "UpdateWaitingQueue"),
-                    play("RegisterServed")]),
+                    play_at("RegisterServed", path + "/Money")]),
     ])
     if not active:
         reg["active"] = False

@@ -20,17 +20,49 @@ constexpr double kTimeTolerance = 1e-9;
 
 void Sound::Play() { world().Service<Audio>().Play(*this); }
 
+void Sound::PlayAt(Ref<Transform> place) {
+    if (const Transform* t = place.Get())
+        world().Service<Audio>().PlayAt(*this, t->position());
+    else
+        Play();
+}
+
 Audio::Audio(World& world) : world_(world) { world_.AddSystem(this, SystemOrder::Audio); }
 
 Audio::~Audio() { world_.RemoveSystem(this); }
 
-bool Audio::Play(Sound& sound) {
+bool Audio::Play(Sound& sound) { return Play(sound, nullptr); }
+
+bool Audio::PlayAt(Sound& sound, const glm::vec3& place) { return Play(sound, &place); }
+
+bool Audio::Play(Sound& sound, const glm::vec3* place) {
     if (sound.delay > 0 && !sound.loop) {
         if (!settings_.effectsOn) return false;
-        pending_.push_back({&sound, world_.time() + sound.delay});
+        pending_.push_back({&sound, world_.time() + sound.delay, place != nullptr, place ? *place : glm::vec3(0)});
         return true;
     }
-    return Start(sound);
+    return Start(sound, place);
+}
+
+void Audio::SetListener(const AudioListener& listener) {
+    listener_ = listener;
+    const float len = glm::length(listener_.right);
+    listener_.right = len > 1e-6f ? listener_.right / len : glm::vec3(1, 0, 0);
+    hasListener_ = true;
+}
+
+SoundPlacement Audio::Place(const Sound& sound, const glm::vec3& place) const {
+    SoundPlacement p;
+    if (!hasListener_) return p;
+    const glm::vec3 d = place - listener_.position;
+    const float distance = glm::length(d);
+    if (!std::isfinite(distance)) return {0, 0};
+    const float near = std::max(sound.nearDistance, 0.0f), far = std::max(sound.farDistance, near + 1e-3f);
+    // Squared falloff: gentle across the screen, quick beyond it.
+    const float t = std::clamp((far - distance) / (far - near), 0.0f, 1.0f);
+    p.gain = t * t;
+    p.pan = std::clamp(glm::dot(d, listener_.right) / kPanWidth, -1.0f, 1.0f) * kMaxPan;
+    return p;
 }
 
 void Audio::AfterUpdate(World&, float) {
@@ -39,16 +71,16 @@ void Audio::AfterUpdate(World&, float) {
     // In the order they were asked for; one may be due while another waits.
     for (size_t i = 0; i < pending_.size();) {
         if (pending_[i].at <= now + kTimeTolerance) {
-            Sound* s = pending_[i].sound;
+            const Pending p = pending_[i];
             pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-            Start(*s);
+            Start(*p.sound, p.placed ? &p.place : nullptr);
         } else {
             ++i;
         }
     }
 }
 
-bool Audio::Start(Sound& sound) {
+bool Audio::Start(Sound& sound, const glm::vec3* place) {
     if (sound.loop) {
         if (music_ == &sound && musicPlaying_) return false;
         music_ = &sound;
@@ -58,21 +90,40 @@ bool Audio::Start(Sound& sound) {
     }
     if (!settings_.effectsOn) return false;
     const double now = world_.time();
-    if (now <= sound.lastStart + sound.minInterval + kTimeTolerance) return false;  // dropped, never queued
-    // Starts that keep coming close together climb in pitch (coins through a collection run).
-    sound.runStep =
-        now - sound.lastStart <= sound.runGap + kTimeTolerance ? std::min(sound.runStep + 1, sound.runMaxSteps) : 0;
-    sound.lastStart = now;
-    ++sound.plays;
-    if (sink_ && sound.clip) {
-        VoiceStart v;
-        v.clip = sound.clip;
-        v.gain = std::clamp(sound.volume, 0.0f, 1.0f);
-        v.pitch = std::pow(2.0f, sound.runPitchStep * static_cast<float>(sound.runStep) / 12.0f);
-        v.ducksMusic = sound.ducksMusic;
-        sink_->Play(v);
+    const bool counted = now > sound.lastStart + sound.minInterval + kTimeTolerance;  // else dropped, never queued
+    if (counted) {
+        // Starts that keep coming close together climb in pitch (coins through a collection run).
+        sound.runStep =
+            now - sound.lastStart <= sound.runGap + kTimeTolerance ? std::min(sound.runStep + 1, sound.runMaxSteps) : 0;
+        sound.lastStart = now;
+        ++sound.plays;
     }
-    return true;
+    Hear(sound, place);
+    return counted;
+}
+
+void Audio::Hear(Sound& sound, const glm::vec3* place) {
+    if (!sink_ || !sound.clip) return;
+    const SoundPlacement at = place ? Place(sound, *place) : SoundPlacement{};
+    if (at.gain < kInaudible) return;
+    const double now = world_.time();
+    // Unplaced, this is the counting limit again; placed, a near start is not lost to a far one
+    // that took the count, and a burst from many places is heard a few times at most.
+    if (now <= sound.heardAt + sound.minInterval + kTimeTolerance) {
+        if (at.gain < sound.heardGain * kLouder || sound.heardBurst >= kBurst) return;
+        ++sound.heardBurst;
+    } else {
+        sound.heardAt = now;
+        sound.heardBurst = 1;
+    }
+    sound.heardGain = at.gain;
+    VoiceStart v;
+    v.clip = sound.clip;
+    v.gain = std::clamp(sound.volume, 0.0f, 1.0f) * at.gain;
+    v.pan = at.pan;
+    v.pitch = std::pow(2.0f, sound.runPitchStep * static_cast<float>(sound.runStep) / 12.0f);
+    v.ducksMusic = sound.ducksMusic;
+    sink_->Play(v);
 }
 
 bool Audio::Play(const std::string& name) {
@@ -204,7 +255,10 @@ void RegisterAudioTypes() {
         .Field("runMaxSteps", &Sound::runMaxSteps, FieldRange::Between(0, 48))
         .Field("runGap", &Sound::runGap, FieldRange::Between(0, 60))
         .Field("delay", &Sound::delay, FieldRange::Between(0, 10))
-        .Method("Play", &Sound::Play);
+        .Field("near", &Sound::nearDistance, FieldRange::Between(0, 1000))
+        .Field("far", &Sound::farDistance, FieldRange::Between(0, 1000))
+        .Method("Play", &Sound::Play)
+        .Method("PlayAt", &Sound::PlayAt);
     auto* info = const_cast<TypeInfo*>(TypeRegistry::Get().Find("Sound"));
     FieldInfo file;
     file.name = "file";

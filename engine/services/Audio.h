@@ -14,7 +14,17 @@
 //   runMaxSteps   the highest step of such a run
 //   delay         game seconds from the ask to the start: a chime that follows its moment
 //                 instead of landing on the moment's own sound (counted when it starts)
+//   near, far     metres: a sound played at a place is heard in full within `near` of the
+//                 listener, fading to nothing at `far`
 // Scene events may bind a sound's Play directly: {"asset": "TileUnlocked", "method": "Play"}.
+//
+// Placed sounds: PlayAt gives a sound a place in the world. The game sets the listener (where
+// the player hears from, and the screen's right for a gentle pan); a placed sound fades with
+// its distance from it and is not handed on at all once too faint. What is counted does not
+// depend on the place: counting follows the sound's own limits alone, so where the camera is
+// never changes a run's counts. What is heard has a limit of its own: within minInterval of
+// the last start heard, another is heard only when clearly louder (a near pile after a far
+// one), and at most a few such, so a burst from many piles plays once instead of stacking.
 //
 // Settings (settings store): effects and music each on/off and volume. Sound never
 // changes game state: a muted sound is simply not played (nor counted).
@@ -25,8 +35,10 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Transform.h"
 #include "engine/core/Asset.h"
 #include "engine/core/World.h"
 #include "engine/services/AudioMixer.h"
@@ -47,16 +59,35 @@ public:
     int runMaxSteps = 0;
     double runGap = 0.5;
     double delay = 0;
+    float nearDistance = 6;  // metres: heard in full within this of the listener
+    float farDistance = 34;  // metres: heard no more from here on
     /// The decoded samples (null until a file is read).
     std::shared_ptr<const AudioClip> clip;
 
     /// Asks the world's audio service to play this sound.
     void Play();
+    /// The same, heard from where `place` is (a scene event binds it with the object).
+    void PlayAt(Ref<Transform> place);
 
     // Runtime, kept by the audio service.
     double lastStart = -1e9;
     int runStep = 0;
     int plays = 0;
+    double heardAt = -1e9;  // the last start handed to the device
+    float heardGain = 0;    // its placement's gain
+    int heardBurst = 0;     // starts heard within minInterval of the first of them
+};
+
+/// Where sounds are heard from.
+struct AudioListener {
+    glm::vec3 position{0};     // metres
+    glm::vec3 right{1, 0, 0};  // the screen's right, in the world
+};
+
+/// How a placed sound is heard.
+struct SoundPlacement {
+    float gain = 1;  // 0..1
+    float pan = 0;   // -1 (left) .. 1 (right)
 };
 
 /// The sound device's side: what the service hands on (called on the main thread).
@@ -98,6 +129,24 @@ public:
     bool Play(Sound& sound);
     /// Plays the Sound asset of that name; an unknown name is a warning, once per name.
     bool Play(const std::string& name);
+    /// Plays a sound heard from `place` (world metres). Counted as Play counts it.
+    bool PlayAt(Sound& sound, const glm::vec3& place);
+
+    /// Where the game hears from; until set (or once cleared) every sound is heard in full.
+    void SetListener(const AudioListener& listener);
+    void ClearListener() { hasListener_ = false; }
+    bool HasListener() const { return hasListener_; }
+    const AudioListener& listener() const { return listener_; }
+    /// How a sound at `place` is heard from the listener now.
+    SoundPlacement Place(const Sound& sound, const glm::vec3& place) const;
+
+    /// Quieter than this (-30 dB) a placed sound is not handed on.
+    static constexpr float kInaudible = 0.03f;
+    /// The pan at `kPanWidth` metres or more to the side: gentle, the far ear still hears.
+    static constexpr float kMaxPan = 0.35f, kPanWidth = 12;
+    /// Within a sound's minInterval, a start is heard again only this much louder, this often.
+    static constexpr float kLouder = 2;
+    static constexpr int kBurst = 3;
 
     /// Reads the settings from the store now and writes every change back to it.
     void UseSettings(SaveDatabase* store);
@@ -125,7 +174,9 @@ public:
     void BeforeWake(World&) override { pending_.clear(); }
 
 private:
-    bool Start(Sound& sound);
+    bool Play(Sound& sound, const glm::vec3* place);
+    bool Start(Sound& sound, const glm::vec3* place);
+    void Hear(Sound& sound, const glm::vec3* place);
     void PushVolumes();
     void StartMusic();
 
@@ -136,9 +187,13 @@ private:
     Sound* music_ = nullptr;
     bool musicPlaying_ = false;
     std::map<std::string, bool> warned_;
+    AudioListener listener_;
+    bool hasListener_ = false;
     struct Pending {
         Sound* sound;
         double at;
+        bool placed;
+        glm::vec3 place;
     };
     std::vector<Pending> pending_;
 };

@@ -26,7 +26,9 @@ int AudioMixer::Start(const VoiceStart& v) {
     voice.clip = v.clip;
     voice.pos = 0;
     voice.step = static_cast<double>(v.clip->rate) * std::max(v.pitch, 0.05f) / rate_;
-    voice.gain = v.gain;
+    const float pan = std::clamp(v.pan, -1.0f, 1.0f);
+    voice.gainLeft = v.gain * std::min(1.0f, 1 - pan);
+    voice.gainRight = v.gain * std::min(1.0f, 1 + pan);
     voice.ducks = v.ducksMusic;
     voice.started = ++starts_;
     return pick;
@@ -37,7 +39,7 @@ void AudioMixer::PlayMusic(std::shared_ptr<const AudioClip> clip, float gain) {
     music_.clip = std::move(clip);
     music_.pos = 0;
     music_.step = static_cast<double>(music_.clip->rate) / rate_;
-    music_.gain = gain;
+    music_.gainLeft = music_.gainRight = gain;
 }
 
 void AudioMixer::StopMusic() { music_.clip.reset(); }
@@ -66,7 +68,7 @@ void AudioMixer::Mix(float* stereo, size_t frames) {
     const float duckIn = static_cast<float>(1.0 / (kDuckAttack * rate_));
     const float duckOut = static_cast<float>(1.0 / (kDuckRelease * rate_));
     for (size_t f = 0; f < frames; ++f) {
-        float sum = 0;
+        float left = 0, right = 0;
         bool ducking = false;
         for (Voice& v : voices_) {
             if (!v.clip) continue;
@@ -75,21 +77,25 @@ void AudioMixer::Mix(float* stereo, size_t frames) {
                 v.clip.reset();
                 continue;
             }
-            sum += At(*v.clip, v.pos, false) * v.gain;
+            const float s = At(*v.clip, v.pos, false);
+            left += s * v.gainLeft;
+            right += s * v.gainRight;
             ducking = ducking || v.ducks;
             v.pos += v.step;
         }
-        sum *= effectsVolume_;
+        left *= effectsVolume_;
+        right *= effectsVolume_;
         duck_ = ducking ? std::max(kDuckGain, duck_ - duckIn) : std::min(1.0f, duck_ + duckOut);
         if (music_.clip) {
             const auto n = static_cast<double>(music_.clip->samples.size());
-            sum += At(*music_.clip, music_.pos, true) * music_.gain * musicVolume_ * duck_;
+            const float m = At(*music_.clip, music_.pos, true) * musicVolume_ * duck_;
+            left += m * music_.gainLeft;
+            right += m * music_.gainRight;
             music_.pos += music_.step;
             if (music_.pos >= n) music_.pos -= n;
         }
-        const float out = std::clamp(sum, -1.0f, 1.0f);
-        stereo[2 * f] = out;
-        stereo[2 * f + 1] = out;
+        stereo[2 * f] = std::clamp(left, -1.0f, 1.0f);
+        stereo[2 * f + 1] = std::clamp(right, -1.0f, 1.0f);
     }
 }
 

@@ -1,6 +1,6 @@
 // AudioMixer: sums the voices that are playing into the output buffer the sound device
 // asks for. A fixed set of effect channels (a new sound takes a free one, or the one that
-// has played longest), each with its own gain and pitch (resampled, so a coin can rise in
+// has played longest), each with its own gain, pan and pitch (resampled, so a coin can rise in
 // pitch through a run), and one looping music voice that ducks while a big effect plays.
 // The sum is clamped to [-1, 1]. Plain code: the device calls Mix from its own thread,
 // under its lock; tests call it directly.
@@ -20,6 +20,7 @@ struct VoiceStart {
     float gain = 1;
     float pitch = 1;  // playback speed: 2 = an octave up
     bool ducksMusic = false;
+    float pan = 0;  // -1 left .. 1 right: the far side is turned down, the near one kept
 };
 
 class AudioMixer {
@@ -54,7 +55,7 @@ private:
         std::shared_ptr<const AudioClip> clip;
         double pos = 0;  // in the clip's samples
         double step = 1;
-        float gain = 1;
+        float gainLeft = 1, gainRight = 1;
         bool ducks = false;
         uint64_t started = 0;
     };

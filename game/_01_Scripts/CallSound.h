@@ -1,12 +1,15 @@
 // CallSound: the scene's sound relay. Gameplay code asks for a sound by its cue (a field
 // here, naming a Sound asset in content); the engine's audio service decides whether it
 // plays (settings, each sound's start limit) and counts it. The relay also starts the
-// store's music. Sounds tied to scene events are bound in content straight to the asset.
+// store's music, and each frame tells the audio service where the player hears from: the
+// point the play camera looks at (the player, or what a showcase shows), the screen's right
+// for the pan. Sounds tied to scene events are bound in content straight to the asset.
 #pragma once
 
 #include "engine/base/Object.h"
 #include "engine/core/Component.h"
 #include "engine/services/Audio.h"
+#include "engine/services/PlayCamera.h"
 
 namespace farm {
 
@@ -32,11 +35,16 @@ public:
     static CallSound* _aInstance();
     /// Plays the loaded relay's sound for a cue; nothing without a relay or a sound.
     static void Play(engine::Sound* CallSound::*cue);
+    /// The same, heard from `place` (world metres): fainter the further it is from the view.
+    static void PlayAt(engine::Sound* CallSound::*cue, const glm::vec3& place);
 
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
 
 private:
+    engine::Ref<engine::PlayCamera> camera_;  // found once; looked for again when it is gone
+    double nextLook_ = 0;                     // game time: a scene without one is not searched every frame
     static inline engine::Ref<CallSound> s_aInstance;
 };
 

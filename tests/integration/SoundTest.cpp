@@ -3,6 +3,7 @@
 // the sound counts, and the run with sound on plays most kinds of sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -13,6 +14,8 @@
 #include "engine/services/Audio.h"
 
 #include "IntegrationUtil.h"
+#include "StoreWorld.h"
+#include "app/SoundRecorder.h"
 
 using namespace integration;
 
@@ -54,6 +57,9 @@ struct Cue {
     double time = 0;
     std::string sound;
     float pitch = 1, loudDb = 0, mixPeakDb = 0;
+    float placedDb = 0, pan = 0;
+    /// Its loudest 50 ms heard in full, as if at the listener.
+    float FullDb() const { return loudDb - placedDb; }
 };
 
 std::vector<Cue> ReadCues(const std::string& tsv) {
@@ -64,7 +70,7 @@ std::vector<Cue> ReadCues(const std::string& tsv) {
     while (std::getline(in, line)) {
         std::istringstream f(line);
         Cue c;
-        std::string time, gain, pitch, peak, loud, mixPeak;
+        std::string time, gain, pitch, peak, loud, mixPeak, placed, pan;
         std::getline(f, time, '\t');
         std::getline(f, c.sound, '\t');
         std::getline(f, gain, '\t');
@@ -72,6 +78,10 @@ std::vector<Cue> ReadCues(const std::string& tsv) {
         std::getline(f, peak, '\t');
         std::getline(f, loud, '\t');
         std::getline(f, mixPeak, '\t');
+        std::getline(f, placed, '\t');
+        std::getline(f, pan, '\t');
+        c.placedDb = std::stof(placed);
+        c.pan = std::stof(pan);
         c.time = std::stod(time);
         c.pitch = std::stof(pitch);
         c.loudDb = std::stof(loud);
@@ -112,14 +122,20 @@ TEST(Sound, TheFirstMinutesMixCleanlyWithACueForEveryAction) {
     }
     EXPECT_LT(peak, 0.89 * 32767) << "the mix reaches -1 dBFS";
 
-    // Levels (loudest 50 ms): the big moments over money coming in, over money going out,
-    // over the patter of notes landing on piles; none lost under the music (~-28) nor harsh.
-    const auto loud = [&](const char* s) { return by[s].empty() ? -120.0f : by[s].front()->loudDb; };
+    // Levels (loudest 50 ms, heard in full): the big moments over money coming in, over money
+    // going out, over the patter of notes landing on piles; none lost under the music (~-28)
+    // nor harsh. Those played at a place are quieter the further off they are, never louder.
+    const auto loud = [&](const char* s) { return by[s].empty() ? -120.0f : by[s].front()->FullDb(); };
     for (const auto& [name, list] : by)
         if (name != "StoreTune (music)") {
-            EXPECT_GE(list.front()->loudDb, -27.0f) << name;
-            EXPECT_LE(list.front()->loudDb, -13.0f) << name;
+            EXPECT_GE(list.front()->FullDb(), -27.0f) << name;
+            EXPECT_LE(list.front()->FullDb(), -13.0f) << name;
+            for (const Cue* c : list) EXPECT_LE(c->placedDb, 0.0f) << name;
         }
+    for (const char* s : {"CoinDrop", "CustomerHappy"}) {
+        const auto fainter = std::count_if(by[s].begin(), by[s].end(), [](const Cue* c) { return c->placedDb < -3; });
+        EXPECT_GT(fainter, 0) << s << " is heard from its place: somewhere it was further off";
+    }
     EXPECT_GT(loud("TileUnlocked"), loud("CoinCollect") + 2);
     EXPECT_GT(loud("CoinCollect"), loud("CoinPay") + 2);
     EXPECT_GT(loud("CoinPay"), loud("CoinDrop") + 2);
@@ -151,4 +167,76 @@ TEST(Sound, TheFirstMinutesMixCleanlyWithACueForEveryAction) {
                 EXPECT_GT(std::abs(c->time - chime->time), 0.01)
                     << "the tutorial's chime at " << chime->time << " starts with " << moment;
             }
+}
+
+namespace {
+
+// The loudest sample of a mono 16-bit WAV file between two times (seconds).
+int PeakOfWav(const std::string& bytes, double from, double to) {
+    int peak = 0;
+    const size_t a = 44 + 2 * static_cast<size_t>(from * 44100), b = 44 + 2 * static_cast<size_t>(to * 44100);
+    for (size_t i = a; i + 1 < std::min(b, bytes.size()); i += 2) {
+        int16_t s = 0;
+        std::memcpy(&s, &bytes[i], 2);
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    return peak;
+}
+
+}  // namespace
+
+// The store heard from where the play camera looks (the game sets the listener each frame),
+// rendered to a file as --sound-out does: a note landing on a pile beside the player is louder
+// than one on a pile across the store, one far off-screen is not heard, and twenty landing in
+// one frame on the piles round him are heard a few times, not twenty, and never clip.
+TEST(Sound, APlacedSoundIsLouderNearAndABurstOfTwentyDoesNotClip) {
+    TempDir t;
+    StoreWorld s(t / "save", 1);
+    engine::World& w = *s.world;
+    engine::Audio& audio = w.Service<engine::Audio>();
+    audio.SetMusicOn(false);
+    auto recorder = std::make_shared<app::SoundRecorder>(w);
+    audio.SetSink(recorder);
+    engine::Sound* coin = w.assets().Find<engine::Sound>("CoinDrop");
+    ASSERT_TRUE(coin && coin->clip);
+    engine::GameObject* player = w.FindByPath("Player");
+    const glm::vec3 at(-9, 0, 11);
+    player->transform().SetPosition(at);
+    w.Advance(3);  // the camera settles on him
+    ASSERT_TRUE(audio.HasListener());
+    EXPECT_LT(glm::length(audio.listener().position - at), 0.5f) << "heard from where the camera looks";
+
+    const double t0 = w.time() + 0.5;
+    w.Advance(0.5);
+    audio.PlayAt(*coin, at + glm::vec3(1, 0, 0));  // beside him
+    w.Advance(1);
+    audio.PlayAt(*coin, at + glm::vec3(0, 0, 18));  // across the store
+    w.Advance(1);
+    audio.PlayAt(*coin, at + glm::vec3(60, 0, 0));  // far off-screen
+    w.Advance(1);
+    const double burst = w.time();
+    for (int i = 0; i < 20; ++i) {
+        const float a = 0.7f * static_cast<float>(i);
+        audio.PlayAt(*coin, at + glm::vec3(std::cos(a), 0, std::sin(a)) * (1.0f + 0.4f * static_cast<float>(i)));
+    }
+    w.Advance(1);
+    recorder->MixTo(w.time());
+    const std::string wav = t / "placed.wav";
+    std::string error;
+    ASSERT_TRUE(recorder->Write(wav, &error)) << error;
+    const std::string bytes = Slurp(wav);
+
+    const int near = PeakOfWav(bytes, t0, t0 + 1), far = PeakOfWav(bytes, t0 + 1, t0 + 2),
+              offScreen = PeakOfWav(bytes, t0 + 2, t0 + 3), many = PeakOfWav(bytes, burst, burst + 1);
+    EXPECT_GT(near, 1000) << "the near note is heard";
+    EXPECT_GT(far, 0) << "the far one too";
+    EXPECT_LT(far, near / 2) << "at least 6 dB quieter across the store";
+    EXPECT_EQ(offScreen, 0) << "far off-screen: not played";
+    EXPECT_LT(many, 32767 * 0.89) << "the burst reaches -1 dBFS";
+    EXPECT_LT(many, 3 * near) << "the burst stacks up";
+    EXPECT_EQ(recorder->ClippedSamples(), 0u);
+    int heard = 0;
+    for (const app::SoundRecorder::Start& st : recorder->starts()) heard += st.time >= burst - 1e-9;
+    EXPECT_GE(heard, 1);
+    EXPECT_LE(heard, engine::Audio::kBurst);
 }

@@ -91,7 +91,7 @@ void Customer::CheckTask() {
         engine::Log::Get().Warning(gameObject()->Path() + ": Customer finds no RegistersManager in the scene");
     if (engine::UIImage* image = taskImage.Get(); image && registers) image->SetSprite(registers->registerSprite);
     if (const engine::TextLabel* label = taskAmountTxt.Get()) label->gameObject()->SetActive(false);
-    CallSound::Play(&CallSound::customerHappy);
+    CallSound::PlayAt(&CallSound::customerHappy, transform().position());
     OnTaskCompleted.Invoke();
 }
 

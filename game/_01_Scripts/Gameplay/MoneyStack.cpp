@@ -232,7 +232,7 @@ void MoneyStack::NoteLanded(const std::shared_ptr<Note>& note) {
     if (!note->flyingIn) return;
     note->flyingIn = false;
     ChangeMoneyInFlight(-1);
-    CallSound::Play(&CallSound::coinDrop);
+    CallSound::PlayAt(&CallSound::coinDrop, transform().position());
 }
 
 // ---- emptying -----------------------------------------------------------------------

@@ -142,7 +142,7 @@ void PlacingZone::ItemLanded(Item* item) {
     if (item->transform().position() != slot.position) item->transform().SetPosition(slot.position);
     item->gameObject()->SetParent(gameObject(), true);
     _placedItems.emplace_back(item);
-    CallSound::Play(&CallSound::itemPlaced);
+    CallSound::PlayAt(&CallSound::itemPlaced, transform().position());
     _freeSlots -= 1;
     _occupiedSlots += 1;
     _nextPlacingIndex += 1;

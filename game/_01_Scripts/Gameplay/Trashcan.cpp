@@ -90,7 +90,7 @@ void Trashcan::ItemLanded(Item* item) {
     if (item) {
         world().Destroy(item->gameObject());
         world().Service<engine::Stats>().Add(stats::kItemsTrashed);
-        CallSound::Play(&CallSound::itemTrashed);
+        CallSound::PlayAt(&CallSound::itemTrashed, transform().position());
     }
     TakeGiverItemsAndDiscardThem();
 }

@@ -222,6 +222,105 @@ TEST(Audio, RateLimitInGameTimeAndPitchRisingThroughARun) {
     EXPECT_FALSE(audio.Play("Nope")) << "an unknown name plays nothing";
 }
 
+// A sound played at a place: full near the listener, fading with distance, gently panned by
+// its side of the screen, not handed on at all once too faint; counted wherever it is.
+TEST(Audio, APlacedSoundFadesWithDistancePansGentlyAndIsCountedWhereverItIs) {
+    RegisterServiceTypes();
+    World w;
+    Audio& audio = w.Service<Audio>();
+    auto sink = std::make_shared<RecordingSink>();
+    audio.SetSink(sink);
+    Sound* pop = w.assets().Create<Sound>("Pop");
+    pop->clip = Constant(0.1f, 10);
+    pop->volume = 0.5f;
+    pop->nearDistance = 5;
+    pop->farDistance = 25;
+    pop->minInterval = 0.05;
+
+    // No listener yet: heard in full, as an unplaced sound is.
+    EXPECT_TRUE(audio.PlayAt(*pop, {100, 0, 0}));
+    ASSERT_EQ(sink->played.size(), 1u);
+    EXPECT_FLOAT_EQ(sink->played[0].gain, 0.5f);
+
+    // The listener looks along +z with its right at -x (the store's camera).
+    audio.SetListener({{10, 0, 10}, {-2, 0, 0}});
+    struct Case {
+        glm::vec3 at;
+        float gain, pan;  // as handed on; gain < 0: not handed on
+    };
+    const Case cases[] = {
+        {{10, 0, 10}, 1, 0},            // on the listener
+        {{10, 0, 14}, 1, 0},            // ahead, within near
+        {{10, 0, 25}, 0.25f, 0},        // half way to far: squared falloff
+        {{-2, 0, 10}, 0.4225f, 0.35f},  // 12 m off to the right: the pan's full (gentle) width
+        {{22, 0, 10}, 0.4225f, -0.35f},
+        {{10, 0, 33}, -1, 0},  // past -30 dB
+        {{10, 0, 60}, -1, 0},  // past far
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("at " + std::to_string(c.at.x) + "," + std::to_string(c.at.z));
+        sink->played.clear();
+        w.Advance(0.1);
+        EXPECT_TRUE(audio.PlayAt(*pop, c.at)) << "counted, heard or not";
+        if (c.gain < 0) {
+            EXPECT_TRUE(sink->played.empty());
+            continue;
+        }
+        ASSERT_EQ(sink->played.size(), 1u);
+        EXPECT_NEAR(sink->played[0].gain, 0.5f * c.gain, 1e-4);
+        EXPECT_NEAR(sink->played[0].pan, c.pan, 1e-4);
+    }
+    EXPECT_EQ(pop->plays, 1 + static_cast<int>(std::size(cases)));
+
+    // A placed chime waits its delay and is heard from its place.
+    pop->delay = 0.2;
+    sink->played.clear();
+    w.Advance(0.1);
+    EXPECT_TRUE(audio.PlayAt(*pop, {10, 0, 25}));
+    EXPECT_TRUE(sink->played.empty());
+    w.Advance(0.25);
+    ASSERT_EQ(sink->played.size(), 1u);
+    EXPECT_NEAR(sink->played[0].gain, 0.5f * 0.25f, 1e-4);
+}
+
+// Many asks of one sound close together: counted by the sound's own limit as ever, heard
+// once from a burst at one place, a few times at most from many, and a near one is not lost
+// to a far one that came first.
+TEST(Audio, ABurstFromManyPlacesIsHeardAFewTimesAndANearOneIsNotLostToAFarOne) {
+    RegisterServiceTypes();
+    World w;
+    Audio& audio = w.Service<Audio>();
+    auto sink = std::make_shared<RecordingSink>();
+    audio.SetSink(sink);
+    Sound* coin = w.assets().Create<Sound>("Coin");
+    coin->clip = Constant(0.1f, 10);
+    coin->minInterval = 0.07;
+    coin->nearDistance = 2;
+    coin->farDistance = 40;
+    audio.SetListener({{0, 0, 0}, {1, 0, 0}});
+
+    for (int i = 0; i < 20; ++i) audio.PlayAt(*coin, {0, 0, 1});
+    EXPECT_EQ(sink->played.size(), 1u) << "twenty at one place";
+    w.Advance(0.5);
+    sink->played.clear();
+    for (int i = 0; i < 20; ++i) audio.PlayAt(*coin, {0, 0, 30.0f - 1.5f * static_cast<float>(i)});
+    EXPECT_EQ(coin->plays, 2) << "counting is the sound's own limit";
+    EXPECT_GE(sink->played.size(), 2u);
+    EXPECT_LE(sink->played.size(), static_cast<size_t>(Audio::kBurst)) << "twenty coming nearer";
+    for (size_t i = 1; i < sink->played.size(); ++i)
+        EXPECT_GE(sink->played[i].gain, Audio::kLouder * sink->played[i - 1].gain) << "each clearly louder";
+
+    // A far start takes the count; a near one a frame later is heard though not counted.
+    w.Advance(0.5);
+    sink->played.clear();
+    audio.PlayAt(*coin, {0, 0, 39});
+    EXPECT_TRUE(sink->played.empty()) << "too faint to hand on";
+    w.Advance(1.0 / 60);
+    EXPECT_FALSE(audio.PlayAt(*coin, {0, 0, 1}));
+    EXPECT_EQ(sink->played.size(), 1u);
+    EXPECT_EQ(coin->plays, 3);
+}
+
 TEST(Audio, ADelayedChimeStartsOnItsTimeThroughTheSameChecks) {
     RegisterServiceTypes();
     World w;
@@ -376,6 +475,24 @@ TEST(AudioMixer, MusicLoopsDucksUnderBigEffectsAndVolumesApply) {
     mixer.StopMusic();
     mixer.Mix(out.data(), 1);
     EXPECT_EQ(out[0], 0.0f);
+}
+
+TEST(AudioMixer, APannedVoiceTurnsDownTheFarSideOnly) {
+    AudioMixer mixer(100);
+    VoiceStart right{Constant(0.5f, 2), 1, 1, false};
+    right.pan = 0.4f;
+    mixer.Start(right);
+    std::vector<float> out(2 * 2);
+    mixer.Mix(out.data(), 1);
+    EXPECT_NEAR(out[0], 0.3f, 1e-6) << "left, turned down";
+    EXPECT_NEAR(out[1], 0.5f, 1e-6) << "right, as it was";
+    VoiceStart left = right;
+    left.pan = -3;  // clamped to fully left
+    mixer.StopEffects();
+    mixer.Start(left);
+    mixer.Mix(out.data(), 1);
+    EXPECT_NEAR(out[0], 0.5f, 1e-6);
+    EXPECT_NEAR(out[1], 0.0f, 1e-6);
 }
 
 TEST(AudioMixer, AFullMixerTakesTheOldestChannel) {
