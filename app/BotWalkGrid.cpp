@@ -232,8 +232,8 @@ bool WalkGrid::Search(int start, int goal) {
     nodes_[start] = {0, -1, reachedMark_};
     Open(Heuristic(start % w_ - g.x, start / w_ - g.y), start);
     while (!open_.empty()) {
-        std::pop_heap(open_.begin(), open_.end(), std::greater<std::pair<float, int>>{});
-        const int c = open_.back().second;
+        std::pop_heap(open_.begin(), open_.end(), std::greater<uint64_t>{});
+        const int c = static_cast<int>(open_.back() & 0xffffffffu);
         open_.pop_back();
         if (nodes_[c].mark == closedMark_) continue;
         if (c == goal) return true;
@@ -244,8 +244,10 @@ bool WalkGrid::Search(int start, int goal) {
 }
 
 void WalkGrid::Open(float f, int cell) {
-    open_.emplace_back(f, cell);
-    std::push_heap(open_.begin(), open_.end(), std::greater<std::pair<float, int>>{});
+    // Scores are never negative, so their bits order as they do: the key orders by score,
+    // then cell, with one integer compare.
+    open_.push_back(static_cast<uint64_t>(std::bit_cast<uint32_t>(f)) << 32 | static_cast<uint32_t>(cell));
+    std::push_heap(open_.begin(), open_.end(), std::greater<uint64_t>{});
 }
 
 void WalkGrid::Expand(int c, glm::ivec2 goal) {

@@ -89,7 +89,7 @@ private:
     };
     std::vector<Node> nodes_;
     uint32_t reachedMark_ = 0, closedMark_ = 0;
-    std::vector<std::pair<float, int>> open_;  // a binary heap, smallest first
+    std::vector<uint64_t> open_;  // a binary heap of score and cell (see Open), smallest first
 };
 
 }  // namespace app::bot

@@ -31,6 +31,8 @@ constexpr int kMaxRoundedAgents = 8192;
 // Agent slots a crowd starts with, doubling when full up to what it was made for: dtCrowd
 // looks at every slot each update, and a store's few agents would otherwise pay for 256.
 constexpr int kFirstCapacity = 32;
+// Up to this many slots a crowd's neighbour grid has cells of the widest agent (see MakeCrowd).
+constexpr int kCoarseGridAgents = 32;
 
 int NextPowerOfTwo(int n) {
     int p = 1;
@@ -103,7 +105,11 @@ struct NavCrowd::Impl {
     // A dtCrowd of n slots set up as every crowd of ours is; null when it cannot be.
     dtCrowd* MakeCrowd(int n) const {
         dtCrowd* c = dtAllocCrowd();
-        if (!c || !c->init(n, gridRadius, mesh->mesh)) {
+        // A crowd of a few agents looks its neighbours up in a few coarse cells: it cannot hold
+        // more agents than a neighbour query gathers (32), so who is found is the same, for
+        // a third of the cells each query reads.
+        const float cellRadius = n <= kCoarseGridAgents ? maxAgentRadius : gridRadius;
+        if (!c || !c->init(n, cellRadius, mesh->mesh)) {
             dtFreeCrowd(c);
             return nullptr;
         }
