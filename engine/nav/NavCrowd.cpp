@@ -23,6 +23,9 @@ constexpr unsigned char kMoveFlags =
 // (at 10 radii a throng walked through itself).
 constexpr float kCollisionRangeRadii = 6.0f;
 constexpr float kPathOptimizationRangeRadii = 30.0f;
+// Shortcutting the corridor casts a ray that far ahead every step; from nearly the same spot it
+// finds what it found before, so it is cast again once the agent has come this far (metres).
+constexpr float kShortcutStep = 0.25f;
 // Longest corridor a crowd agent keeps (dtCrowd's own limit), plus start and end points.
 constexpr int kMaxStraightPath = 258;
 
@@ -71,6 +74,9 @@ struct AgentSlot {
     NavPoint destination;
     float speed = 0.0f;
     float acceleration = 0.0f;
+    // Where the corridor was last shortcut from; due: on a new corridor, whatever the distance.
+    glm::vec2 shortcutFrom{0.0f};
+    bool shortcutDue = true;
     // Remaining distance, valid while remainingStamp equals the crowd's stamp.
     mutable std::uint64_t remainingStamp = 0;
     mutable float remaining = 0.0f;
@@ -143,12 +149,16 @@ struct NavCrowd::Impl {
             dtVcopy(ag->dvel, old->dvel);
             dtVcopy(ag->nvel, old->nvel);
             ag->desiredSpeed = old->desiredSpeed;
+            // Slots stay put, so the neighbours (which the next step's flags go by) still hold.
+            std::copy(old->neis, old->neis + old->nneis, ag->neis);
+            ag->nneis = old->nneis;
             const AgentSlot& slot = slots[static_cast<size_t>(i)];
             if (slot.hasDestination) {
                 const glm::vec3 d = slot.destination.position;
                 const float dest[3] = {d.x, d.y, d.z};
                 bigger->requestMoveTarget(i, slot.destination.ref, dest);
             }
+            slots[static_cast<size_t>(i)].shortcutDue = true;
         }
         dtFreeCrowd(crowd);
         crowd = bigger;
@@ -164,10 +174,27 @@ struct NavCrowd::Impl {
     void ApplyParams(AgentId id, const AgentSlot& slot) {
         dtCrowdAgentParams p = Agent(id)->params;
         p.maxSpeed = slot.stopped ? 0.0f : slot.speed;
-        p.maxAcceleration = slot.acceleration;
-        // A stopped agent needs no avoidance of its own; others still steer around it.
-        p.updateFlags = slot.stopped ? kMoveFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE : kMoveFlags;
+        p.maxAcceleration = slot.acceleration;  // its flags are set before each step (PlanStep)
         crowd->updateAgentParameters(id.index, &p);
+    }
+
+    // Which of the crowd's per-agent work this step needs.
+    void PlanStep(int index, AgentSlot& slot) {
+        dtCrowdAgent* ag = crowd->getEditableAgent(index);
+        unsigned char flags = kMoveFlags;
+        // Avoidance steers round neighbours; with nobody within reach at the last step there is
+        // no one to steer round (the corridor keeps it off the walls), so it is skipped. A
+        // stopped agent needs none of its own; others still steer round it.
+        if (slot.stopped || ag->nneis == 0) flags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+        const glm::vec2 at(ag->npos[0], ag->npos[2]);
+        const glm::vec2 moved = at - slot.shortcutFrom;
+        if (slot.shortcutDue || glm::dot(moved, moved) >= kShortcutStep * kShortcutStep) {
+            slot.shortcutDue = false;
+            slot.shortcutFrom = at;
+        } else {
+            flags &= ~DT_CROWD_OPTIMIZE_VIS;
+        }
+        ag->params.updateFlags = flags;
     }
 
     float PathLength(const dtCrowdAgent& ag) const {
@@ -291,6 +318,7 @@ AgentId NavCrowd::AddAgent(glm::vec3 position, const AgentParams& params, std::s
     slot.destination = {};
     slot.speed = params.speed;
     slot.acceleration = params.acceleration;
+    slot.shortcutDue = true;
     m.count++;
     m.stamp++;
     return AgentId{index, slot.generation};
@@ -326,6 +354,7 @@ bool NavCrowd::SetDestination(AgentId id, glm::vec3 destination) {
     }
     slot->hasDestination = true;
     slot->destination = target;
+    slot->shortcutDue = true;
     m.stamp++;
     return true;
 }
@@ -424,6 +453,7 @@ bool NavCrowd::Warp(AgentId id, glm::vec3 position) {
         const float dest[3] = {d.x, d.y, d.z};
         m.crowd->requestMoveTarget(id.index, slot->destination.ref, dest);
     }
+    slot->shortcutDue = true;
     m.stamp++;
     return true;
 }
@@ -477,6 +507,10 @@ void NavCrowd::Update(float dt) {
     Impl& m = *impl_;
     if (!m.crowd || !(dt > 0.0f) || !std::isfinite(dt)) {
         return;
+    }
+    for (int i = 0; i < m.capacity; ++i) {
+        AgentSlot& slot = m.slots[static_cast<size_t>(i)];
+        if (slot.alive) m.PlanStep(i, slot);
     }
     m.crowd->update(dt, nullptr);
     m.stamp++;
