@@ -61,14 +61,22 @@ float RaiseOverBoard(glm::vec3 marker, glm::vec3 board, glm::vec3 right, glm::ve
     return (clear - dy) / up.y;
 }
 
-// Whether a marker's cone drawn at `at` lies wholly inside the screen, at its largest beat.
-bool ConeInView(const engine::Camera& cam, glm::vec2 screen, glm::vec3 at, glm::vec3 right, glm::vec3 up) {
+// Whether a marker's cone drawn at `at` lies wholly inside the screen and off the HUD's
+// panels (screen pixels, origin top-left), at its largest beat.
+bool ConeInView(const engine::Camera& cam, glm::vec2 screen, glm::vec3 at, glm::vec3 right, glm::vec3 up,
+                const std::vector<render::HudRect>& panels) {
+    render::HudRect box{glm::vec2(1e9f), glm::vec2(-1e9f)};
     for (const float sx : {-1.0f, 1.0f})
         for (const float sy : {-1.0f, 1.0f}) {
             const glm::vec3 p =
                 cam.WorldToScreenPoint(at + right * (sx * kMarkerHalfWidth) + up * (sy * kMarkerHalfHeight), screen);
             if (!(p.z >= cam.nearClipPlane && p.x >= 0 && p.x <= screen.x && p.y >= 0 && p.y <= screen.y)) return false;
+            const glm::vec2 q(p.x, screen.y - p.y);
+            box.min = glm::min(box.min, q);
+            box.max = glm::max(box.max, q);
         }
+    for (const render::HudRect& r : panels)
+        if (box.Overlaps(r)) return false;
     return true;
 }
 }  // namespace
@@ -276,13 +284,15 @@ void HudReader::Read(render::HudWorld& out) {
                 if (board)
                     raise +=
                         RaiseOverBoard(spot + glm::vec3(0, raise, 0), board->transform().position(), camRight, camUp);
-                // Judged by its cone, where it is drawn: cut at the top edge it comes down toward
-                // its spot until whole; where no height shows it whole it is pointed at instead.
+                // Judged by its cone, where it is drawn: cut at the top edge or under a panel it
+                // comes down toward its spot until whole and clear; where no height shows it so it
+                // is pointed at instead.
                 bool whole = true;
                 if (cam && screen.x > 0 && screen.y > 0) {
                     whole = false;
                     for (float r = raise; r >= -kStep * 0.5f && !whole; r -= kStep)
-                        if (ConeInView(*cam, screen, spot + glm::vec3(0, std::max(r, 0.0f), 0), camRight, camUp)) {
+                        if (ConeInView(*cam, screen, spot + glm::vec3(0, std::max(r, 0.0f), 0), camRight, camUp,
+                                       out.panels)) {
                             raise = std::max(r, 0.0f);
                             whole = true;
                         }

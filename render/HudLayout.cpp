@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/services/Canvas.h"
+#include "engine/services/UIImage.h"
+#include "render/SceneSnapshot.h"
+#include "render/Sprites.h"
 
 namespace render {
 
@@ -42,6 +45,22 @@ HudLayout LayoutHud(const Letterbox& box, glm::vec2 screenSize) {
     return h;
 }
 
+std::vector<HudRect> HudPanels(const std::vector<CanvasGroup>& canvases, const SpriteTable& sprites,
+                               const Letterbox& box, glm::vec2 screenSize) {
+    std::vector<HudRect> out{LayoutHud(box, screenSize).settingsButton};
+    const float unit = box.size.y / std::max(screenSize.y, 1.0f);
+    for (const CanvasGroup& g : canvases) {
+        if (!g.screenSpace) continue;
+        for (const UiItem& item : g.items) {
+            if (!item.image || sprites.Style(item.image->sprite).shape != SpriteShape::Panel) continue;
+            const glm::vec2 at = ScreenToWindow(glm::vec2(item.position), box, screenSize);
+            const glm::vec2 half = 0.5f * item.image->size * glm::abs(glm::vec2(item.scale)) * unit;
+            out.push_back({at - half, at + half});
+        }
+    }
+    return out;
+}
+
 JoystickDraw FloatJoystick(bool held, glm::vec2 pressAt, glm::vec2 restBase, glm::vec2 handleAt) {
     JoystickDraw d;
     d.visible = held;
@@ -50,7 +69,8 @@ JoystickDraw FloatJoystick(bool held, glm::vec2 pressAt, glm::vec2 restBase, glm
     return d;
 }
 
-std::optional<EdgeArrow> PlaceEdgeArrow(glm::vec2 target, bool behind, const HudLayout& hud, bool cut) {
+std::optional<EdgeArrow> PlaceEdgeArrow(glm::vec2 target, bool behind, const HudLayout& hud, bool cut,
+                                        const std::vector<HudRect>& panels, float radius) {
     const HudRect& pic = hud.picture;
     const glm::vec2 centre = pic.Centre();
     glm::vec2 d = target - centre;
@@ -63,8 +83,27 @@ std::optional<EdgeArrow> PlaceEdgeArrow(glm::vec2 target, bool behind, const Hud
     const glm::vec2 half = pic.Size() * 0.5f - glm::vec2(hud.edgeMargin);
     if (half.x <= 0 || half.y <= 0) return std::nullopt;
     // Along the ray from the centre to the target, to where it meets the inset rectangle.
-    const float k = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f,
-                             std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
+    float k = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f,
+                       std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
+    // Off the panels: back along the line to where it enters the first panel it lies on (each
+    // grown by the badge's reach); a few panels at most, so a few rounds.
+    for (size_t round = 0; round < panels.size(); ++round) {
+        const glm::vec2 p = centre + d * k;
+        const HudRect* on = nullptr;
+        for (const HudRect& r : panels)
+            if (p.x > r.min.x - radius && p.x < r.max.x + radius && p.y > r.min.y - radius && p.y < r.max.y + radius)
+                on = &r;
+        if (!on) break;
+        float enter = 0;
+        for (int i = 0; i < 2; ++i) {
+            if (std::abs(d[i]) < 1e-6f) continue;
+            const float t1 = (on->min[i] - radius - centre[i]) / d[i], t2 = (on->max[i] + radius - centre[i]) / d[i];
+            enter = std::max(enter, std::min(t1, t2));
+        }
+        const float back = 1.0f / glm::length(d);  // a point clear of the edge
+        if (enter - back <= 0) break;              // the centre itself is under it: keep to the edge
+        k = enter - back;
+    }
     EdgeArrow a;
     a.at = centre + d * k;
     a.angle = std::atan2(d.y, d.x);

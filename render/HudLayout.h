@@ -18,6 +18,9 @@ class GameObject;
 
 namespace render {
 
+struct CanvasGroup;
+class SpriteTable;
+
 /// An axis-aligned rectangle in window points (origin top-left).
 struct HudRect {
     glm::vec2 min{0}, max{0};
@@ -47,6 +50,11 @@ struct HudLayout {
 /// The layout for a picture at `box` showing a screen of `screenSize` pixels.
 HudLayout LayoutHud(const Letterbox& box, glm::vec2 screenSize);
 
+/// What the world's labels, markers and edge arrows keep clear of: the screen canvases' panels
+/// (the money's) and the settings button, in window points for the picture at `box`.
+std::vector<HudRect> HudPanels(const std::vector<CanvasGroup>& canvases, const SpriteTable& sprites,
+                               const Letterbox& box, glm::vec2 screenSize);
+
 /// Where the floating joystick is drawn: only while the pointer is held, its base centred
 /// where the pointer went down and its handle as far from there as the game has moved it
 /// from its rest position.
@@ -64,8 +72,11 @@ struct EdgeArrow {
 /// `target` is the point's window position; `behind` says it is behind the camera (its
 /// projection then points the wrong way); `cut` that what is drawn there is partly off the
 /// picture (and so not drawn), though the point itself lies inside. Nothing when the point is
-/// inside the picture and not cut.
-std::optional<EdgeArrow> PlaceEdgeArrow(glm::vec2 target, bool behind, const HudLayout& hud, bool cut = false);
+/// inside the picture and not cut. An arrow that would lie on one of `panels` (within `radius`,
+/// its badge's reach) comes in along its line toward the centre until clear, so it still
+/// points the same way.
+std::optional<EdgeArrow> PlaceEdgeArrow(glm::vec2 target, bool behind, const HudLayout& hud, bool cut = false,
+                                        const std::vector<HudRect>& panels = {}, float radius = 0);
 
 /// Moves a box of `size` centred at `centre` the least needed to lie inside `area`
 /// (centred on it when it is larger).
@@ -137,6 +148,9 @@ struct HudPop {
 
 /// What the app reads from the game for the HUD each frame (the window never asks the game).
 struct HudWorld {
+    /// Given by the window before the read: its HUD's panels as last drawn (HudPanels for a
+    /// 1:1 picture: screen pixels, origin top-left), for markers to keep out from under.
+    std::vector<HudRect> panels;
     bool hasPlayer = false;
     glm::vec3 player{0};  // the player's feet
     int money = 0;

@@ -204,19 +204,8 @@ void UiRenderer::DrawScene(const UiFrame& frame) {
     const HudRect inner{lo + glm::vec2(4), hi - glm::vec2(4)};
     // ... and off the screen's panels (the money) and the settings button, which they would
     // otherwise run under near the top edge.
-    std::vector<HudRect> keepOut{hud.settingsButton};
-    for (const CanvasGroup& g : frame.scene->canvases) {
-        if (!g.screenSpace) continue;
-        for (const UiItem& item : g.items) {
-            glm::vec2 at;
-            float unit = 0;
-            if (!item.image || sprites_.Style(item.image->sprite).shape != SpriteShape::Panel ||
-                !Place(frame, g, item, at, unit))
-                continue;
-            const glm::vec2 half = 0.5f * item.image->size * glm::abs(glm::vec2(item.scale)) * unit;
-            keepOut.push_back({at - half, at + half});
-        }
-    }
+    panels_ = HudPanels(frame.scene->canvases, sprites_, frame.box, frame.screenSize);
+    const std::vector<HudRect>& keepOut = panels_;
     const auto clearOfPanels = [&](glm::vec2 at, glm::vec2 size) {
         for (const HudRect& r : keepOut) {
             const HudRect box{at - size * 0.5f, at + size * 0.5f};
@@ -497,7 +486,22 @@ void UiRenderer::DrawGuides(ImDrawList* dl, const UiFrame& frame, const HudLayou
         const bool behind = !(sp.z >= view.nearPlane);
         const glm::vec2 at{frame.box.origin.x + sp.x, frame.box.origin.y + frame.box.size.y - sp.y};
         const float size = std::max(hud.edgeMargin * 0.7f, 18.0f);
-        if (auto edge = PlaceEdgeArrow(at, behind, hud, g.cut)) {
+        // The next goal's pointer over its place, if it shows: under a panel it is pointed at.
+        float perMetre = 0;
+        glm::vec2 tip(0);
+        float r = 0;
+        bool underPanel = false;
+        if (g.goal && !behind) {
+            perMetre = frame.box.size.y / (2 * sp.z * std::tan(glm::radians(view.pose.fieldOfView) * 0.5f));
+            const glm::vec3 up =
+                view.pose.WorldToScreenPoint(g.position + glm::vec3(0, 1.6f + 0.25f * bob, 0), frame.box.size);
+            tip = {frame.box.origin.x + up.x, frame.box.origin.y + frame.box.size.y - up.y};
+            r = std::clamp(perMetre * 0.5f, 13.0f, 70.0f);
+            const HudRect pointer{tip - glm::vec2(r, r * 2.2f), tip + glm::vec2(r, 2)};
+            for (const HudRect& p : panels_) underPanel = underPanel || pointer.Overlaps(p);
+        }
+        // The badge's reach: its disc and the arrow out of it.
+        if (auto edge = PlaceEdgeArrow(at, behind, hud, g.cut || underPanel, panels_, size * 1.4f)) {
             // A round badge at the edge with an arrow out of it toward the place.
             const glm::vec2 d(std::cos(edge->angle), std::sin(edge->angle));
             const glm::vec2 n(-d.y, d.x);
@@ -512,14 +516,6 @@ void UiRenderer::DrawGuides(ImDrawList* dl, const UiFrame& frame, const HudLayou
                      c - d * (size * 0.35f) - n * (size * 0.32f), Col({1, 1, 1, 0.95f}));
         } else if (g.goal && !behind) {
             // In view: a soft pointer over the place, smaller than the tutorial's markers.
-            const float perMetre = frame.box.size.y / (2 * sp.z * std::tan(glm::radians(view.pose.fieldOfView) * 0.5f));
-            glm::vec2 tip;
-            {
-                const glm::vec3 up =
-                    view.pose.WorldToScreenPoint(g.position + glm::vec3(0, 1.6f + 0.25f * bob, 0), frame.box.size);
-                tip = {frame.box.origin.x + up.x, frame.box.origin.y + frame.box.size.y - up.y};
-            }
-            const float r = std::clamp(perMetre * 0.5f, 13.0f, 70.0f);
             const ImU32 col = Col({0.35f, 0.85f, 1, 0.9f}), rim = Col({0.05f, 0.2f, 0.3f, 0.7f});
             Triangle(dl, tip + glm::vec2(-r, -r * 1.2f) + glm::vec2(0, 2),
                      tip + glm::vec2(r, -r * 1.2f) + glm::vec2(0, 2), tip + glm::vec2(0, 2), rim);

@@ -79,6 +79,8 @@ public:
 
     /// Canvases and particles, under any ImGui window.
     void DrawScene(const UiFrame& frame);
+    /// The HUD's panels and settings button as last drawn (window points).
+    const std::vector<HudRect>& Panels() const { return panels_; }
     /// The settings button and its popup.
     UiActions DrawControls(const UiFrame& frame, const UiControls& controls);
     /// The live inspector; *open goes false when its window is closed.
@@ -99,6 +101,7 @@ private:
     void DrawGuides(ImDrawList* dl, const UiFrame& frame, const HudLayout& hud);
     void DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLayout& hud);
     void DrawNotices(const UiFrame& frame, const HudLayout& hud, UiActions& actions);
+    std::vector<HudRect> panels_;      // this frame's HUD panels and settings button, window points
     std::vector<HudRect> worldBoxes_;  // this frame's world labels and icons, window points
     /// A screen label's number changed: how much, and when (for its bump and its "+N").
     struct Change {

@@ -111,6 +111,7 @@ struct Window::Impl {
     ModelLibrary models;
     SceneSnapshot snapshot;
     HudWorld hud;
+    std::vector<HudRect> panelsOnScreen;  // the HUD's panels as last drawn, screen pixels (origin top-left)
 
     // Render targets: `final` holds the finished picture (what screenshots read) in a window
     // that keeps its frames; other windows draw into their own back buffer (`Out` is 0).
@@ -583,6 +584,7 @@ void Window::Draw(engine::World& world) {
     ImGui::SetCurrentContext(d.imgui);
 
     d.hud = HudWorld{};
+    d.hud.panels = d.panelsOnScreen;
     if (readHud) readHud(d.hud);
     // Presentation only: a bought tile bounces and what it opened grows in, drawn scaled.
     d.collector.drawScale.clear();
@@ -661,6 +663,10 @@ void Window::Draw(engine::World& world) {
     frame.hud = &d.hud;
     if (notices) frame.notices = notices();
     d.ui.DrawScene(frame);
+    d.panelsOnScreen.clear();
+    const glm::vec2 toScreen = screen / glm::max(box.size, glm::vec2(1));
+    for (const HudRect& p : d.ui.Panels())
+        d.panelsOnScreen.push_back({(p.min - box.origin) * toScreen, (p.max - box.origin) * toScreen});
     UiControls controls;
     controls.hasHaptics = static_cast<bool>(onToggleHaptics);
     controls.hapticsOn = isHapticsOn ? isHapticsOn() : true;

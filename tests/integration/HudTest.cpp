@@ -377,3 +377,87 @@ TEST(Hud, AMarkerIsWhollyInThePictureOrPointedAt) {
     EXPECT_GT(lowered, 0) << "somewhere the marker comes down to be whole, so the test shows something";
     EXPECT_GT(cut, 0);
 }
+
+// The HUD's panels (the money) and the settings button are kept clear of: a marker near the
+// top of a portrait picture or at a landscape corner comes down out from under them or is
+// pointed at, and the arrow that points at it lies clear of them too, still pointing its way.
+TEST(Hud, AMarkerAndItsEdgeArrowKeepClearOfTheHudsPanels) {
+    TempDir t;
+    StoreWorld s(t / "save", 1);
+    s.world->Advance(1);
+    engine::GameObject* player = s.world->FindByPath("Player");
+    engine::GameObject* marker = s.world->FindByPath("Markers/Register");
+    ASSERT_TRUE(player && marker);
+    marker->SetActive(true);
+    const glm::vec3 spot = marker->transform().position();
+    int underWithout = 0, arrowUnderWithout = 0, cut = 0, drawn = 0;
+    for (const glm::ivec2 sz : {glm::ivec2(1080, 1920), glm::ivec2(1920, 1080)}) {
+        const glm::vec2 screen(sz);
+        s.world->Service<engine::Input>().SetScreenSize(sz.x, sz.y);
+        render::SceneCollector collector;
+        render::SceneSnapshot snap;
+        collector.Collect(*s.world, snap);
+        const render::Letterbox box{{0, 0}, screen};
+        const std::vector<render::HudRect> panels = render::HudPanels(snap.canvases, Sprites(), box, screen);
+        ASSERT_GE(panels.size(), 2u) << "the settings button and the money's panel";
+        const render::HudLayout layout = render::LayoutHud(box, screen);
+        const float arrow = std::max(layout.edgeMargin * 0.7f, 18.0f) * 1.4f;  // as the window draws it
+        // The player at spots round the marker's: it shows at the top, the sides and the corners.
+        for (float dx = -12; dx <= 12; dx += 4)
+            for (float dz = -24; dz <= 24; dz += 3) {
+                SCOPED_TRACE("player at " + std::to_string(dx) + ", " + std::to_string(dz) + " from it, " +
+                             std::to_string(sz.x) + "x" + std::to_string(sz.y));
+                player->transform().SetPosition(glm::vec3(spot.x + dx, 0, spot.z + dz));
+                for (int i = 0; i < 90; ++i) s.world->Advance(1.0 / 60);  // the camera settles on him
+                render::HudWorld plain, hud;
+                hud.panels = panels;
+                app::HudReader(*s.world).Read(plain);
+                app::HudReader(*s.world).Read(hud);
+                const render::HudGuide* g = nullptr;
+                const render::HudGuide* before = nullptr;
+                for (const render::HudGuide& x : hud.guides)
+                    if (glm::length(glm::vec2(x.position.x - spot.x, x.position.z - spot.z)) < 1e-3f) g = &x;
+                for (const render::HudGuide& x : plain.guides)
+                    if (glm::length(glm::vec2(x.position.x - spot.x, x.position.z - spot.z)) < 1e-3f) before = &x;
+                ASSERT_TRUE(g && before);
+                collector.Collect(*s.world, snap);
+                const auto& pose = snap.view.pose;
+                const glm::vec3 right = pose.rotation * glm::vec3(1, 0, 0), up = pose.rotation * glm::vec3(0, 1, 0);
+                // The cone's box at its largest beat, window points (origin top-left).
+                const auto coneBox = [&](glm::vec3 at) {
+                    render::HudRect b{glm::vec2(1e9f), glm::vec2(-1e9f)};
+                    for (const float sx : {-1.0f, 1.0f})
+                        for (const float sy : {-1.0f, 1.0f}) {
+                            const glm::vec3 p =
+                                pose.WorldToScreenPoint(at + right * (0.375f * sx) + up * (0.5625f * sy), screen);
+                            b.min = glm::min(b.min, glm::vec2(p.x, screen.y - p.y));
+                            b.max = glm::max(b.max, glm::vec2(p.x, screen.y - p.y));
+                        }
+                    return b;
+                };
+                const auto onPanel = [&](const render::HudRect& b) {
+                    return std::any_of(panels.begin(), panels.end(), [&](const auto& p) { return b.Overlaps(p); });
+                };
+                if (!before->cut && onPanel(coneBox(before->position))) ++underWithout;
+                if (!g->cut) {
+                    ++drawn;
+                    EXPECT_FALSE(onPanel(coneBox(g->position))) << "drawn under a panel";
+                    continue;
+                }
+                ++cut;
+                const glm::vec3 sp = pose.WorldToScreenPoint(g->position, screen);
+                const glm::vec2 at(sp.x, screen.y - sp.y);
+                const auto a = render::PlaceEdgeArrow(at, !(sp.z > 0), layout, true, panels, arrow);
+                ASSERT_TRUE(a.has_value());
+                EXPECT_FALSE(onPanel({a->at - glm::vec2(arrow), a->at + glm::vec2(arrow)}))
+                    << "the arrow under a panel";
+                const auto edge = render::PlaceEdgeArrow(at, !(sp.z > 0), layout, true);
+                EXPECT_NEAR(a->angle, edge->angle, 1e-4f) << "it points the same way";
+                if (onPanel({edge->at - glm::vec2(arrow), edge->at + glm::vec2(arrow)})) ++arrowUnderWithout;
+            }
+    }
+    EXPECT_GT(underWithout, 0) << "somewhere the marker would lie under a panel, so the test shows something";
+    EXPECT_GT(arrowUnderWithout, 0) << "somewhere the arrow at the edge would lie under one";
+    EXPECT_GT(drawn, 0);
+    EXPECT_GT(cut, 0);
+}

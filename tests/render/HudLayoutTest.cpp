@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "render/HudLayout.h"
 
@@ -116,6 +117,47 @@ TEST(EdgeArrow, PointsAtAMarkerCutByTheEdgeThoughItsCentreIsInside) {
     EXPECT_NEAR(a->at.y, hud.edgeMargin, 0.5f);
     EXPECT_NEAR(a->angle, -kPi / 2, 1e-3f);
     EXPECT_FALSE(PlaceEdgeArrow({270, 10}, false, hud).has_value());
+}
+
+// An arrow that would lie on a HUD panel comes in along its own line until clear of it.
+TEST(EdgeArrow, ComesInAlongItsLineOffTheHudsPanels) {
+    const HudLayout hud = LayoutHud({{0, 0}, {540, 960}}, {1080, 1920});
+    const float m = hud.edgeMargin, r = 30;
+    const HudRect money{{170, 20}, {370, 110}};  // top middle, as in portrait
+    const HudRect corner{{440, 20}, {530, 110}};
+    struct Case {
+        const char* what;
+        glm::vec2 target;
+        std::vector<HudRect> panels;
+        glm::vec2 at;
+    };
+    const Case cases[] = {
+        {"straight up, under the money", {270, -500}, {money}, {270, 110 + r}},
+        {"up and a little right, still under it", {320, -500}, {money}, {0, 0}},
+        {"beside the money: left as it was", {30, -500}, {money}, {0, 0}},
+        {"to the corner, under both in turn", {1040, -500}, {money, corner}, {0, 0}},
+        {"below: no panel there", {270, 5000}, {money}, {270, 960 - m}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const auto plain = PlaceEdgeArrow(k.target, false, hud);
+        const auto a = PlaceEdgeArrow(k.target, false, hud, false, k.panels, r);
+        ASSERT_TRUE(plain && a);
+        EXPECT_NEAR(a->angle, plain->angle, 1e-5f) << "points the same way";
+        const glm::vec2 c = hud.picture.Centre(), d = k.target - c;
+        EXPECT_NEAR(std::abs(d.x * (a->at.y - c.y) - d.y * (a->at.x - c.x)) / glm::length(d), 0.0f, 0.1f)
+            << "on its line from the centre";
+        for (const HudRect& p : k.panels)
+            EXPECT_FALSE((HudRect{a->at - glm::vec2(r - 0.5f), a->at + glm::vec2(r - 0.5f)}.Overlaps(p)));
+        if (k.at != glm::vec2(0)) {
+            EXPECT_NEAR(a->at.x, k.at.x, 1.0f);
+            EXPECT_NEAR(a->at.y, k.at.y, 1.0f);
+        }
+    }
+    // A picture all panel: the arrow keeps to its edge rather than vanish or leave the picture.
+    const auto a = PlaceEdgeArrow({270, -500}, false, hud, false, {hud.picture}, r);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_NEAR(a->at.y, m, 0.5f);
 }
 
 TEST(StackBadge, SitsBesideTheStackClearOfTheWorldsLabels) {
