@@ -997,7 +997,11 @@ def station_misc():
                 look("Body", "Plane", [0.8, 1, 0.9], [0.85, 0.15, 0.15, 1], (0, 0, 0), "sprayer_cart")], [
                 look("Body", "Box", [0.8, 0.5, 0.9], [0.85, 0.15, 0.15, 1], (0, 0.55, 0)),
                 look("Tank", "Cylinder", [0.5, 0.6, 0.5], [0.9, 0.9, 0.9, 1], (0, 1.1, 0))])),
-            obj("EmptySpot", None, None, [look("Sign", "Box", [0.1, 1, 0.6], WOOD, (0, 0.5, -0.8))], active=False),
+            # While the player has the sprayer: a parking sign at the back of the pad, so the
+            # empty pad reads as the place to bring it back to.
+            obj("EmptySpot", None, None, looks("parking_sign", [
+                look("Sign", "Plane", [0.6, 1.38, 0.42], WOOD, (0, 0, 0.7), "parking_sign", scale=[1.4, 1.4, 1.4])], [
+                look("Sign", "Box", [0.1, 1, 0.6], WOOD, (0, 0.5, -0.8))]), active=False),
         ]),
     ]
     sprayer = obj("Sprayer", None, None, sprayer_children, active=False, persistActive=True)

@@ -249,6 +249,19 @@ def store_gate():
     return p
 
 
+def parking_sign():
+    """The sprayer's parking sign, 0.6 x 1.4 x 0.4: a white P on a blue board on a post,
+    leaning back toward the play camera, for the spot the sprayer cart goes back to."""
+    p = Prop("parking_sign")
+    lean = RX(12)
+    p.box((0.09, 1.1, 0.09), M=lean, base=True, mat="Post", color=C.METAL)
+    board = lean @ T(0, 1.12, 0) @ RX(12)
+    p.box((0.6, 0.6, 0.06), at=(0, 0, 0), M=board, mat="Rim", color=C.WHITE, bevel=0.02)
+    p.box((0.52, 0.52, 0.07), at=(0, 0, 0), M=board, mat="Board", color=[0.15, 0.42, 0.85, 1])
+    p.glyph("P", 0.42, depth=0.02, M=board @ T(0, -0.01, -0.045) @ RX(-90), mat="Letter", color=C.WHITE)
+    return p
+
+
 def shore():
     """A 4 m stretch of beach for the sea's edge, 2.0 x 0.6 x 4.0: sand sloping from the lawn
     (y 0 at x +1) down under the water (y -0.55 at x -1, the sea side, west), with pebbles;
@@ -276,4 +289,4 @@ def shore():
 BUILDERS = {"fence": fence, "fence_post": fence_post, "path_tile": path_tile, "tree_pine": tree_pine,
             "tree_round": tree_round, "bush": bush, "rock": rock, "grass_tuft": grass_tuft, "flower": flower,
             "crate": crate, "barrel": barrel, "lamp": lamp, "shore": shore,
-            "store_gate": store_gate}
+            "store_gate": store_gate, "parking_sign": parking_sign}

@@ -61,6 +61,7 @@ crate               0.62  0.60  0.62
 barrel              0.60  0.82  0.60
 lamp                0.43  2.75  0.50
 store_gate         11.60  4.25  4.82
+parking_sign        0.60  1.38  0.42  centre=0,0.165  origin: the post's foot (the sign leans back, over +z)
 pond               19.38  0.76 12.65
 shore               2.00  0.55  4.00  y0=-0.55  origin: lawn edge: y 0 along x +1, under water at x -1
 sea               146.80  0.38 320.00  y0=-0.18 centre=74.6,10  origin: the lawn's edge at the store's middle, at the water level (the sea to file +x, the game's west)
