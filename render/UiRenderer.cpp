@@ -405,7 +405,9 @@ void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLay
         char text[32];
         std::snprintf(text, sizeof text, "%s%d", pop.amount > 0 ? "+" : "-", std::abs(pop.amount));
         const ImVec2 ts = labelFont_->CalcTextSizeA(look.size, FLT_MAX, 0, text);
+        // Its bottom at that height, so a player standing on the pile keeps his head in view.
         at.x -= 0.6f * perMetre + ts.x * 0.5f;
+        at.y -= ts.y * 0.5f;
         at = KeepInside(at, glm::vec2(ts.x, ts.y) + look.size * 0.2f, picture);
         // Money in is green, money out is gold.
         const glm::vec4 col =
