@@ -196,8 +196,20 @@ const std::vector<int>& WalkGrid::CellsIn(const Footprint& f) {
 bool WalkGrid::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& out) {
     out.clear();
     if (!Built()) return false;
+    if (cost_.size() != blocked_.size()) {  // no costs set since the grid was built
+        cost_.assign(blocked_.size(), 1.0f);
+        costed_.clear();
+        lastAreas_.clear();
+    }
     const int s = NearestFree(CellOf(Flat(from)));
     const int g = NearestFree(CellOf(Flat(to)));
+    if (s >= 0 && g >= 0 && s != g && Clear(Flat(from), Flat(to), 1.0f)) {
+        // Nothing in the way and nothing slower on it: the straight leg is the shortest walk
+        // there is. The search comes to it too, at many times the cost (or, now and then, to
+        // a leg with a bend round a cell it did not need to go round).
+        out.push_back({to.x, 0, to.z});
+        return true;
+    }
     if (s < 0 || g < 0 || !Search(s, g)) return false;
     std::vector<glm::vec2> cells;
     for (int c = g; c != -1; c = nodes_[c].parent) cells.push_back(CentreOf(c % w_, c / w_));
@@ -215,11 +227,6 @@ bool WalkGrid::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& ou
 /// leaves the way back in the nodes' parents.
 bool WalkGrid::Search(int start, int goal) {
     const size_t n = blocked_.size();
-    if (cost_.size() != n) {
-        cost_.assign(n, 1.0f);
-        costed_.clear();
-        lastAreas_.clear();
-    }
     // A new grid, or the marks came round again: start them afresh.
     if (nodes_.size() != n || closedMark_ >= std::numeric_limits<uint32_t>::max() - 2) {
         nodes_.assign(n, Node{});
@@ -273,7 +280,7 @@ std::vector<glm::vec2> WalkGrid::Straighten(std::vector<glm::vec2> cells) const 
     size_t i = 0;
     while (i + 1 < cells.size()) {
         size_t j = i + 1;
-        while (j + 1 < cells.size() && Clear(cells[i], cells[j + 1])) ++j;
+        while (j + 1 < cells.size() && Clear(cells[i], cells[j + 1], kAvoidedForLegs)) ++j;
         legs.push_back(cells[j]);
         i = j;
     }
@@ -302,7 +309,7 @@ int WalkGrid::NearestFree(glm::ivec2 c) const {
     return -1;
 }
 
-bool WalkGrid::Clear(glm::vec2 a, glm::vec2 b) const {
+bool WalkGrid::Clear(glm::vec2 a, glm::vec2 b, float maxCost) const {
     const float len = glm::length(b - a);
     const int steps = std::max(1, static_cast<int>(len / kStraightStep));
     int last = -1;  // samples run several to a cell: each cell is read once
@@ -312,7 +319,7 @@ bool WalkGrid::Clear(glm::vec2 a, glm::vec2 b) const {
         const int i = Index(c.x, c.y);
         if (i == last) continue;
         last = i;
-        if (blocked_[i] || cost_[i] > kAvoidedForLegs) return false;
+        if (blocked_[i] || cost_[i] > maxCost) return false;
     }
     return true;
 }

@@ -59,7 +59,8 @@ private:
     glm::vec2 CentreOf(int x, int z) const;
     glm::ivec2 CellOf(glm::vec2 p) const;
     int NearestFree(glm::ivec2 c) const;
-    bool Clear(glm::vec2 a, glm::vec2 b) const;
+    /// Whether the straight line from a to b crosses only free cells costing at most maxCost.
+    bool Clear(glm::vec2 a, glm::vec2 b, float maxCost) const;
     void MarkGround(const std::vector<Footprint>& ground, const std::vector<Footprint>& obstacles);
     void TrimToMesh(const engine::NavService& nav);
     void MarkMoves();

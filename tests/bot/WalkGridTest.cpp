@@ -53,6 +53,23 @@ TEST(WalkGrid, AWalkGoesRoundAWallAndEndsWhereAsked) {
     ExpectWalkStaysClear(g.grid, from, legs, g.wall);
 }
 
+// With nothing in the way the walk is one straight leg; an avoided area on that line is still
+// walked round, though no obstacle is in the way.
+TEST(WalkGrid, AClearWayIsOneLegUnlessAnAvoidedAreaLiesOnIt) {
+    WalledGround g;
+    const glm::vec3 from(-5, 0, -5), to(5, 0, -3);
+    std::vector<glm::vec3> legs;
+    ASSERT_TRUE(g.grid.FindPath(from, to, legs));
+    EXPECT_EQ(legs, std::vector<glm::vec3>{to});
+
+    const Footprint avoided = Box({0, -4}, {0.6f, 0.6f});
+    g.grid.SetCosts({CostArea{avoided, 30.f}});
+    ASSERT_TRUE(g.grid.FindPath(from, to, legs));
+    EXPECT_GE(legs.size(), 2u);
+    EXPECT_EQ(legs.back(), to);
+    ExpectWalkStaysClear(g.grid, from, legs, avoided);
+}
+
 TEST(WalkGrid, AGroundCutInTwoHasNoWalkAcross) {
     const Footprint ground = Box({0, 0}, {10, 10}), wall = Box({0, 0}, {12, 0.5f});
     WalkGrid grid;
