@@ -120,6 +120,12 @@ glm::vec2 KeepInside(glm::vec2 centre, glm::vec2 size, const HudRect& area) {
     return out;
 }
 
+bool BadgeShows(glm::vec2 top, glm::vec2 half, const HudRect& picture) {
+    const glm::vec2 reach = 2.0f * half;
+    return top.x >= picture.min.x - reach.x && top.x <= picture.max.x + reach.x && top.y >= picture.min.y - reach.y &&
+           top.y <= picture.max.y + reach.y;
+}
+
 glm::vec2 PlaceBadge(glm::vec2 top, glm::vec2 half, float side, float gap, const std::vector<HudRect>& avoid,
                      const HudRect& picture) {
     const auto meets = [&](glm::vec2 c) -> const HudRect* {

@@ -89,6 +89,11 @@ glm::vec2 KeepInside(glm::vec2 centre, glm::vec2 size, const HudRect& area);
 glm::vec2 PlaceBadge(glm::vec2 top, glm::vec2 half, float side, float gap, const std::vector<HudRect>& avoid,
                      const HudRect& picture);
 
+/// Whether the stack's badge of half size `half` is drawn at all: while its stack's top `top`
+/// lies in the picture or within a badge of its edge (then pulled inside). Farther out, as when
+/// a showcase has the camera away from the player, it is left out rather than pinned to the edge.
+bool BadgeShows(glm::vec2 top, glm::vec2 half, const HudRect& picture);
+
 /// A world label's text height in window points: its size in metres (`fontSize` hundredths of a
 /// metre times `scaleY`) at `perMetre` points a metre, but never below 1.7 % of the picture's
 /// long side (~16 px at 960, in portrait and landscape alike): the play camera sees ~18 m across,

@@ -472,9 +472,11 @@ void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLay
             const float size = std::clamp(perMetre * 0.32f, 0.023f * longSide, 40.0f) * std::max(1.0f, hud.scale);
             const ImVec2 ts = labelFont_->CalcTextSizeA(size, FLT_MAX, 0, text);
             const glm::vec2 half(ts.x * 0.5f + size * 0.3f, ts.y * 0.5f + size * 0.05f);
-            at = PlaceBadge(at, half, 0.3f * perMetre, 0.5f * size, worldBoxes_, picture);
-            dl->AddRectFilled(V(at - half), V(at + half), Col({0.1f, 0.12f, 0.16f, 0.7f}), half.y);
-            CentredText(dl, labelFont_, size, at, Col({1, 1, 1, 1}), text);
+            if (BadgeShows(at, half, picture)) {
+                at = PlaceBadge(at, half, 0.3f * perMetre, 0.5f * size, worldBoxes_, picture);
+                dl->AddRectFilled(V(at - half), V(at + half), Col({0.1f, 0.12f, 0.16f, 0.7f}), half.y);
+                CentredText(dl, labelFont_, size, at, Col({1, 1, 1, 1}), text);
+            }
         }
     }
 }

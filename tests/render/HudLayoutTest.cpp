@@ -189,3 +189,24 @@ TEST(StackBadge, SitsBesideTheStackClearOfTheWorldsLabels) {
         EXPECT_TRUE((HudRect{at - half, at + half}).Inside(picture));
     }
 }
+
+TEST(StackBadge, ShowsOnlyWhileItsStackIsInOrNextToThePicture) {
+    const HudRect picture{{0, 0}, {540, 960}};
+    const glm::vec2 half(30, 12);
+    struct Case {
+        const char* what;
+        glm::vec2 top;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"in the picture", {270, 480}, true},
+        {"just past the right edge: pulled inside", {560, 480}, true},
+        {"just over the top edge", {270, 975}, true},
+        {"the player well off the picture (a showcase elsewhere)", {900, 480}, false},
+        {"far below it", {270, -300}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(BadgeShows(k.top, half, picture), k.shows);
+    }
+}
