@@ -19,6 +19,7 @@
 
 #include "render/Culling.h"
 #include "render/GlProgram.h"
+#include "render/GroundLayer.h"
 #include "render/ModelDraw.h"
 #include "render/ModelLibrary.h"
 
@@ -151,6 +152,20 @@ struct SceneRenderer::Impl {
     GLuint shadowFbo = 0, shadowTex = 0;
     size_t drawCalls = 0;
 
+    // The floor rectangles as one layer (GroundLayer.h), built again when they change. The
+    // last two are kept: a picture drawn with and without models in turn builds neither again.
+    struct Ground {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indices = 0;
+        std::vector<GroundRect> rects;
+        bool built = false;
+        uint64_t used = 0;
+    };
+    std::array<Ground, 2> grounds{};
+    std::vector<GroundRect> groundRects;  // this frame's
+    size_t groundNow = 0;
+    uint64_t frames = 0;
+
     // Per-frame lists, kept so a frame allocates nothing once they have grown.
     struct Entry {
         float key;       // distance to the eye (sorting)
@@ -179,6 +194,52 @@ struct SceneRenderer::Impl {
         glBindVertexArray(m.depthVao);
         PointInstances(instanceVbo, firstInstance, true);
         glDrawElementsInstanced(GL_TRIANGLES, m.depthIndices, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(n));
+        ++drawCalls;
+    }
+
+    // This frame's layer: one kept, or the one used longest ago built again.
+    void PickGround() {
+        ++frames;
+        for (size_t i = 0; i < grounds.size(); ++i)
+            if (grounds[i].built && grounds[i].rects == groundRects) {
+                groundNow = i;
+                grounds[i].used = frames;
+                return;
+            }
+        groundNow = grounds[0].used <= grounds[1].used ? 0 : 1;
+        Ground& g = grounds[groundNow];
+        const GroundMesh mesh = BuildGround(groundRects);
+        g.rects = groundRects;
+        g.built = true;
+        g.used = frames;
+        g.indices = static_cast<GLsizei>(mesh.indices.size());
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(GroundVertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+    }
+
+    // The layer is in world metres with each corner's own colour: the instance slots it does
+    // not feed read one identity placement.
+    void DrawGround() {
+        const Ground& g = grounds[groundNow];
+        if (g.indices == 0) return;
+        glBindVertexArray(g.vao);
+        for (GLuint a = 2; a <= 5; ++a) {
+            glm::vec4 column(0);
+            column[static_cast<int>(a - 2)] = 1;
+            glVertexAttrib4fv(a, glm::value_ptr(column));
+        }
+        for (GLuint a = 7; a <= 9; ++a) {
+            glm::vec3 column(0);
+            column[static_cast<int>(a - 7)] = 1;
+            glVertexAttrib3fv(a, glm::value_ptr(column));
+        }
+        glDrawElements(GL_TRIANGLES, g.indices, GL_UNSIGNED_INT, nullptr);
         ++drawCalls;
     }
 
@@ -252,6 +313,21 @@ bool SceneRenderer::Init(std::string* error) {
             glVertexAttribDivisor(a, 1);
         }
     }
+    for (Impl::Ground& g : d.grounds) {
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        const auto stride = static_cast<GLsizei>(sizeof(GroundVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(GroundVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(GroundVertex, normal)));
+        glEnableVertexAttribArray(6);  // the instance colour's slot, a corner's own here
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, BufferOffset(offsetof(GroundVertex, color)));
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);  // kept by the vertex array
+    }
     glBindVertexArray(0);
 
     glGenTextures(1, &d.shadowTex);
@@ -294,6 +370,12 @@ void SceneRenderer::Shutdown() {
         m = {};
     }
     if (d.instanceVbo) glDeleteBuffers(1, &d.instanceVbo);
+    for (Impl::Ground& g : d.grounds) {
+        for (GLuint b : {g.vbo, g.ibo})
+            if (b) glDeleteBuffers(1, &b);
+        if (g.vao) glDeleteVertexArrays(1, &g.vao);
+        g = {};
+    }
     if (d.shadowFbo) glDeleteFramebuffers(1, &d.shadowFbo);
     if (d.shadowTex) glDeleteTextures(1, &d.shadowTex);
     if (d.lit) glDeleteProgram(d.lit);
@@ -378,6 +460,7 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     for (auto& list : d.floors_) list.clear();
     for (auto& list : d.casters_) list.clear();
     d.transparent.clear();
+    d.groundRects.clear();
     for (size_t i = 0; i < scene.meshes.size(); ++i) {
         const MeshInstance& m = scene.meshes[i];
         const glm::mat4& model = m.model;
@@ -387,6 +470,14 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
         const float top = model[3].y + 0.5f * height;
         const bool floor = height <= 1.2f && top <= 0.15f;
         const bool opaque = m.color.a >= 0.999f;
+        // Level rectangles of ground join the one layer, in view or not: it changes only
+        // when they do.
+        GroundRect rect;
+        if (floor && opaque && AsGroundRect(m, &rect)) {
+            d.groundRects.push_back(rect);
+            d.lastDrawn += Inside(inView, model) ? 1 : 0;
+            continue;
+        }
         if (Inside(inView, model)) {
             if (!opaque)
                 d.transparent.push_back({glm::length(glm::vec3(model[3]) - eye), static_cast<uint32_t>(i)});
@@ -403,6 +494,8 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     for (auto& list : d.floors_) std::sort(list.begin(), list.end(), byKey);
     std::sort(d.transparent.begin(), d.transparent.end(),
               [](const Impl::Entry& a, const Impl::Entry& b) { return a.key > b.key; });
+
+    d.PickGround();
 
     d.gpu.clear();
     for (size_t k = 0; k < kMeshKindCount; ++k) {
@@ -486,6 +579,7 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     d.modelDraw.DrawLit(
         scene, {viewProj, lightViewProj, kToLight, kSun, kSky, kGroundBounce, 0, static_cast<float>(scene.time)});
     glUseProgram(d.lit);
+    d.DrawGround();
     for (size_t k = 0; k < kMeshKindCount; ++k)
         d.DrawLit(static_cast<MeshKind>(k), d.floorFirst[k], d.floors_[k].size());
     // The player stays in sight behind a shelf or a crowd.
