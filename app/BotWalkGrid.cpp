@@ -30,10 +30,15 @@ constexpr size_t kAreasKept = 256;             // footprints whose cells are rem
 constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
 constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
 
-/// The octile distance of a cell offset: the least steps there with no costs.
+// The search's estimate is the octile distance weighted a little: a walk it finds may be up to
+// this much longer than the shortest, and where the way bends round shelves and stations it
+// looks at a quarter of the cells (an hour of play: 168 thousand instead of 692).
+constexpr float kGreed = 1.15f;
+
+/// The octile distance of a cell offset (the least steps there with no costs), weighted.
 float Heuristic(int ddx, int ddz) {
     const float x = std::abs(static_cast<float>(ddx)), z = std::abs(static_cast<float>(ddz));
-    return (std::max(x, z) + kDiagonalExtra * std::min(x, z));
+    return kGreed * (std::max(x, z) + kDiagonalExtra * std::min(x, z));
 }
 
 }  // namespace
@@ -223,7 +228,8 @@ bool WalkGrid::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& ou
     return true;
 }
 
-/// A* from cell `start` to cell `goal` over the free cells, eight ways (no corner cutting);
+/// A* (its estimate weighted, see kGreed) from cell `start` to cell `goal` over the free cells,
+/// eight ways (no corner cutting);
 /// leaves the way back in the nodes' parents.
 bool WalkGrid::Search(int start, int goal) {
     const size_t n = blocked_.size();

@@ -2,6 +2,8 @@
 // areas, and a ground cut in two has no walk across.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/BotWalkGrid.h"
 
 using app::bot::CostArea;
@@ -51,6 +53,15 @@ TEST(WalkGrid, AWalkGoesRoundAWallAndEndsWhereAsked) {
     ASSERT_GE(legs.size(), 2u);  // not straight across
     EXPECT_EQ(legs.back(), to);
     ExpectWalkStaysClear(g.grid, from, legs, g.wall);
+    // Round the wall's end (kept 0.5 m off it) is the shortest way; the search may come within
+    // 15 % of it.
+    const glm::vec3 nearEnd(6.5f, 0, -1), farEnd(6.5f, 0, 1);
+    const float shortest = glm::length(nearEnd - from) + glm::length(farEnd - nearEnd) + glm::length(to - farEnd);
+    float walked = 0;
+    glm::vec3 at = from;
+    for (const glm::vec3& p : legs) walked += glm::length(p - std::exchange(at, p));
+    EXPECT_GT(walked, shortest - 0.1f);
+    EXPECT_LT(walked, 1.15f * shortest);
 }
 
 // With nothing in the way the walk is one straight leg; an avoided area on that line is still
