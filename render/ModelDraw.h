@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -21,7 +23,8 @@ struct ModelLighting {
     glm::mat4 viewProj{1}, lightViewProj{1};
     glm::vec3 toLight{0, 1, 0}, sun{1}, sky{1}, ground{1};
     int shadowUnit = 0;
-    float time = 0;  // game seconds: the water's swell
+    float time = 0;           // game seconds: the water's swell
+    glm::vec2 shadowBias{0};  // the shadow map's depth bias: at any slope, and more toward grazing
 };
 
 class ModelDraw {
@@ -44,9 +47,14 @@ public:
     /// middle). A caster is drawn into the shadow map by the coarsest copy whose error stays
     /// under half of shadowTexel (the map's texel, metres); a character, by the copy of it whose
     /// rigid parts are simplified (ModelLod.h) when that copy's error is as small.
+    /// castMode (null: all 0), per scene model: 0 casts live as above, 1 the kept shadow map
+    /// holds it (not drawn live), 2 as 1 and drawn into the kept map by DrawKept this frame.
     void Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
-                 const glm::vec3& toLight, float pixelsPerRadian, float shadowTexel);
+                 const glm::vec3& toLight, float pixelsPerRadian, float shadowTexel,
+                 const std::vector<uint8_t>* castMode = nullptr);
     void DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightViewProj);
+    /// The static models of castMode 2 into the kept shadow map (bound, with its depth state).
+    void DrawKept(const glm::mat4& keptViewProj);
     void DrawLit(const SceneSnapshot& scene, const ModelLighting& light);
     /// After the opaque pass: the skinned models marked silhouette that Prepare found in view,
     /// drawn in one flat colour only where what is already drawn lies well in front of them
@@ -57,6 +65,8 @@ public:
     /// Models in view, and models casting, at the last Prepare.
     size_t Drawn() const;
     size_t Cast() const;
+    /// Of those casting, the ones the kept shadow map holds (castMode 1 or 2).
+    size_t Kept() const;
 
 private:
     struct Impl;
