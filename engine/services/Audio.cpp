@@ -122,7 +122,7 @@ void Audio::Hear(Sound& sound, const glm::vec3* place) {
     v.gain = std::clamp(sound.volume, 0.0f, 1.0f) * at.gain;
     v.pan = at.pan;
     v.pitch = std::pow(2.0f, sound.runPitchStep * static_cast<float>(sound.runStep) / 12.0f);
-    v.ducksMusic = sound.ducksMusic;
+    v.ducksMusic = sound.ducksMusic && at.gain >= kDucksFrom;
     sink_->Play(v);
 }
 

@@ -147,6 +147,9 @@ public:
     /// Within a sound's minInterval, a start is heard again only this much louder, this often.
     static constexpr float kLouder = 2;
     static constexpr int kBurst = 3;
+    /// A big moment dips the music only when heard at least this loud: a sale at a far register
+    /// does not pump the tune.
+    static constexpr float kDucksFrom = 0.5f;
 
     /// Reads the settings from the store now and writes every change back to it.
     void UseSettings(SaveDatabase* store);

@@ -272,6 +272,17 @@ TEST(Audio, APlacedSoundFadesWithDistancePansGentlyAndIsCountedWhereverItIs) {
     }
     EXPECT_EQ(pop->plays, 1 + static_cast<int>(std::size(cases)));
 
+    // A big moment dips the music when heard near, not from across the store.
+    pop->ducksMusic = true;
+    for (const auto& [at, ducks] : {std::pair{glm::vec3(10, 0, 12), true}, std::pair{glm::vec3(10, 0, 25), false}}) {
+        sink->played.clear();
+        w.Advance(0.1);
+        audio.PlayAt(*pop, at);
+        ASSERT_EQ(sink->played.size(), 1u);
+        EXPECT_EQ(sink->played[0].ducksMusic, ducks);
+    }
+    pop->ducksMusic = false;
+
     // A placed chime waits its delay and is heard from its place.
     pop->delay = 0.2;
     sink->played.clear();
