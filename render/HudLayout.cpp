@@ -149,6 +149,17 @@ glm::vec2 PlaceBadge(glm::vec2 top, glm::vec2 half, float side, float gap, const
     return at.y - half.y >= picture.min.y ? at : right;
 }
 
+glm::vec2 PlacePop(glm::vec2 at, glm::vec2 text, glm::vec2 box, const std::vector<HudRect>& labels,
+                   const HudRect& picture) {
+    const auto onLabel = [&](glm::vec2 c) {
+        const HudRect r{c - box * 0.5f, c + box * 0.5f};
+        return std::any_of(labels.begin(), labels.end(), [&](const HudRect& w) { return r.Overlaps(w); });
+    };
+    const glm::vec2 lifted = KeepInside(at - glm::vec2(0, text.y * 0.5f), box, picture);
+    const glm::vec2 middle = KeepInside(at, box, picture);
+    return onLabel(lifted) && !onLabel(middle) ? middle : lifted;
+}
+
 float WorldLabelSize(float fontSize, float scaleY, float perMetre, float pictureLongSide) {
     constexpr float kMinOfPicture = 0.017f;  // ~16 px at 960
     const float size = fontSize * 0.01f * std::abs(scaleY) * perMetre;

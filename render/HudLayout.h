@@ -94,6 +94,13 @@ glm::vec2 PlaceBadge(glm::vec2 top, glm::vec2 half, float side, float gap, const
 /// a showcase has the camera away from the player, it is left out rather than pinned to the edge.
 bool BadgeShows(glm::vec2 top, glm::vec2 half, const HudRect& picture);
 
+/// Where a floating "+N" of text size `text` goes, given the point it is placed at (window
+/// points): its bottom there, so a player standing on the spot keeps his head in view; its
+/// middle there where that would lie on one of `labels` (the world's) and the middle would
+/// not. `box` is what must stay inside `picture`.
+glm::vec2 PlacePop(glm::vec2 at, glm::vec2 text, glm::vec2 box, const std::vector<HudRect>& labels,
+                   const HudRect& picture);
+
 /// A world label's text height in window points: its size in metres (`fontSize` hundredths of a
 /// metre times `scaleY`) at `perMetre` points a metre, but never below 1.7 % of the picture's
 /// long side (~16 px at 960, in portrait and landscape alike): the play camera sees ~18 m across,

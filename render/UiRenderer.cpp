@@ -405,10 +405,8 @@ void UiRenderer::DrawFeedback(ImDrawList* dl, const UiFrame& frame, const HudLay
         char text[32];
         std::snprintf(text, sizeof text, "%s%d", pop.amount > 0 ? "+" : "-", std::abs(pop.amount));
         const ImVec2 ts = labelFont_->CalcTextSizeA(look.size, FLT_MAX, 0, text);
-        // Its bottom at that height, so a player standing on the pile keeps his head in view.
         at.x -= 0.6f * perMetre + ts.x * 0.5f;
-        at.y -= ts.y * 0.5f;
-        at = KeepInside(at, glm::vec2(ts.x, ts.y) + look.size * 0.2f, picture);
+        at = PlacePop(at, glm::vec2(ts.x, ts.y), glm::vec2(ts.x, ts.y) + look.size * 0.2f, worldBoxes_, picture);
         // Money in is green, money out is gold.
         const glm::vec4 col =
             pop.amount > 0 ? glm::vec4(0.55f, 1, 0.35f, look.alpha) : glm::vec4(1, 0.84f, 0.2f, look.alpha);

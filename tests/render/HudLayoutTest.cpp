@@ -160,6 +160,30 @@ TEST(EdgeArrow, ComesInAlongItsLineOffTheHudsPanels) {
     EXPECT_NEAR(a->at.y, m, 0.5f);
 }
 
+TEST(Pop, SitsOverItsPointClearOfTheHeadBelowAndOfTheWorldsLabels) {
+    const HudRect picture{{0, 0}, {540, 960}};
+    const glm::vec2 at(200, 400), text(60, 40), box(66, 46);
+    struct Case {
+        const char* what;
+        std::vector<HudRect> labels;
+        float y;  // its middle
+    };
+    const Case cases[] = {
+        {"nothing near: its bottom at the point", {}, 380},
+        {"a label where its bottom half would be: still lifted", {{{150, 390}, {250, 405}}}, 380},
+        {"a label over it: its middle at the point", {{{150, 350}, {250, 365}}}, 400},
+        {"labels both ways: lifted", {{{150, 350}, {250, 365}}, {{150, 415}, {250, 430}}}, 380},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const glm::vec2 p = PlacePop(at, text, box, k.labels, picture);
+        EXPECT_NEAR(p.x, 200, 1e-3f);
+        EXPECT_NEAR(p.y, k.y, 1e-3f);
+    }
+    // At the top edge it stays inside.
+    EXPECT_NEAR(PlacePop({200, 10}, text, box, {}, picture).y, 23, 1e-3f);
+}
+
 TEST(StackBadge, SitsBesideTheStackClearOfTheWorldsLabels) {
     const HudRect picture{{0, 0}, {540, 960}};
     const glm::vec2 top(270, 480), half(30, 12);
