@@ -92,28 +92,29 @@ shot mid-tutorial   "seen:Markers/NextTile seen:Tiles/AppleShelfTile/Locked/Pric
 # The README's picture (docs/store.png is a copy): the whole store late in the first hour on
 # a wide screen, drawn without the joystick under the bot's finger.
 shot store          "seen:Player seen:Shelves/TomatoShelf seen:Shelves/AppleShelf seen:Registers/Register2 seen:Dock/Delivery" \
-  --autoplay --seconds 2878 --screen 1920x1080 --hide-touch
+  --autoplay --seconds 2714 --screen 1920x1080 --hide-touch
 # Every tile bought: shelves, registers with their queues, customers.
 shot full-store     "seen:Shelves/CornShelf seen:Shelves/CarrotShelf seen:Shelves/PumpkinShelf seen:Registers/Register1 seen:Registers/Register2" \
-  --autoplay --seconds 2898
+  --autoplay --seconds 2874
 # The same store turned on its side.
 shot full-store-landscape "seen:Shelves/TomatoShelf seen:Shelves/AppleShelf seen:Registers/Register2" \
-  --autoplay --seconds 2878 --screen 1920x1080
-shot ship-docked    "true:Ship.MerchantShip.IsShipDocked seen:Ship seen:Dock/Delivery seen:Player" --autoplay --seconds 2882
+  --autoplay --seconds 2874 --screen 1920x1080
+# The docked ship being loaded: the player on the pad with a stack, its two tasks and countdown.
+shot ship-docked    "true:Ship.MerchantShip.IsShipDocked seen:Ship seen:Dock/Delivery seen:Player" --autoplay --seconds 2712
 # The camera on the arriving ship: its countdown and deck task.
-shot ship-arriving  "seen:Ship on:Ship/Holder/Timer false:Ship.MerchantShip.IsShipDocked" --autoplay --seconds 2852
+shot ship-arriving  "seen:Ship on:Ship/Holder/Timer false:Ship.MerchantShip.IsShipDocked" --autoplay --seconds 2820
 # The sprayer at work on a poisoned field: its bar and particles.
 shot field-poisoned "true:Fields/CarrotField.Field.IsFieldPoisoned seen:Fields/CarrotField seen:PlayerCart/Sprayer" \
-  --autoplay --seconds 2040
+  --autoplay --seconds 1966
 
 # Feedback, guidance and the HUD.
 shot hud-landscape  "seen:Player on:HUD/MoveHint" --seconds 2 --screen 1920x1080 # the HUD laid out for landscape
 shot hud-720        "seen:Player on:HUD/MoveHint" --seconds 2 --screen 720x1280  # and for a smaller portrait screen
 shot tile-bought    "seen:Player seen:Tiles/TomatoFieldTile" --autoplay --seconds 5.4 # the first tile: confetti, a bounce, "-N" over it
 shot zone-paying    "seen:Player" --autoplay --seconds 110 # paying into an upgrade zone: "-N" over it
-shot stack-full     "seen:Player on:Player/MaxBoard" --autoplay --seconds 80 # a full stack in front, its MAX board just over it
+shot stack-full     "seen:Player on:Player/MaxBoard" --autoplay --seconds 87 # a full stack in front, its MAX board just over it
 shot carrying       "seen:Player" --autoplay --seconds 140 # the floating joystick, the stack and its "n/max"
-shot queue          "seen:Registers/Register1" --autoplay --seconds 302 # customers queueing apart at the register
+shot queue          "seen:Registers/Register1" --autoplay --seconds 290 # customers queueing apart at the register
 shot settings-open  "seen:Player" --seconds 2 --show-settings # the settings panel: switches, volumes, Reload, New game
 shot settings-landscape "seen:Player" --seconds 2 --screen 1920x1080 --show-settings # and on a wide screen
 shot edge-arrow     "on:Markers/Collect seen:Markers/NextTile" --autoplay --seconds 27.5 # the arrow at the edge toward the pile off screen
