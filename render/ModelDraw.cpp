@@ -59,6 +59,10 @@ std::vector<uint32_t> ByCell(const ModelData& m, std::vector<int>* cells) {
 // A character casts from a copy that strays this far at most (metres as authored): under half
 // a texel of the shadow map in play (some 5 cm), where the filter blends four anyway.
 constexpr float kCharacterShadowError = 0.02f;
+// A character's lit copies (metres as authored): at the play camera's distance a character is
+// some 50 pixels tall, and the copy straying under half a pixel is picked (ModelLod.h).
+const std::vector<float> kCharacterLodErrors{0.008f, 0.016f, 0.032f};
+constexpr float kCharacterLodPixels = 1.0f;
 
 // Attribute slots: 0 position, 1 normal, 2-9 the instance's (kInstanceAttributes, as the
 // primitives), 10 colour, 11 role, 12 joints, 13 weights. After the #version line and, for
@@ -268,7 +272,8 @@ struct ModelDraw::Impl {
     std::vector<std::vector<std::pair<float, const ModelInstance*>>> litBy;
     std::vector<std::vector<const ModelInstance*>> castBy, keptBy;
     std::vector<const ModelInstance*> skinnedSeen, skinnedCast;
-    float shadowTexel = 0;  // metres, at the last Prepare
+    std::vector<size_t> skinnedLevel;  // the copy each of skinnedSeen is drawn lit by
+    float shadowTexel = 0;             // metres, at the last Prepare
     // Static models the player carries, in view: (model * kLevels + copy, their place in gpu).
     std::vector<std::pair<size_t, const ModelInstance*>> heldBy;
     std::vector<std::pair<size_t, size_t>> held;
@@ -494,10 +499,12 @@ void ModelDraw::Upload(const ModelLibrary& library) {
             c.radius = 0.5f * glm::length(hi - lo) + 0.5f;
         }
         // A model drawn by its cells is drawn whole where it is seen: no coarser copies.
-        std::vector<ModelLod> lods = chunked ? std::vector<ModelLod>{} : BuildLods(m);
+        std::vector<ModelLod> lods = chunked     ? std::vector<ModelLod>{}
+                                     : g.skinned ? BuildSkinnedLods(m, kCharacterLodErrors)
+                                                 : BuildLods(m);
         if (lods.size() > kLevels - 1) lods.resize(kLevels - 1);
         for (size_t l = 0; l < lods.size(); ++l) {
-            const SharedCorners copy = ShareCorners(lods[l].vertices, lods[l].indices, false);
+            const SharedCorners copy = ShareCorners(lods[l].vertices, lods[l].indices, g.skinned);
             const auto base = static_cast<uint32_t>(vertices.size());
             g.levelFirst[l + 1] = static_cast<GLsizei>(indices.size());
             g.levelCount[l + 1] = static_cast<GLsizei>(copy.indices.size());
@@ -543,7 +550,8 @@ void ModelDraw::Upload(const ModelLibrary& library) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);  // kept by the vertex array
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
-        Impl::UploadDepth(m, lods, g);
+        // A character's shadow has its own coarser copy.
+        Impl::UploadDepth(m, g.skinned ? std::vector<ModelLod>{} : lods, g);
         d.models.push_back(g);
     }
     glBindVertexArray(0);
@@ -556,6 +564,7 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
     d.drawCalls = d.drawn = d.cast = d.kept = 0;
     d.gpu.clear();
     d.skinnedSeen.clear();
+    d.skinnedLevel.clear();
     d.skinnedCast.clear();
     d.chunkedSeen.clear();
     d.chunkDraws.clear();
@@ -593,7 +602,16 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
         d.cast += casts ? 1 : 0;
         d.kept += casts && mode != 0 ? 1 : 0;
         if (g.skinned) {
-            if (seen) d.skinnedSeen.push_back(&m);
+            if (seen) {
+                d.skinnedSeen.push_back(&m);
+                // Judged at its middle (the radius holds the reach of its clips, well past its
+                // body), within a pixel: a passer-by moves, and a limb a pixel off goes unseen.
+                // The player, whom the eye follows, keeps every facet.
+                d.skinnedLevel.push_back(
+                    m.silhouette ? 0
+                                 : static_cast<size_t>(PickLod(g.lodErrors, scale, glm::length(centre - eye),
+                                                               pixelsPerRadian, kCharacterLodPixels)));
+            }
             if (casts) d.skinnedCast.push_back(&m);
             continue;
         }
@@ -729,11 +747,14 @@ void ModelDraw::DrawLit(const SceneSnapshot& scene, const ModelLighting& light) 
     }
     if (d.skinnedSeen.empty()) return;
     setLight(d.skinnedLit);
-    for (const ModelInstance* m : d.skinnedSeen) {
+    for (size_t i = 0; i < d.skinnedSeen.size(); ++i) {
+        const ModelInstance* m = d.skinnedSeen[i];
         const Impl::Gpu& g = d.models[static_cast<size_t>(m->modelIndex)];
         glBindVertexArray(g.vao);
         d.SetSkinned(d.skinnedLit, scene, *m, true);
-        glDrawElements(GL_TRIANGLES, g.indices, GL_UNSIGNED_INT, nullptr);
+        const size_t level = d.skinnedLevel[i];
+        glDrawElements(GL_TRIANGLES, g.levelCount[level], GL_UNSIGNED_INT,
+                       BufferOffset(static_cast<size_t>(g.levelFirst[level]) * sizeof(uint32_t)));
         ++d.drawCalls;
     }
 }

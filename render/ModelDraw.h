@@ -46,7 +46,9 @@ public:
     /// stays under half a pixel; pixelsPerRadian is the view's scale (pixels a radian at its
     /// middle). A caster is drawn into the shadow map by the coarsest copy whose error stays
     /// under half of shadowTexel (the map's texel, metres); a character, by the copy of it whose
-    /// rigid parts are simplified (ModelLod.h) when that copy's error is as small.
+    /// rigid parts are simplified (ModelLod.h) when that copy's error is as small. A character
+    /// other than the player (marked silhouette) is drawn lit by the coarsest of its copies with
+    /// rigid parts simplified whose error stays within a pixel at its distance.
     /// castMode (null: all 0), per scene model: 0 casts live as above, 1 the kept shadow map
     /// holds it (not drawn live), 2 as 1 and drawn into the kept map by DrawKept this frame.
     void Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj,

@@ -97,6 +97,86 @@ std::vector<ModelLod> BuildLods(const ModelData& model) {
     return lods;
 }
 
+std::vector<ModelLod> BuildSkinnedLods(const ModelData& model, const std::vector<float>& errors) {
+    std::vector<ModelLod> lods;
+    if (!model.Skinned() || model.indices.size() < 3) return lods;
+    // Corners shared by the faces of one material moved alike: what the simplifier may collapse.
+    struct Key {
+        std::array<float, 13> v;
+        bool operator<(const Key& o) const { return std::memcmp(v.data(), o.v.data(), sizeof v) < 0; }
+    };
+    std::vector<ModelVertex> welded;
+    std::map<Key, uint32_t> seen;
+    std::map<int, std::vector<uint32_t>> parts;  // joint -> its triangles, welded
+    std::vector<uint32_t> blended;               // triangles kept, into model.vertices
+    const auto rigidJoint = [&](const ModelVertex& v) {
+        for (int k = 0; k < 4; ++k)
+            if (v.weights[k] > 0.999f) return static_cast<int>(v.joints[k]);
+        return -1;
+    };
+    // Faces are authored counter-clockwise round their normals; a copy keeps that.
+    float winding = 0;
+    for (size_t t = 0; t + 2 < model.indices.size(); t += 3) {
+        const ModelVertex* c[3] = {&model.vertices[model.indices[t]], &model.vertices[model.indices[t + 1]],
+                                   &model.vertices[model.indices[t + 2]]};
+        winding += glm::dot(glm::cross(c[1]->position - c[0]->position, c[2]->position - c[0]->position), c[2]->normal);
+        const int j = rigidJoint(*c[0]);
+        if (j < 0 || rigidJoint(*c[1]) != j || rigidJoint(*c[2]) != j) {
+            blended.insert(blended.end(), model.indices.begin() + static_cast<std::ptrdiff_t>(t),
+                           model.indices.begin() + static_cast<std::ptrdiff_t>(t + 3));
+            continue;
+        }
+        for (const ModelVertex* v : c) {
+            ModelVertex w = *v;
+            w.normal = glm::vec3(0);
+            w.joints = glm::vec4(static_cast<float>(j), 0, 0, 0);
+            w.weights = glm::vec4(1, 0, 0, 0);
+            const Key k{{w.position.x, w.position.y, w.position.z, w.color.r, w.color.g, w.color.b, w.color.a, w.role,
+                         w.joints.x, 0, 0, 0, 0}};
+            auto [it, added] = seen.try_emplace(k, static_cast<uint32_t>(welded.size()));
+            if (added) welded.push_back(w);
+            parts[j].push_back(it->second);
+        }
+    }
+    if (welded.empty()) return lods;
+    const auto* xyz = reinterpret_cast<const float*>(&welded[0].position);
+    const float scale = meshopt_simplifyScale(xyz, welded.size(), sizeof(ModelVertex));
+    if (!(scale > 0)) return lods;
+    size_t kept = model.indices.size();
+    for (const float error : errors) {
+        ModelLod lod;
+        lod.error = error;
+        for (const auto& [joint, part] : parts) {
+            std::vector<uint32_t> coarse(part.size());
+            const size_t n =
+                meshopt_simplify(coarse.data(), part.data(), part.size(), xyz, welded.size(), sizeof(ModelVertex), 0,
+                                 error / scale, meshopt_SimplifyLockBorder, nullptr);
+            for (size_t t = 0; t + 2 < n; t += 3) {
+                ModelVertex c[3] = {welded[coarse[t]], welded[coarse[t + 1]], welded[coarse[t + 2]]};
+                glm::vec3 normal = glm::cross(c[1].position - c[0].position, c[2].position - c[0].position);
+                const float length = glm::length(normal);
+                if (!(length > 1e-12f)) continue;  // collapsed to a line
+                normal = (winding < 0 ? -normal : normal) / length;
+                for (ModelVertex& v : c) {
+                    v.normal = normal;
+                    v.color = c[2].color;
+                    v.role = c[2].role;
+                    lod.indices.push_back(static_cast<uint32_t>(lod.vertices.size()));
+                    lod.vertices.push_back(v);
+                }
+            }
+        }
+        for (const uint32_t i : blended) {
+            lod.indices.push_back(static_cast<uint32_t>(lod.vertices.size()));
+            lod.vertices.push_back(model.vertices[i]);
+        }
+        if (static_cast<float>(lod.indices.size()) > kMaxKept * static_cast<float>(kept)) continue;
+        kept = lod.indices.size();
+        lods.push_back(std::move(lod));
+    }
+    return lods;
+}
+
 std::vector<uint32_t> SimplifyRigidParts(const std::vector<glm::vec3>& positions, const std::vector<int>& rigidJoint,
                                          const std::vector<uint32_t>& indices, float maxError) {
     std::vector<uint32_t> out;

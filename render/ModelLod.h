@@ -25,6 +25,13 @@ struct ModelLod {
 /// faces would turn faceted).
 std::vector<ModelLod> BuildLods(const ModelData& model);
 
+/// Coarser copies of a skinned model for its lit pass, one for each error (model units, rising),
+/// each kept only where it drops a quarter of the triangles of the one before: each part moved
+/// by one joint alone is simplified on its own, its borders kept (so it never parts from the
+/// rest, nor its colours from each other, in any pose), then faceted again; triangles on
+/// blended corners are kept as they are.
+std::vector<ModelLod> BuildSkinnedLods(const ModelData& model, const std::vector<float>& errors);
+
 /// Triangles (indices into positions) of a skinned mesh's shadow copy, coarser where it can be:
 /// each part moved by one joint alone (rigidJoint >= 0 at all three corners, the same joint)
 /// is simplified on its own with its borders kept, so the copy strays at most maxError

@@ -191,6 +191,60 @@ TEST(ModelLod, ACharactersShadowCopyCollapsesEachRigidPartAloneAndKeepsTheSeams)
     }
 }
 
+// A character's lit copies: fewer triangles; each new face flat, one colour, moved by one joint
+// as its corners were and turned as the model's faces are; faces on blended corners or across
+// two parts kept as they were.
+TEST(ModelLod, ShippedCharactersGetCoarserLitCopiesThatMoveAsTheyDid) {
+    const std::filesystem::path dir = std::filesystem::path(FARM_CONTENT) / "models";
+    size_t characters = 0;
+    using Face = std::array<float, 9>;
+    const auto face = [](const ModelVertex& a, const ModelVertex& b, const ModelVertex& c) {
+        return Face{a.position.x, a.position.y, a.position.z, b.position.x, b.position.y,
+                    b.position.z, c.position.x, c.position.y, c.position.z};
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".glb") continue;
+        ModelData m;
+        std::string error;
+        ASSERT_TRUE(render::LoadModelFile(entry.path().string(), m, &error)) << error;
+        if (!m.Skinned()) continue;
+        ++characters;
+        const std::string what = entry.path().filename().string();
+        std::set<Face> authored;
+        for (size_t t = 0; t < m.indices.size(); t += 3)
+            authored.insert(face(m.vertices[m.indices[t]], m.vertices[m.indices[t + 1]], m.vertices[m.indices[t + 2]]));
+        const std::vector<ModelLod> lods = render::BuildSkinnedLods(m, {0.008f, 0.016f, 0.032f});
+        ASSERT_FALSE(lods.empty()) << what;
+        size_t before = m.indices.size();
+        for (const ModelLod& lod : lods) {
+            ASSERT_EQ(lod.indices.size() % 3, 0u) << what;
+            EXPECT_LE(lod.indices.size() * 4, before * 3) << what;
+            before = lod.indices.size();
+            size_t kept = 0;
+            for (size_t t = 0; t < lod.indices.size(); t += 3) {
+                const ModelVertex& a = lod.vertices[lod.indices[t]];
+                const ModelVertex& b = lod.vertices[lod.indices[t + 1]];
+                const ModelVertex& c = lod.vertices[lod.indices[t + 2]];
+                const glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+                EXPECT_GT(glm::dot(n, c.normal), 0) << what << ": a face turned about";
+                if (authored.count(face(a, b, c))) {
+                    ++kept;
+                    continue;
+                }
+                EXPECT_EQ(a.normal, c.normal) << what;
+                EXPECT_EQ(b.normal, c.normal) << what;
+                EXPECT_EQ(a.color, c.color) << what << ": one face, one colour";
+                for (const ModelVertex* v : {&a, &b, &c}) {
+                    EXPECT_FLOAT_EQ(v->weights[0], 1.0f) << what << ": a new face on a blended corner";
+                    EXPECT_EQ(v->joints[0], c.joints[0]) << what << ": a new face spans two joints";
+                }
+            }
+            EXPECT_GT(kept, 0u) << what;
+        }
+    }
+    EXPECT_GT(characters, 0u);
+}
+
 TEST(ModelLod, ShippedModelsGetFewerTrianglesFacetedLikeThemselves) {
     const std::filesystem::path dir = std::filesystem::path(FARM_CONTENT) / "models";
     size_t models = 0, full = 0, coarse = 0;
