@@ -74,6 +74,9 @@ struct AgentSlot {
     NavPoint destination;
     float speed = 0.0f;
     float acceleration = 0.0f;
+    // Whether the crowd has looked for the agent's neighbours since it was placed: until then
+    // it does not know it is alone.
+    bool neighboursKnown = false;
     // Where the corridor was last shortcut from; due: on a new corridor, whatever the distance.
     glm::vec2 shortcutFrom{0.0f};
     bool shortcutDue = true;
@@ -185,7 +188,8 @@ struct NavCrowd::Impl {
         // Avoidance steers round neighbours; with nobody within reach at the last step there is
         // no one to steer round (the corridor keeps it off the walls), so it is skipped. A
         // stopped agent needs none of its own; others still steer round it.
-        if (slot.stopped || ag->nneis == 0) flags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+        if (slot.stopped || (slot.neighboursKnown && ag->nneis == 0)) flags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+        slot.neighboursKnown = true;  // the step finds them
         const glm::vec2 at(ag->npos[0], ag->npos[2]);
         const glm::vec2 moved = at - slot.shortcutFrom;
         if (slot.shortcutDue || glm::dot(moved, moved) >= kShortcutStep * kShortcutStep) {
@@ -319,6 +323,7 @@ AgentId NavCrowd::AddAgent(glm::vec3 position, const AgentParams& params, std::s
     slot.speed = params.speed;
     slot.acceleration = params.acceleration;
     slot.shortcutDue = true;
+    slot.neighboursKnown = false;
     m.count++;
     m.stamp++;
     return AgentId{index, slot.generation};
@@ -454,6 +459,7 @@ bool NavCrowd::Warp(AgentId id, glm::vec3 position) {
         m.crowd->requestMoveTarget(id.index, slot->destination.ref, dest);
     }
     slot->shortcutDue = true;
+    slot->neighboursKnown = false;  // the reset above forgot them
     m.stamp++;
     return true;
 }
