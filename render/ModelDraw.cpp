@@ -600,7 +600,7 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
             m.castsShadow && SphereInside(inLight, centre, radius) && ShadowInside(inView, centre, radius, toLight);
         d.drawn += seen ? 1 : 0;
         d.cast += casts ? 1 : 0;
-        d.kept += casts && mode != 0 ? 1 : 0;
+        d.kept += casts && (mode == 1 || mode == 2) ? 1 : 0;
         if (g.skinned) {
             if (seen) {
                 d.skinnedSeen.push_back(&m);
@@ -627,8 +627,8 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
         // In the shadow map a copy may stray half a texel: the filter blends four.
         const size_t shadowCopy =
             k * kLevels + static_cast<size_t>(PickLod(g.lodErrors, scale, 1.0f, 1.0f / shadowTexel));
-        if (casts && mode == 0) d.castBy[shadowCopy].push_back(&m);
-        if (mode == 2) d.keptBy[shadowCopy].push_back(&m);
+        if (casts && (mode == 0 || mode == 3)) d.castBy[shadowCopy].push_back(&m);
+        if (mode >= 2) d.keptBy[shadowCopy].push_back(&m);
     }
     // Near to far within a model: what stands behind is then mostly skipped by the depth test.
     for (size_t k = 0; k < n; ++k) {

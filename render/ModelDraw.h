@@ -50,7 +50,8 @@ public:
     /// other than the player (marked silhouette) is drawn lit by the coarsest of its copies with
     /// rigid parts simplified whose error stays within a pixel at its distance.
     /// castMode (null: all 0), per scene model: 0 casts live as above, 1 the kept shadow map
-    /// holds it (not drawn live), 2 as 1 and drawn into the kept map by DrawKept this frame.
+    /// holds it (not drawn live), 2 as 1 and drawn into the kept map by DrawKept this frame,
+    /// 3 drawn into the kept map and live too (the kept map is being built).
     void Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
                  const glm::vec3& toLight, float pixelsPerRadian, float shadowTexel,
                  const std::vector<uint8_t>* castMode = nullptr);

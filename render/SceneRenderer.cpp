@@ -586,21 +586,22 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
         const uint64_t identity =
             MixBits(reinterpret_cast<uintptr_t>(d.library) ^ (d.library ? MixBits(d.library->Version()) : 0));
         plan = &kept.plan.Next(light, d.still, identity, d.keptMax);
-        if (plan->cached && plan->redraw && !d.KeptStorage(kept, plan->size)) {
+        if (plan->redraw && !d.KeptStorage(kept, plan->size)) {
             kept.plan.Drop();
             plan = nullptr;
         }
-        if (plan && !plan->cached) plan = nullptr;
+        if (plan && !plan->cached && !plan->redraw) plan = nullptr;
         for (size_t c = 0; plan && c < d.still.size(); ++c) {
-            const uint8_t mode = plan->draw[c] ? 2 : (plan->kept[c] ? 1 : 0);
+            const uint8_t mode = plan->draw[c] ? (plan->cached ? 2 : 3) : (plan->kept[c] ? 1 : 0);
             const uint32_t at = d.stillOf[c];
             (at & Impl::kModelBit ? d.modelMode[at & ~Impl::kModelBit] : d.meshMode[at]) = mode;
         }
     }
+    const bool cached = plan && plan->cached;
     const glm::mat4 lightViewProj =
-        plan ? plan->liveViewProj
-             : glm::ortho(light.lo.x, light.hi.x, light.lo.y, light.hi.y, light.nearZ, light.farZ) * light.view;
-    const float depthRange = plan ? plan->depthRange : light.farZ - light.nearZ;
+        cached ? plan->liveViewProj
+               : glm::ortho(light.lo.x, light.hi.x, light.lo.y, light.hi.y, light.nearZ, light.farZ) * light.view;
+    const float depthRange = cached ? plan->depthRange : light.farZ - light.nearZ;
     const glm::vec2 shadowBias = kShadowBias / depthRange;
     const ClipPlanes inLight = PlanesOf(lightViewProj);
 
@@ -640,12 +641,12 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
         }
         if (opaque && m.castsShadow && !floor && Inside(inLight, model) && CastsIntoView(inView, model)) {
             ++d.lastCast;
-            if (d.meshMode[i] == 0)
+            if (d.meshMode[i] == 0 || d.meshMode[i] == 3)
                 d.casters_[k].push_back({0, static_cast<uint32_t>(i)});
             else
                 ++d.lastKept;
         }
-        if (d.meshMode[i] == 2) d.keptCasters_[k].push_back({0, static_cast<uint32_t>(i)});
+        if (d.meshMode[i] >= 2) d.keptCasters_[k].push_back({0, static_cast<uint32_t>(i)});
     }
     const auto byKey = [](const Impl::Entry& a, const Impl::Entry& b) { return a.key < b.key; };
     for (auto& list : d.lit_) std::sort(list.begin(), list.end(), byKey);
@@ -719,7 +720,7 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
-    if (plan) {
+    if (cached) {
         // The still casters' depth under the moving ones.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.fbo);
         glBlitFramebuffer(plan->copyFrom.x, plan->copyFrom.y, plan->copyFrom.x + kShadowSize,

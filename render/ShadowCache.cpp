@@ -13,6 +13,9 @@ namespace {
 // Room around the view's box when the kept map is built, so a glide of the camera past the
 // still casters' edge does not build it again at once.
 constexpr float kMargin = 8;
+// A kept map is built a band of about this many texels a frame (the whole store's at once cost
+// a software renderer some three frames), the frames in between drawing every caster live.
+constexpr int kBandTexels = 512 * 512;
 
 uint64_t Mix(uint64_t h) {
     h ^= h >> 33;
@@ -91,6 +94,9 @@ void ShadowCache::Build(const LightFrame& frame, const std::vector<StillCaster>&
     far_ = zf;
     built_ = true;
     kept_.clear();
+    band_ = 0;
+    const int64_t area = static_cast<int64_t>(size.x) * size.y;
+    bands_ = static_cast<int>(std::clamp<int64_t>((area + kBandTexels - 1) / kBandTexels, 1, std::max(size.y, 1)));
 }
 
 const ShadowCache::Plan& ShadowCache::Next(const LightFrame& frame, const std::vector<StillCaster>& candidates,
@@ -117,12 +123,10 @@ const ShadowCache::Plan& ShadowCache::Next(const LightFrame& frame, const std::v
     const glm::vec2 top = lo_ + glm::vec2(p.size) * texel_;
     const bool fits = built_ && picture == builtPicture_ && frame.lo.x >= lo_.x && frame.lo.y >= lo_.y &&
                       frame.hi.x <= top.x && frame.hi.y <= top.y && frame.nearZ >= near_ && frame.farZ <= far_;
-    bool whole = false;
     if (!fits) {
         if (!steady) return p;  // the picture is changing: all live, as without a kept map
         Build(frame, candidates, maxSize);
         builtPicture_ = picture;
-        whole = true;
     }
 
     // This frame's still casters on the kept map, in the order of their keys.
@@ -136,16 +140,34 @@ const ShadowCache::Plan& ShadowCache::Next(const LightFrame& frame, const std::v
     }
     std::sort(now_.begin(), now_.end());
 
+    if (band_ < bands_) {
+        // Being built: this frame's band of rows, every caster live meanwhile. The map is taken
+        // to hold what stood still as the build began; what changed since differs from that
+        // and is drawn again once it is used.
+        if (band_ == 0) kept_ = now_;
+        const int y0 = static_cast<int>(static_cast<int64_t>(p.size.y) * band_ / bands_);
+        const int y1 = static_cast<int>(static_cast<int64_t>(p.size.y) * (band_ + 1) / bands_);
+        ++band_;
+        p.redraw = true;
+        p.redrawLo = {0, y0};
+        p.redrawHi = {p.size.x, y1};
+        for (size_t i = 0; i < n; ++i) {
+            glm::ivec2 lo, hi;
+            p.draw[i] = p.kept[i] && Footprint(candidates[i], &lo, &hi) && lo.y < y1 && hi.y > y0 ? 1 : 0;
+            p.kept[i] = 0;
+        }
+        const glm::vec2 keptTop = lo_ + glm::vec2(p.size) * texel_;
+        p.keptViewProj = glm::ortho(lo_.x, keptTop.x, lo_.y, keptTop.y, near_, far_) * view_;
+        return p;
+    }
+
     // What differs from what the map holds (both sorted; the same key, the same footprint).
     glm::ivec2 dirtyLo(p.size), dirtyHi(0);
     const auto dirty = [&](const Kept& k) {
         dirtyLo = glm::min(dirtyLo, k.lo);
         dirtyHi = glm::max(dirtyHi, k.hi);
     };
-    if (whole) {
-        dirtyLo = glm::ivec2(0);
-        dirtyHi = p.size;
-    } else {
+    {
         size_t a = 0, b = 0;
         while (a < kept_.size() || b < now_.size()) {
             if (b == now_.size() || (a < kept_.size() && kept_[a].key < now_[b].key)) {

@@ -2,7 +2,8 @@
 // most casters (shelves, counters, trees, fences) stand still, so their depth is drawn once into
 // a kept map covering all of them and copied under the moving casters each frame. The kept map
 // is drawn again only where a still caster appeared, moved or went, and whole when the light's
-// picture changes (its texel or its turn). This class plans it; the renderer draws.
+// picture changes (its texel or its turn), then a band of it a frame. This class plans it; the
+// renderer draws.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,7 @@ public:
     /// What one frame does with the kept map.
     struct Plan {
         bool cached = false;                  // the live map starts as a copy of the kept one
-        bool redraw = false;                  // the kept map is first drawn again inside the redraw box
+        bool redraw = false;                  // the kept map is drawn again inside the redraw box
         glm::ivec2 redrawLo{0}, redrawHi{0};  // texels of the kept map, hi exclusive
         glm::ivec2 size{0};                   // the kept map's texels
         glm::ivec2 copyFrom{0};               // the live map's corner in the kept map, texels
@@ -41,6 +42,7 @@ public:
         float depthRange = 0;                 // metres from the live map's near to its far
         std::vector<uint8_t> kept;            // per candidate: 1 when the kept map holds it (not drawn live)
         std::vector<uint8_t> draw;            // per candidate: 1 when drawn into the kept map this frame
+                                              // (and live too, when not cached: it is being built)
     };
 
     /// Plans a frame. `candidates` are the frame's casters that stand still unless they move
@@ -48,7 +50,8 @@ public:
     /// `identity` names what the keys refer to (the model library and its version): a change
     /// drops the kept map. The kept map is at most maxSize texels a side. Where the light's
     /// picture changed since the last frame, the frame draws every caster live (a glide of
-    /// the camera's zoom draws as before) and the kept map is built once the picture holds.
+    /// the camera's zoom draws as before) and the kept map is built once the picture holds, a
+    /// band a frame (drawing live until it is whole).
     const Plan& Next(const LightFrame& frame, const std::vector<StillCaster>& candidates, uint64_t identity,
                      int maxSize);
     /// Forgets the kept map (its GL storage was lost).
@@ -70,6 +73,7 @@ private:
     uint64_t lastPicture_ = 0;        // the light's picture and identity of the last frame
     uint64_t builtPicture_ = 0;
     bool built_ = false;
+    int band_ = 0, bands_ = 0;  // the next band to build, of how many
     glm::mat4 view_{1};
     glm::vec2 texel_{1}, lo_{0};  // the kept map's corner in the light's x and y
     float near_ = 0, far_ = 0;

@@ -44,8 +44,9 @@ TEST(ShadowCache, KeepsWhatStandsStillAndDrawsAgainOnlyWhereSomethingChanged) {
     const std::vector<StillCaster> more = {At(1, {0, 1, 0}), At(3, {12, 1, 10}), At(4, {-8, 1, 0})};
     const Step steps[] = {
         {"first frame: nothing stood still yet", casters, false, false, {0, 0}, {0, 0}},
-        {"built whole", casters, true, true, {1, 1}, {1, 1}},
-        {"nothing changed", casters, true, false, {1, 1}, {0, 0}},
+        {"built: its lower band, all live", casters, false, true, {0, 0}, {1, 0}},
+        {"built: its upper band", casters, false, true, {0, 0}, {1, 1}},
+        {"used: nothing changed", casters, true, false, {1, 1}, {0, 0}},
         {"one moved: live, drawn out where it stood", moved, true, true, {1, 0}, {0, 0}},
         {"it stays: kept where it is now", moved, true, true, {1, 1}, {0, 1}},
         {"one appears: live at once", more, true, false, {1, 1, 0}, {0, 0, 0}},
@@ -68,10 +69,22 @@ TEST(ShadowCache, RedrawsOnlyRoundWhatChangedAndCopiesTheViewsBox) {
     LightFrame f = Frame();
     std::vector<StillCaster> casters = {At(1, {0, 1, 0}), At(2, {20, 1, 0})};
     cache.Next(f, casters, 7, 4096);
+    // Built a band of rows a frame, bottom to top, all live meanwhile; then used.
+    int row = 0, frames = 0;
+    for (; frames < 20; ++frames) {
+        const ShadowCache::Plan& band = cache.Next(f, casters, 7, 4096);
+        if (band.cached) break;
+        ASSERT_TRUE(band.redraw);
+        EXPECT_EQ(band.redrawLo, glm::ivec2(0, row));
+        EXPECT_EQ(band.redrawHi.x, band.size.x);
+        EXPECT_LE(band.size.x * (band.redrawHi.y - row), 512 * 512 + band.size.x);
+        row = band.redrawHi.y;
+    }
     const ShadowCache::Plan whole = cache.Next(f, casters, 7, 4096);
-    ASSERT_TRUE(whole.cached && whole.redraw);
-    EXPECT_EQ(whole.redrawLo, glm::ivec2(0));
-    EXPECT_EQ(whole.redrawHi, whole.size);
+    ASSERT_TRUE(whole.cached);
+    EXPECT_FALSE(whole.redraw);
+    EXPECT_EQ(row, whole.size.y) << "the bands cover the map";
+    EXPECT_GE(frames, 2);
     // The kept map holds the view's box (copied from where it lies) and every still caster.
     EXPECT_GE(whole.copyFrom.x, 0);
     EXPECT_GE(whole.copyFrom.y, 0);
@@ -100,12 +113,12 @@ TEST(ShadowCache, RedrawsOnlyRoundWhatChangedAndCopiesTheViewsBox) {
 TEST(ShadowCache, DrawsLiveWhileTheLightsPictureChangesAndBuildsOnceItHolds) {
     ShadowCache cache;
     const std::vector<StillCaster> casters = {At(1, {0, 1, 0})};
-    cache.Next(Frame(0.1f), casters, 7, 4096);
+    for (int i = 0; i < 3; ++i) cache.Next(Frame(0.1f), casters, 7, 4096);
     ASSERT_TRUE(cache.Next(Frame(0.1f), casters, 7, 4096).cached);
     // A zoom: the texel changes every frame, and every frame draws live.
     for (float t : {0.11f, 0.12f, 0.13f}) EXPECT_FALSE(cache.Next(Frame(t), casters, 7, 4096).cached) << t;
     const ShadowCache::Plan& held = cache.Next(Frame(0.13f), casters, 7, 4096);
-    EXPECT_TRUE(held.cached && held.redraw && held.kept[0]);
+    EXPECT_TRUE(!held.cached && held.redraw && held.draw[0]) << "building";
     // Other models (a library reloaded): nothing of the kept map is used that frame.
     EXPECT_FALSE(cache.Next(Frame(0.13f), casters, 8, 4096).cached);
     // A view beyond the kept map: built again round it.
@@ -113,8 +126,8 @@ TEST(ShadowCache, DrawsLiveWhileTheLightsPictureChangesAndBuildsOnceItHolds) {
     far.lo += glm::vec2(500, 0);
     far.hi += glm::vec2(500, 0);
     const ShadowCache::Plan& moved = cache.Next(far, casters, 8, 4096);
-    EXPECT_TRUE(moved.cached && moved.redraw);
-    EXPECT_EQ(moved.redrawHi, moved.size);
+    EXPECT_TRUE(!moved.cached && moved.redraw);
+    EXPECT_EQ(moved.redrawLo, glm::ivec2(0));
     EXPECT_LE(moved.size.x, 4096);
 }
 
