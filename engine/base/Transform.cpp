@@ -6,7 +6,31 @@
 
 namespace engine {
 
+std::vector<uint32_t>* Transform::changeStamps_ = nullptr;
+
+// Change slots given back, for the next transform that asks.
+static std::vector<uint32_t>& FreeChangeSlots() {
+    static auto* free = new std::vector<uint32_t>;
+    return *free;
+}
+
+uint32_t Transform::ChangeSlot() {
+    if (changeSlot_ != 0) return changeSlot_;
+    if (!changeStamps_) changeStamps_ = new std::vector<uint32_t>(1, 0);
+    std::vector<uint32_t>& free = FreeChangeSlots();
+    if (!free.empty()) {
+        changeSlot_ = free.back();
+        free.pop_back();
+        ++(*changeStamps_)[changeSlot_];  // unlike whatever its last holder had
+    } else {
+        changeSlot_ = static_cast<uint32_t>(changeStamps_->size());
+        changeStamps_->push_back(0);
+    }
+    return changeSlot_;
+}
+
 Transform::~Transform() {
+    if (changeSlot_ != 0) FreeChangeSlots().push_back(changeSlot_);
     // The scene destroys children first; anything left is detached, not left dangling.
     for (Transform* c : children_) c->parent_ = nullptr;
     if (parent_) {
@@ -19,6 +43,7 @@ void Transform::MarkDirty() {
     // A dirty transform always has dirty descendants, so we can stop at one.
     if (dirty_) return;
     dirty_ = true;
+    if (changeSlot_ != 0) ++(*changeStamps_)[changeSlot_];
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -55,6 +55,15 @@ public:
         Refresh();
         return worldVersion_;
     }
+    /// A slot of its own among the change stamps, given on first call and kept for life: from
+    /// then on ChangeStamp(slot) moves whenever its world values may change. A walk over many
+    /// transforms that looks for the changed ones reads the packed stamps, not each transform.
+    uint32_t ChangeSlot();
+    static uint32_t ChangeStamp(uint32_t slot) { return (*changeStamps_)[slot]; }
+    /// Moves its stamp though its values stand (its object changed in another way watchers read).
+    void NoteChange() {
+        if (changeSlot_ != 0) ++(*changeStamps_)[changeSlot_];
+    }
     /// World scale as the product of the scales above (no skew).
     const glm::vec3& lossyScale() const {
         Refresh();
@@ -114,6 +123,7 @@ private:
     Transform* parent_ = nullptr;
     mutable bool dirty_ = true;
     mutable uint32_t worldVersion_ = 0;
+    uint32_t changeSlot_ = 0;  // 0: not watched
     mutable glm::vec3 worldPosition_{0};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable glm::vec3 worldScale_{1};
@@ -122,6 +132,9 @@ private:
     glm::vec3 localScale_{1};
     std::vector<Transform*> children_;
     Object* owner_;
+    // By change slot (slot 0 unused); made with the first slot and never freed, so transforms
+    // outliving static destruction may still give theirs back.
+    static std::vector<uint32_t>* changeStamps_;
 };
 
 }  // namespace engine

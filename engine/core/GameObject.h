@@ -36,7 +36,10 @@ public:
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
     /// Layer 0–31.
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer & 31; }
+    void SetLayer(int layer) {
+        layer_ = layer & 31;
+        transform_.NoteChange();  // colliders look at their layer when their object changed
+    }
 
     bool activeSelf() const { return activeSelf_; }
     /// It and all its ancestors are active (and it is not being destroyed).

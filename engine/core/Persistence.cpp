@@ -185,11 +185,15 @@ void Persistence::WriteChangedMarks() {
         if (!c) continue;
         SlotOf(m.watch, m.key);  // starts the mark's epoch before its address is cached
         long long v = 0;
-        if (m.field->address) {
+        if (!m.watch.value && m.field->address) {
             // The component lives as long as its Ref reads it, and its fields do not move.
-            if (!m.watch.value) m.watch.value = m.field->address(m.owner->fromObject(c));
-            v = m.field->persist == FieldInfo::Persist::Bool ? (*static_cast<const bool*>(m.watch.value) ? 1 : 0)
-                                                             : *static_cast<const int*>(m.watch.value);
+            m.watch.value = m.field->address(m.owner->fromObject(c));
+            m.watch.isBool = m.field->persist == FieldInfo::Persist::Bool;
+        }
+        // A watched value is read without its field's description, which most frames never need.
+        if (m.watch.value) {
+            v = m.watch.isBool ? (*static_cast<const bool*>(m.watch.value) ? 1 : 0)
+                               : *static_cast<const int*>(m.watch.value);
         } else if (!ReadMark(m, v)) {
             continue;
         }

@@ -35,7 +35,26 @@ glm::mat4 ViewPose::ProjectionMatrix(float aspect, float nearPlane, float farPla
 
 // ---- Camera -----------------------------------------------------------------------------
 
+namespace {
+// The cameras live in a world, so that finding the main one need not walk every object.
+struct LiveCameras {
+    explicit LiveCameras(World&) {}
+    std::vector<Camera*> cameras;
+};
+}  // namespace
+
+void Camera::OnEnable() { world().Service<LiveCameras>().cameras.push_back(this); }
+
+void Camera::OnDisable() {
+    if (auto* live = world().FindService<LiveCameras>()) std::erase(live->cameras, this);
+}
+
 Camera* Camera::Main(const World& world) {
+    // None live, or one: the answer without a walk (a store has one camera).
+    const auto* live = world.FindService<LiveCameras>();
+    if (!live || live->cameras.empty()) return nullptr;
+    if (live->cameras.size() == 1) return live->cameras.front();
+    // Several: the first in the hierarchy, tagged ones before the rest.
     Camera* first = nullptr;
     Camera* tagged = nullptr;
     world.ForEachObject([&](GameObject& o) {

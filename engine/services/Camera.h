@@ -37,6 +37,9 @@ public:
     /// The main camera: the first active one tagged "MainCamera", else the first active one.
     static Camera* Main(const World& world);
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     ViewPose Pose() const;
     glm::vec3 WorldToScreenPoint(const glm::vec3& world, glm::vec2 screenSize) const;
     glm::vec2 WorldToScreen(const glm::vec3& world, glm::vec2 screenSize) const;

@@ -36,6 +36,7 @@ public:
         uint32_t epoch = 0;
         int32_t slot = -1;
         const void* value = nullptr;  // a member's field in its component
+        bool isBool = false;          // with value: how to read it (its field's kind)
     };
     struct Member {
         Ref<Component> component;

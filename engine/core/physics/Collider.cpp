@@ -48,12 +48,18 @@ PhysicsService::PhysicsService(World& world) : world_(world) { world_.AddSystem(
 
 PhysicsService::~PhysicsService() {
     world_.RemoveSystem(this);
-    for (Collider* c : colliders_) c->registered_ = false;
+    for (Synced& s : colliders_) s.collider->registered_ = false;
 }
 
 static bool SameShape(const ColliderDesc& a, const ColliderDesc& b) {
     return a.shape == b.shape && a.centre == b.centre && a.size == b.size && a.radius == b.radius &&
            a.height == b.height && a.axis == b.axis && a.isTrigger == b.isTrigger && a.layer == b.layer;
+}
+
+PhysicsService::Synced* PhysicsService::Find(const Collider* c) {
+    for (Synced& s : colliders_)
+        if (s.collider == c) return &s;
+    return nullptr;
 }
 
 void PhysicsService::Enable(Collider* c) {
@@ -63,37 +69,47 @@ void PhysicsService::Enable(Collider* c) {
         d.orderKey = nextKey_++;
         d.user = c;
         c->handle_ = physics_.Add(d);
-        c->described_ = d;
         c->registered_ = true;
-        colliders_.push_back(c);
-    } else {
-        physics_.SetEnabled(c->handle_, true);
+        colliders_.push_back({c, d, c->transform().ChangeSlot(), 0});
+        Place(colliders_.back());
+        return;
     }
-    Place(c);
+    physics_.SetEnabled(c->handle_, true);
+    if (Synced* s = Find(c)) Place(*s);
 }
 
-void PhysicsService::Place(Collider* c) {
-    const Transform& t = c->transform();
-    c->placed_ = t.worldVersion();
-    physics_.SetTransform(c->handle_, t.position(), t.rotation(), t.lossyScale());
+void PhysicsService::Place(Synced& s) {
+    const Transform& t = s.collider->transform();
+    s.placedAt = Transform::ChangeStamp(s.changeSlot);
+    physics_.SetTransform(s.collider->handle_, t.position(), t.rotation(), t.lossyScale());
 }
 
-void PhysicsService::Sync(Collider* c) {
+void PhysicsService::Sync(Synced& s) {
+    Collider* c = s.collider;
+    // Its object's layer is read only when the object changed: setting a layer moves the stamp.
+    const bool moved = Transform::ChangeStamp(s.changeSlot) != s.placedAt;
     // Fields set after the collider went live (code, not content) take effect here; the
     // collider is re-added under its old order key, so its pairs start afresh.
     ColliderDesc d = c->Describe();
-    d.layer = c->gameObject()->layer();
-    d.orderKey = c->described_.orderKey;
+    d.layer = moved ? c->gameObject()->layer() : s.described.layer;
+    d.orderKey = s.described.orderKey;
     d.user = c;
-    if (!SameShape(d, c->described_)) {
+    if (!SameShape(d, s.described)) {
         physics_.Remove(c->handle_);
         c->handle_ = physics_.Add(d);
-        c->described_ = d;
-        Place(c);
+        s.described = d;
+        Place(s);
         return;
     }
     // Most colliders stand still: their transform has not changed since the world got it.
-    if (c->transform().worldVersion() != c->placed_) Place(c);
+    if (moved) Place(s);
+}
+
+void PhysicsService::SyncAll() {
+    // Each sync reads the collider's fields; its object and transform only when they changed.
+    for (const Synced& s : colliders_) Prefetch(s.collider, 128);
+    for (Synced& s : colliders_)
+        if (s.collider->isActiveAndEnabled()) Sync(s);
 }
 
 void PhysicsService::Disable(Collider* c) {
@@ -104,16 +120,11 @@ void PhysicsService::Remove(Collider* c) {
     if (!c->registered_) return;
     physics_.Remove(c->handle_);
     c->registered_ = false;
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+    std::erase_if(colliders_, [c](const Synced& s) { return s.collider == c; });
 }
 
 void PhysicsService::Step() {
-    // Each sync reads the collider (fields and what the world holds), then its object's flags
-    // and transform, which come first in it.
-    for (Collider* c : colliders_) Prefetch(c, 192);
-    for (Collider* c : colliders_) Prefetch(c->gameObject(), 128);
-    for (Collider* c : colliders_)
-        if (c->isActiveAndEnabled()) Sync(c);
+    SyncAll();
     events_.clear();
     physics_.Step(events_);
     for (const TriggerEvent& e : events_) {
@@ -143,8 +154,7 @@ int PhysicsService::OverlapSphere(const glm::vec3& centre, float radius, uint32_
                                   std::span<Collider*> buffer) {
     hits_.resize(buffer.size());
     // Transforms may have moved since the last step.
-    for (Collider* c : colliders_)
-        if (c->isActiveAndEnabled()) Sync(c);
+    SyncAll();
     const int n = physics_.OverlapSphere(centre, radius, layerMask, hits_);
     for (int i = 0; i < n; ++i)
         buffer[static_cast<size_t>(i)] = static_cast<Collider*>(physics_.User(hits_[static_cast<size_t>(i)]));

@@ -30,8 +30,6 @@ public:
 private:
     friend class PhysicsService;
     ColliderHandle handle_{};
-    ColliderDesc described_{};  // what the world holds, to notice changed fields
-    uint32_t placed_ = 0;       // the transform's worldVersion the world last got
     bool registered_ = false;
 };
 
@@ -75,15 +73,26 @@ public:
 
 private:
     friend class Collider;
+    // A registered collider with what the world holds of it, packed apart from the colliders
+    // so that a step finds the few that changed without reading every object and transform.
+    struct Synced {
+        Collider* collider;
+        ColliderDesc described;  // to notice changed fields
+        uint32_t changeSlot;     // its transform's
+        uint32_t placedAt;       // the transform's change stamp when the world last got it
+    };
+
     void Enable(Collider* c);
     void Disable(Collider* c);
     void Remove(Collider* c);
-    void Sync(Collider* c);
-    void Place(Collider* c);
+    void SyncAll();
+    void Sync(Synced& s);
+    void Place(Synced& s);
+    Synced* Find(const Collider* c);
 
     World& world_;
     PhysicsWorld physics_;
-    std::vector<Collider*> colliders_;  // registered, in registration order
+    std::vector<Synced> colliders_;  // registered, in registration order
     std::vector<TriggerEvent> events_;
     // The components an event goes to, kept between steps so a step allocates nothing; a
     // handler stepping again (nested) appends past its caller's part.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -111,6 +113,52 @@ TEST(Transform, ReparentKeepsWorldOrLocal) {
     EXPECT_EQ(a.childCount(), 0u);
     EXPECT_FALSE(b.SetParent(&c));  // no cycles
     EXPECT_EQ(b.parent(), nullptr);
+}
+
+TEST(Transform, ChangeStampMovesWheneverWorldValuesMayHaveChanged) {
+    // A watcher that reads a transform only when its stamp moved must never miss a change,
+    // whoever else read the transform meanwhile (reading cleans it) and whatever moved.
+    Thing o1, o2, o3;
+    Transform root(&o1), mid(&o2), leaf(&o3);
+    mid.SetParent(&root, false);
+    leaf.SetParent(&mid, false);
+    const uint32_t slot = leaf.ChangeSlot();
+    EXPECT_EQ(leaf.ChangeSlot(), slot) << "one slot for life";
+    uint32_t seen = Transform::ChangeStamp(slot);
+    glm::vec3 known = leaf.position();
+    const std::function<void()> steps[] = {
+        [&] {
+            root.SetLocalPosition({1, 0, 0});
+        },
+        [&] {
+            root.SetLocalPosition({2, 0, 0});
+            (void)leaf.position();  // someone else reads it first
+        },
+        [&] {
+            mid.SetLocalEulerAngles({0, 90, 0});
+        },
+        [&] {
+            leaf.SetLocalPosition({0, 0, 1});
+        },
+        [&] {
+            root.SetLocalScale({2, 2, 2});
+        },
+        [&] { leaf.SetParent(&root, false); },
+        [&] { leaf.SetParent(nullptr, true); },
+        [&] { (void)leaf.rotation(); },  // a read alone changes nothing
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i]();
+        const bool moved = Transform::ChangeStamp(slot) != seen;
+        if (leaf.position() != known) {
+            EXPECT_TRUE(moved) << "step " << i;
+        }
+        seen = Transform::ChangeStamp(slot);
+        known = leaf.position();
+    }
+    EXPECT_EQ(Transform::ChangeStamp(slot), seen) << "stands still while nothing changes";
+    leaf.NoteChange();
+    EXPECT_NE(Transform::ChangeStamp(slot), seen);
 }
 
 TEST(Event, OrderRemovalByIdentityAndChangesDuringRaise) {

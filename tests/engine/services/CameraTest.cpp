@@ -115,6 +115,27 @@ TEST(PlayCamera, DrivesTheMainCameraOnAnotherObject) {
     ExpectNear(main->WorldToScreen(target->transform().position(), {800, 600}), {400, 300}, 0.5f, "main");
 }
 
+TEST(Camera, MainIsTheFirstLiveCameraInTheHierarchyTaggedFirst) {
+    World w;
+    GameObject* early = w.CreateObject("Early");
+    Camera* a = w.CreateObject("A")->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(w), a);
+    a->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(w), nullptr);
+    a->SetEnabled(true);
+    // Comes to life after a but stands before it in the hierarchy.
+    Camera* b = w.CreateObject("B", early)->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(w), b);
+    a->gameObject()->SetTag("MainCamera");
+    EXPECT_EQ(Camera::Main(w), a);
+    early->SetActive(false);
+    EXPECT_EQ(Camera::Main(w), a);
+    w.Destroy(a->gameObject());
+    EXPECT_EQ(Camera::Main(w), nullptr);
+    early->SetActive(true);
+    EXPECT_EQ(Camera::Main(w), b);
+}
+
 TEST(PlayCamera, FitsItsViewWidthToEveryScreen) {
     // Metres seen at the target, measured by projecting points beside it: portrait screens
     // of any shape show the view width across; landscape keeps a 9:16 portrait's height.
