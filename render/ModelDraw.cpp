@@ -136,7 +136,6 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 flat out vec4 vAmbient;
 flat out vec3 vSun;
-uniform vec2 uShadowBias;
 flat out float vBias;
 out vec3 vLight;
 void main() {
@@ -148,7 +147,7 @@ void main() {
     float ndl = max(dot(n, uToLight), 0.0);
     vAmbient = vec4(color.rgb * mix(uGround, uSky, n.y * 0.5 + 0.5), 1.0);
     vSun = color.rgb * uSun * ndl;
-    vBias = ndl > 0.0 ? uShadowBias.x + uShadowBias.y * (1.0 - ndl) : -1.0;
+    vBias = ndl > 0.0 ? 0.0008 + 0.003 * (1.0 - ndl) : -1.0;
     vLight = (uLightViewProj * world).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
 }
@@ -207,9 +206,7 @@ struct Program {
     GLuint id = 0;
     GLint viewProj = -1, lightViewProj = -1, toLight = -1, sun = -1, sky = -1, ground = -1, shadow = -1;
     GLint model = -1, normalMatrix = -1, joints = -1, base = -1, tints = -1, tinted = -1, time = -1, swell = -1;
-    GLint shadowBias = -1;
     void Find() {
-        shadowBias = glGetUniformLocation(id, "uShadowBias");
         viewProj = glGetUniformLocation(id, "uViewProj");
         lightViewProj = glGetUniformLocation(id, "uLightViewProj");
         toLight = glGetUniformLocation(id, "uToLight");
@@ -268,16 +265,16 @@ struct ModelDraw::Impl {
     std::vector<GpuInstance> gpu;
     // Per model: its static instances in view, then those casting into the light's box, in gpu.
     // Both per model and copy (k * kLevels + level).
-    std::vector<size_t> litFirst, litCount, castFirst, castCount, keptFirst, keptCount;
+    std::vector<size_t> litFirst, litCount, castFirst, castCount;
     std::vector<std::vector<std::pair<float, const ModelInstance*>>> litBy;
-    std::vector<std::vector<const ModelInstance*>> castBy, keptBy;
+    std::vector<std::vector<const ModelInstance*>> castBy;
     std::vector<const ModelInstance*> skinnedSeen, skinnedCast;
     std::vector<size_t> skinnedLevel;  // the copy each of skinnedSeen is drawn lit by
     float shadowTexel = 0;             // metres, at the last Prepare
     // Static models the player carries, in view: (model * kLevels + copy, their place in gpu).
     std::vector<std::pair<size_t, const ModelInstance*>> heldBy;
     std::vector<std::pair<size_t, size_t>> held;
-    size_t drawCalls = 0, drawn = 0, cast = 0, kept = 0;
+    size_t drawCalls = 0, drawn = 0, cast = 0;
 
     void Push(const ModelInstance& m) {
         GpuInstance& g = gpu.emplace_back();
@@ -353,7 +350,6 @@ ModelDraw::~ModelDraw() = default;
 size_t ModelDraw::DrawCalls() const { return impl_->drawCalls; }
 size_t ModelDraw::Drawn() const { return impl_->drawn; }
 size_t ModelDraw::Cast() const { return impl_->cast; }
-size_t ModelDraw::Kept() const { return impl_->kept; }
 
 bool ModelDraw::Init(const char* litFragment, std::string* error) {
     Impl& d = *impl_;
@@ -558,10 +554,9 @@ void ModelDraw::Upload(const ModelLibrary& library) {
 }
 
 void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
-                        const glm::vec3& toLight, float pixelsPerRadian, float shadowTexel,
-                        const std::vector<uint8_t>* castMode) {
+                        const glm::vec3& toLight, float pixelsPerRadian, float shadowTexel) {
     Impl& d = *impl_;
-    d.drawCalls = d.drawn = d.cast = d.kept = 0;
+    d.drawCalls = d.drawn = d.cast = 0;
     d.gpu.clear();
     d.skinnedSeen.clear();
     d.skinnedLevel.clear();
@@ -572,19 +567,14 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
     d.heldBy.clear();
     d.held.clear();
     const size_t n = d.models.size();
-    for (auto* list : {&d.litFirst, &d.litCount, &d.castFirst, &d.castCount, &d.keptFirst, &d.keptCount})
-        list->assign(n * kLevels, 0);
+    for (auto* list : {&d.litFirst, &d.litCount, &d.castFirst, &d.castCount}) list->assign(n * kLevels, 0);
     d.litBy.resize(n * kLevels);
     d.castBy.resize(n * kLevels);
-    d.keptBy.resize(n * kLevels);
     for (auto& list : d.litBy) list.clear();
     for (auto& list : d.castBy) list.clear();
-    for (auto& list : d.keptBy) list.clear();
     const ClipPlanes inView = PlanesOf(viewProj), inLight = PlanesOf(lightViewProj);
     const glm::vec3 eye = scene.view.pose.position;
-    for (size_t j = 0; j < scene.models.size(); ++j) {
-        const ModelInstance& m = scene.models[j];
-        const uint8_t mode = castMode && j < castMode->size() ? (*castMode)[j] : 0;
+    for (const ModelInstance& m : scene.models) {
         if (m.modelIndex < 0 || static_cast<size_t>(m.modelIndex) >= n) continue;
         const auto k = static_cast<size_t>(m.modelIndex);
         const Impl::Gpu& g = d.models[k];
@@ -600,7 +590,6 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
             m.castsShadow && SphereInside(inLight, centre, radius) && ShadowInside(inView, centre, radius, toLight);
         d.drawn += seen ? 1 : 0;
         d.cast += casts ? 1 : 0;
-        d.kept += casts && (mode == 1 || mode == 2) ? 1 : 0;
         if (g.skinned) {
             if (seen) {
                 d.skinnedSeen.push_back(&m);
@@ -625,10 +614,9 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
             if (m.silhouette) d.heldBy.emplace_back(k * kLevels + static_cast<size_t>(level), &m);
         }
         // In the shadow map a copy may stray half a texel: the filter blends four.
-        const size_t shadowCopy =
-            k * kLevels + static_cast<size_t>(PickLod(g.lodErrors, scale, 1.0f, 1.0f / shadowTexel));
-        if (casts && (mode == 0 || mode == 3)) d.castBy[shadowCopy].push_back(&m);
-        if (mode >= 2) d.keptBy[shadowCopy].push_back(&m);
+        if (casts)
+            d.castBy[k * kLevels + static_cast<size_t>(PickLod(g.lodErrors, scale, 1.0f, 1.0f / shadowTexel))]
+                .push_back(&m);
     }
     // Near to far within a model: what stands behind is then mostly skipped by the depth test.
     for (size_t k = 0; k < n; ++k) {
@@ -643,11 +631,6 @@ void ModelDraw::Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, c
             d.castFirst[l] = d.gpu.size();
             d.castCount[l] = d.castBy[l].size();
             for (const ModelInstance* m : d.castBy[l]) d.Push(*m);
-        }
-        for (size_t l = k * kLevels; l < (k + 1) * kLevels; ++l) {
-            d.keptFirst[l] = d.gpu.size();
-            d.keptCount[l] = d.keptBy[l].size();
-            for (const ModelInstance* m : d.keptBy[l]) d.Push(*m);
         }
     }
     for (const auto& [slot, m] : d.heldBy) {
@@ -702,15 +685,6 @@ void ModelDraw::DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightView
     }
 }
 
-void ModelDraw::DrawKept(const glm::mat4& keptViewProj) {
-    Impl& d = *impl_;
-    glUseProgram(d.staticDepth.id);
-    glUniformMatrix4fv(d.staticDepth.lightViewProj, 1, GL_FALSE, glm::value_ptr(keptViewProj));
-    for (size_t k = 0; k < d.models.size(); ++k)
-        for (size_t l = 0; l < kLevels; ++l)
-            d.DrawStatic(k, l, d.keptFirst[k * kLevels + l], d.keptCount[k * kLevels + l], true);
-}
-
 void ModelDraw::DrawLit(const SceneSnapshot& scene, const ModelLighting& light) {
     Impl& d = *impl_;
     if (d.gpu.empty() && d.skinnedSeen.empty()) return;
@@ -723,7 +697,6 @@ void ModelDraw::DrawLit(const SceneSnapshot& scene, const ModelLighting& light) 
         glUniform3fv(p.sky, 1, glm::value_ptr(light.sky));
         glUniform3fv(p.ground, 1, glm::value_ptr(light.ground));
         glUniform1i(p.shadow, light.shadowUnit);
-        glUniform2fv(p.shadowBias, 1, glm::value_ptr(light.shadowBias));
     };
     setLight(d.staticLit);
     bool water = false;

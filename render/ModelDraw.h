@@ -5,10 +5,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -23,8 +21,7 @@ struct ModelLighting {
     glm::mat4 viewProj{1}, lightViewProj{1};
     glm::vec3 toLight{0, 1, 0}, sun{1}, sky{1}, ground{1};
     int shadowUnit = 0;
-    float time = 0;           // game seconds: the water's swell
-    glm::vec2 shadowBias{0};  // the shadow map's depth bias: at any slope, and more toward grazing
+    float time = 0;  // game seconds: the water's swell
 };
 
 class ModelDraw {
@@ -49,15 +46,9 @@ public:
     /// rigid parts are simplified (ModelLod.h) when that copy's error is as small. A character
     /// other than the player (marked silhouette) is drawn lit by the coarsest of its copies with
     /// rigid parts simplified whose error stays within a pixel at its distance.
-    /// castMode (null: all 0), per scene model: 0 casts live as above, 1 the kept shadow map
-    /// holds it (not drawn live), 2 as 1 and drawn into the kept map by DrawKept this frame,
-    /// 3 drawn into the kept map and live too (the kept map is being built).
     void Prepare(const SceneSnapshot& scene, const glm::mat4& viewProj, const glm::mat4& lightViewProj,
-                 const glm::vec3& toLight, float pixelsPerRadian, float shadowTexel,
-                 const std::vector<uint8_t>* castMode = nullptr);
+                 const glm::vec3& toLight, float pixelsPerRadian, float shadowTexel);
     void DrawDepth(const SceneSnapshot& scene, const glm::mat4& lightViewProj);
-    /// The static models of castMode 2 into the kept shadow map (bound, with its depth state).
-    void DrawKept(const glm::mat4& keptViewProj);
     void DrawLit(const SceneSnapshot& scene, const ModelLighting& light);
     /// After the opaque pass: the skinned models marked silhouette that Prepare found in view,
     /// drawn in one flat colour only where what is already drawn lies well in front of them
@@ -68,8 +59,6 @@ public:
     /// Models in view, and models casting, at the last Prepare.
     size_t Drawn() const;
     size_t Cast() const;
-    /// Of those casting, the ones the kept shadow map holds (castMode 1 or 2).
-    size_t Kept() const;
 
 private:
     struct Impl;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -23,7 +22,6 @@
 #include "render/GroundLayer.h"
 #include "render/ModelDraw.h"
 #include "render/ModelLibrary.h"
-#include "render/ShadowCache.h"
 
 namespace render {
 
@@ -32,12 +30,6 @@ namespace {
 // The shadow map covers what the camera sees of the ground (some 25 x 55 m in portrait):
 // about 5 x 10 cm a texel, and the filter below softens the steps.
 constexpr int kShadowSize = 512;
-// The kept shadow map's widest side (texels): some 200 m at play's texel, the store and more.
-constexpr int kKeptMaxSize = 4096;
-// The depth bias below is in metres, whatever the light's depth range (the kept map's spans all
-// still casters): as much as a range of this many metres gave at (0.0008, 0.003) of it.
-constexpr float kBiasRange = 84;
-constexpr glm::vec2 kShadowBias{0.0008f * kBiasRange, 0.003f * kBiasRange};
 
 // Light from behind the default camera and to its left, so shadows fall away and right.
 const glm::vec3 kToLight = glm::normalize(glm::vec3(-0.4f, 1.0f, -0.6f));
@@ -61,7 +53,6 @@ uniform vec3 uToLight;
 uniform vec3 uSun;
 uniform vec3 uSky;
 uniform vec3 uGround;
-uniform vec2 uShadowBias;
 flat out vec4 vAmbient;  // colour under ambient light, alpha
 flat out vec3 vSun;      // what the sun adds where it reaches
 flat out float vBias;    // shadow-map bias for this face's slope
@@ -72,7 +63,7 @@ void main() {
     float ndl = max(dot(n, uToLight), 0.0);
     vAmbient = vec4(iColor.rgb * mix(uGround, uSky, n.y * 0.5 + 0.5), iColor.a);
     vSun = iColor.rgb * uSun * ndl;
-    vBias = ndl > 0.0 ? uShadowBias.x + uShadowBias.y * (1.0 - ndl) : -1.0;
+    vBias = ndl > 0.0 ? 0.0008 + 0.003 * (1.0 - ndl) : -1.0;
     vLight = (uLightViewProj * world).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
 }
@@ -141,27 +132,6 @@ bool CastsIntoView(const ClipPlanes& view, const glm::mat4& model) {
     return ShadowInside(view, glm::vec3(model[3]), r, kToLight);
 }
 
-uint64_t MixBits(uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return h;
-}
-
-// What a caster is and where, as one number: the same thing in the same place, the same key.
-uint64_t CasterKey(uint64_t what, const glm::mat4& place) {
-    uint64_t h = MixBits(what + 0x9e3779b97f4a7c15ull);
-    const float* f = glm::value_ptr(place);
-    for (int i = 0; i < 16; i += 2) {
-        uint64_t bits = 0;
-        std::memcpy(&bits, f + i, sizeof bits);
-        h = MixBits(h ^ bits);
-    }
-    return h;
-}
-
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -180,7 +150,6 @@ struct SceneRenderer::Impl {
     GLint litViewProj = -1, litLightViewProj = -1, litShadow = -1, litToLight = -1, litSun = -1, litSky = -1,
           litGround = -1, depthLightViewProj = -1;
     GLuint shadowFbo = 0, shadowTex = 0;
-    GLint litBias = -1;
     size_t drawCalls = 0;
 
     // The floor rectangles as one layer (GroundLayer.h), built again when they change. The
@@ -196,21 +165,6 @@ struct SceneRenderer::Impl {
     std::vector<GroundRect> groundRects;  // this frame's
     size_t groundNow = 0;
     uint64_t frames = 0;
-    // The kept shadow map of still casters (ShadowCache.h), one with models and one without
-    // (a benchmark draws both in turn).
-    struct Kept {
-        ShadowCache plan;
-        GLuint fbo = 0, depth = 0;  // a depth renderbuffer
-        glm::ivec2 size{0};
-    };
-    std::array<Kept, 2> kept;
-    bool keepShadows = true;
-    int keptMax = kKeptMaxSize;
-    std::vector<StillCaster> still;
-    std::vector<uint32_t> stillOf;  // per candidate: a mesh's index, or kModelBit | a model's
-    static constexpr uint32_t kModelBit = 0x80000000u;
-    std::vector<uint8_t> meshMode, modelMode;  // ModelDraw::Prepare's castMode, for meshes and models
-    size_t lastKept = 0;
 
     // Per-frame lists, kept so a frame allocates nothing once they have grown.
     struct Entry {
@@ -218,9 +172,9 @@ struct SceneRenderer::Impl {
         uint32_t index;  // into the snapshot's meshes
     };
     std::vector<GpuInstance> gpu;
-    std::array<std::vector<Entry>, kMeshKindCount> lit_, floors_, casters_, keptCasters_;
+    std::array<std::vector<Entry>, kMeshKindCount> lit_, floors_, casters_;
     std::vector<Entry> transparent;  // back to front
-    std::array<size_t, kMeshKindCount> litFirst{}, floorFirst{}, casterFirst{}, keptFirst{};
+    std::array<size_t, kMeshKindCount> litFirst{}, floorFirst{}, casterFirst{};
     size_t lastDrawn = 0, lastCast = 0;
     ModelDraw modelDraw;
     const ModelLibrary* library = nullptr;
@@ -289,8 +243,7 @@ struct SceneRenderer::Impl {
         ++drawCalls;
     }
 
-    LightFrame FitLight(const SceneSnapshot& scene, float aspect) const;
-    bool KeptStorage(Kept& k, glm::ivec2 size);
+    glm::mat4 FitLight(const SceneSnapshot& scene, float aspect) const;
     void Push(const MeshInstance& m, bool withLighting);
 };
 
@@ -300,9 +253,6 @@ SceneRenderer::~SceneRenderer() = default;
 size_t SceneRenderer::LastDrawCalls() const { return impl_->drawCalls + impl_->modelDraw.DrawCalls(); }
 size_t SceneRenderer::LastDrawnInstances() const { return impl_->lastDrawn; }
 size_t SceneRenderer::LastShadowCasters() const { return impl_->lastCast; }
-size_t SceneRenderer::LastKeptCasters() const { return impl_->lastKept; }
-
-void SceneRenderer::SetKeepShadows(bool on) { impl_->keepShadows = on; }
 
 void SceneRenderer::SetModels(const ModelLibrary* models) { impl_->library = models; }
 
@@ -320,7 +270,6 @@ bool SceneRenderer::Init(std::string* error) {
     d.litSun = glGetUniformLocation(d.lit, "uSun");
     d.litSky = glGetUniformLocation(d.lit, "uSky");
     d.litGround = glGetUniformLocation(d.lit, "uGround");
-    d.litBias = glGetUniformLocation(d.lit, "uShadowBias");
     d.depthLightViewProj = glGetUniformLocation(d.depth, "uLightViewProj");
     if (!d.modelDraw.Init(kLitFs, error)) return false;
 
@@ -407,29 +356,7 @@ bool SceneRenderer::Init(std::string* error) {
         if (error) *error = "the shadow map's framebuffer is incomplete";
         return false;
     }
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most);
-    d.keptMax = std::min(kKeptMaxSize, static_cast<int>(most));
     return true;
-}
-
-// The kept map's storage at `size`; false (and the kept map unused) when GL refuses it.
-bool SceneRenderer::Impl::KeptStorage(Kept& k, glm::ivec2 size) {
-    if (k.fbo && k.size == size) return true;
-    if (!k.fbo) {
-        glGenFramebuffers(1, &k.fbo);
-        glGenRenderbuffers(1, &k.depth);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, k.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, k.depth);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    k.size = ok ? size : glm::ivec2(0);
-    return ok;
 }
 
 void SceneRenderer::Shutdown() {
@@ -449,13 +376,6 @@ void SceneRenderer::Shutdown() {
         if (g.vao) glDeleteVertexArrays(1, &g.vao);
         g = {};
     }
-    for (Impl::Kept& k : d.kept) {
-        if (k.fbo) glDeleteFramebuffers(1, &k.fbo);
-        if (k.depth) glDeleteRenderbuffers(1, &k.depth);
-        k.fbo = k.depth = 0;
-        k.size = glm::ivec2(0);
-        k.plan.Drop();
-    }
     if (d.shadowFbo) glDeleteFramebuffers(1, &d.shadowFbo);
     if (d.shadowTex) glDeleteTextures(1, &d.shadowTex);
     if (d.lit) glDeleteProgram(d.lit);
@@ -465,10 +385,10 @@ void SceneRenderer::Shutdown() {
 }
 
 // An orthographic light box around what the camera sees of the ground (and a little above
-// it). Its axes are fixed in the world (up the screen, as the light sees it, in steps of a
-// quarter degree) and its size comes in whole metres, so it only ever moves by whole
-// shadow-map texels: shadows do not crawl as the camera glides, and the kept map still fits.
-LightFrame SceneRenderer::Impl::FitLight(const SceneSnapshot& scene, float aspect) const {
+// it). Its axes are fixed in the world (up the screen, as the light sees it) and its size
+// comes in whole metres, so it only ever moves by whole shadow-map texels: shadows do not
+// crawl as the camera glides.
+glm::mat4 SceneRenderer::Impl::FitLight(const SceneSnapshot& scene, float aspect) const {
     const engine::ViewPose& pose = scene.view.pose;
     const float tanHalf = std::tan(glm::radians(pose.fieldOfView) * 0.5f);
     const float reach = std::min(scene.view.farPlane, 150.0f);
@@ -487,11 +407,7 @@ LightFrame SceneRenderer::Impl::FitLight(const SceneSnapshot& scene, float aspec
     const glm::vec3 forward = pose.rotation * glm::vec3(0, 0, 1);
     glm::vec3 up = forward - kToLight * glm::dot(forward, kToLight);
     if (glm::length(up) < 1e-3f) up = glm::vec3(0, 0, 1);
-    const glm::vec3 across = glm::normalize(glm::vec3(0, 0, 1) - kToLight * kToLight.z);
-    const glm::vec3 side = glm::cross(kToLight, across);
-    constexpr float kStep = glm::radians(0.25f);
-    const float turn = std::round(std::atan2(glm::dot(up, side), glm::dot(up, across)) / kStep) * kStep;
-    const glm::mat4 view = glm::lookAt(kToLight, glm::vec3(0), std::cos(turn) * across + std::sin(turn) * side);
+    const glm::mat4 view = glm::lookAt(kToLight, glm::vec3(0), glm::normalize(up));
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const glm::vec3& p : pts) {
         const glm::vec3 q = glm::vec3(view * glm::vec4(p, 1));
@@ -503,15 +419,10 @@ LightFrame SceneRenderer::Impl::FitLight(const SceneSnapshot& scene, float aspec
     const glm::vec2 texel = size / static_cast<float>(kShadowSize);
     const glm::vec2 mid = glm::floor((glm::vec2(lo) + glm::vec2(hi)) * 0.5f / texel) * texel;
     const glm::vec2 half = size * 0.5f;
-    LightFrame f;
-    f.view = view;
-    f.texel = texel;
-    f.lo = mid - half;
-    f.hi = mid + half;
     // Casters up to 40 m toward the light, the ground a little behind.
-    f.nearZ = -hi.z - 40.0f;
-    f.farZ = -lo.z + 10.0f;
-    return f;
+    const glm::mat4 proj =
+        glm::ortho(mid.x - half.x, mid.x + half.x, mid.y - half.y, mid.y + half.y, -hi.z - 40.0f, -lo.z + 10.0f);
+    return proj * view;
 }
 
 void SceneRenderer::Impl::Push(const MeshInstance& m, bool withLighting) {
@@ -529,99 +440,35 @@ void SceneRenderer::Impl::Push(const MeshInstance& m, bool withLighting) {
 void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     Impl& d = *impl_;
     d.drawCalls = 0;
-    d.lastDrawn = d.lastCast = d.lastKept = 0;
+    d.lastDrawn = d.lastCast = 0;
     if (viewport.z <= 0 || viewport.w <= 0) return;
 
-    GLint target = 0;  // before the kept map's storage binds its own
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
     const float aspect = static_cast<float>(viewport.z) / static_cast<float>(viewport.w);
-    const LightFrame light = d.FitLight(scene, aspect);
+    const glm::mat4 lightViewProj = d.FitLight(scene, aspect);
     const glm::mat4 viewProj = scene.view.pose.ProjectionMatrix(aspect, scene.view.nearPlane, scene.view.farPlane) *
                                scene.view.pose.ViewMatrix();
     const ClipPlanes inView = PlanesOf(viewProj);
-
-    // Flat things at floor level (the ground, paths, tiles) have nothing under them to shade:
-    // they cast nothing, so the shadow map stays mostly empty.
-    const auto topOf = [](const MeshInstance& m, bool* floor) {
-        const glm::mat4& model = m.model;
-        const bool flat = m.mesh == MeshKind::Plane;  // no thickness along its y
-        const float height = std::abs(model[0].y) + (flat ? 0.0f : std::abs(model[1].y)) + std::abs(model[2].y);
-        const float top = model[3].y + 0.5f * height;
-        *floor = height <= 1.2f && top <= 0.15f;
-        return top;
-    };
-
-    // Casters that may be kept: all but characters and what they carry, wherever they are.
-    d.still.clear();
-    d.stillOf.clear();
-    d.meshMode.assign(scene.meshes.size(), 0);
-    d.modelMode.assign(scene.models.size(), 0);
-    Impl::Kept& kept = d.kept[d.library ? 0 : 1];
-    const ShadowCache::Plan* plan = nullptr;
-    if (d.keepShadows) {
-        for (size_t i = 0; i < scene.meshes.size(); ++i) {
-            const MeshInstance& m = scene.meshes[i];
-            bool floor = false;
-            topOf(m, &floor);
-            if (!m.castsShadow || m.animated || m.color.a < 0.999f || floor) continue;
-            const float r = 0.5f * (glm::length(glm::vec3(m.model[0])) + glm::length(glm::vec3(m.model[1])) +
-                                    glm::length(glm::vec3(m.model[2])));
-            d.still.push_back({CasterKey(static_cast<uint64_t>(m.mesh), m.model), glm::vec3(m.model[3]), r});
-            d.stillOf.push_back(static_cast<uint32_t>(i));
-        }
-        for (size_t i = 0; d.library && i < scene.models.size(); ++i) {
-            const ModelInstance& m = scene.models[i];
-            if (!m.castsShadow || m.animated || m.modelIndex < 0 ||
-                static_cast<size_t>(m.modelIndex) >= d.library->Count())
-                continue;
-            const ModelData& data = d.library->At(m.modelIndex);
-            if (data.Skinned()) continue;
-            const float scale = std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
-                                          glm::length(glm::vec3(m.model[2]))});
-            const glm::vec3 centre(m.model * glm::vec4(0.5f * (data.boundsMin + data.boundsMax), 1));
-            d.still.push_back({CasterKey(0x100u + static_cast<uint64_t>(m.modelIndex), m.model), centre,
-                               0.5f * glm::length(data.boundsMax - data.boundsMin) * scale});
-            d.stillOf.push_back(Impl::kModelBit | static_cast<uint32_t>(i));
-        }
-        const uint64_t identity =
-            MixBits(reinterpret_cast<uintptr_t>(d.library) ^ (d.library ? MixBits(d.library->Version()) : 0));
-        plan = &kept.plan.Next(light, d.still, identity, d.keptMax);
-        if (plan->redraw && !d.KeptStorage(kept, plan->size)) {
-            kept.plan.Drop();
-            plan = nullptr;
-        }
-        if (plan && !plan->cached && !plan->redraw) plan = nullptr;
-        for (size_t c = 0; plan && c < d.still.size(); ++c) {
-            const uint8_t mode = plan->draw[c] ? (plan->cached ? 2 : 3) : (plan->kept[c] ? 1 : 0);
-            const uint32_t at = d.stillOf[c];
-            (at & Impl::kModelBit ? d.modelMode[at & ~Impl::kModelBit] : d.meshMode[at]) = mode;
-        }
-    }
-    const bool cached = plan && plan->cached;
-    const glm::mat4 lightViewProj =
-        cached ? plan->liveViewProj
-               : glm::ortho(light.lo.x, light.hi.x, light.lo.y, light.hi.y, light.nearZ, light.farZ) * light.view;
-    const float depthRange = cached ? plan->depthRange : light.farZ - light.nearZ;
-    const glm::vec2 shadowBias = kShadowBias / depthRange;
     const ClipPlanes inLight = PlanesOf(lightViewProj);
 
     // What the camera sees, grouped by mesh near to far (what is hidden behind is then
     // skipped early), see-through things far to near; and apart, the casters inside the
-    // light's box. Floors come after the rest, the highest first, since most of them lies
-    // under something.
+    // light's box. Flat things at floor level (the ground, paths, tiles) come after the rest,
+    // the highest first, since most of them lies under something; they have nothing under
+    // them to shade either, so they cast nothing and the shadow map stays mostly empty.
     const glm::vec3 eye = scene.view.pose.position;
     for (auto& list : d.lit_) list.clear();
     for (auto& list : d.floors_) list.clear();
     for (auto& list : d.casters_) list.clear();
-    for (auto& list : d.keptCasters_) list.clear();
     d.transparent.clear();
     d.groundRects.clear();
     for (size_t i = 0; i < scene.meshes.size(); ++i) {
         const MeshInstance& m = scene.meshes[i];
         const glm::mat4& model = m.model;
         const auto k = static_cast<size_t>(m.mesh);
-        bool floor = false;
-        const float top = topOf(m, &floor);
+        const bool flat = m.mesh == MeshKind::Plane;  // no thickness along its y
+        const float height = std::abs(model[0].y) + (flat ? 0.0f : std::abs(model[1].y)) + std::abs(model[2].y);
+        const float top = model[3].y + 0.5f * height;
+        const bool floor = height <= 1.2f && top <= 0.15f;
         const bool opaque = m.color.a >= 0.999f;
         // Level rectangles of ground join the one layer, in view or not: it changes only
         // when they do.
@@ -639,14 +486,8 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
             else
                 d.lit_[k].push_back({glm::length(glm::vec3(model[3]) - eye), static_cast<uint32_t>(i)});
         }
-        if (opaque && m.castsShadow && !floor && Inside(inLight, model) && CastsIntoView(inView, model)) {
-            ++d.lastCast;
-            if (d.meshMode[i] == 0 || d.meshMode[i] == 3)
-                d.casters_[k].push_back({0, static_cast<uint32_t>(i)});
-            else
-                ++d.lastKept;
-        }
-        if (d.meshMode[i] >= 2) d.keptCasters_[k].push_back({0, static_cast<uint32_t>(i)});
+        if (opaque && m.castsShadow && !floor && Inside(inLight, model) && CastsIntoView(inView, model))
+            d.casters_[k].push_back({0, static_cast<uint32_t>(i)});
     }
     const auto byKey = [](const Impl::Entry& a, const Impl::Entry& b) { return a.key < b.key; };
     for (auto& list : d.lit_) std::sort(list.begin(), list.end(), byKey);
@@ -664,9 +505,8 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
         for (const Impl::Entry& e : d.floors_[k]) d.Push(scene.meshes[e.index], true);
         d.casterFirst[k] = d.gpu.size();
         for (const Impl::Entry& e : d.casters_[k]) d.Push(scene.meshes[e.index], false);
-        d.keptFirst[k] = d.gpu.size();
-        for (const Impl::Entry& e : d.keptCasters_[k]) d.Push(scene.meshes[e.index], false);
         d.lastDrawn += d.lit_[k].size() + d.floors_[k].size();
+        d.lastCast += d.casters_[k].size();
     }
     const size_t firstTransparent = d.gpu.size();
     for (const Impl::Entry& e : d.transparent) d.Push(scene.meshes[e.index], true);
@@ -681,60 +521,39 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     if (d.library) d.modelDraw.Upload(*d.library);
     const float pixelsPerRadian =
         0.5f * static_cast<float>(viewport.w) / std::tan(glm::radians(scene.view.pose.fieldOfView) * 0.5f);
-    const float shadowTexel = std::min(light.texel.x, light.texel.y);
-    d.modelDraw.Prepare(scene, viewProj, lightViewProj, kToLight, pixelsPerRadian, shadowTexel, &d.modelMode);
+    // The light's box is orthographic: its x and y rows are 2 / its width and height.
+    const glm::mat4 lightRows = glm::transpose(lightViewProj);
+    const float shadowTexel =
+        2.0f / (std::max(glm::length(glm::vec3(lightRows[0])), glm::length(glm::vec3(lightRows[1]))) *
+                static_cast<float>(kShadowSize));
+    d.modelDraw.Prepare(scene, viewProj, lightViewProj, kToLight, pixelsPerRadian, shadowTexel);
     d.lastDrawn += d.modelDraw.Drawn();
     d.lastCast += d.modelDraw.Cast();
-    d.lastKept += d.modelDraw.Kept();
+
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
 
     // Shadow pass: opaque casters only; faint see-through things cast nothing.
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // planes are one-sided but still cast
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(d.depth);
-    // Models are closed, so the faces turned to the light are what the map keeps anyway:
-    // the rest are culled before they cost setup and binning (a fifth of the frame). Planes
-    // are one-sided but still cast.
-    glFrontFace(GL_CCW);  // the light's view is not mirrored
-    glCullFace(GL_BACK);
-    if (plan && plan->redraw) {
-        // The kept map again where still casters changed, with the same depth as the live map.
-        glBindFramebuffer(GL_FRAMEBUFFER, kept.fbo);
-        glViewport(0, 0, plan->size.x, plan->size.y);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(plan->redrawLo.x, plan->redrawLo.y, plan->redrawHi.x - plan->redrawLo.x,
-                  plan->redrawHi.y - plan->redrawLo.y);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
-        glUniformMatrix4fv(d.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(plan->keptViewProj));
-        for (size_t k = 0; k < kMeshKindCount; ++k)
-            d.DrawDepth(static_cast<MeshKind>(k), d.keptFirst[k], d.keptCasters_[k].size());
-        glEnable(GL_CULL_FACE);
-        d.modelDraw.DrawKept(plan->keptViewProj);
-        glDisable(GL_SCISSOR_TEST);
-        glUseProgram(d.depth);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-    glViewport(0, 0, kShadowSize, kShadowSize);
-    if (cached) {
-        // The still casters' depth under the moving ones.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.fbo);
-        glBlitFramebuffer(plan->copyFrom.x, plan->copyFrom.y, plan->copyFrom.x + kShadowSize,
-                          plan->copyFrom.y + kShadowSize, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
-    glDisable(GL_CULL_FACE);
     glUniformMatrix4fv(d.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (size_t k = 0; k < kMeshKindCount; ++k)
         d.DrawDepth(static_cast<MeshKind>(k), d.casterFirst[k], d.casters_[k].size());
+    // Models are closed, so the faces turned to the light are what the map keeps anyway:
+    // the rest are culled before they cost setup and binning (a fifth of the frame).
     glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);  // the light's view is not mirrored
     d.modelDraw.DrawDepth(scene, lightViewProj);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
@@ -752,16 +571,13 @@ void SceneRenderer::Render(const SceneSnapshot& scene, glm::ivec4 viewport) {
     glUniform3fv(d.litSun, 1, glm::value_ptr(kSun));
     glUniform3fv(d.litSky, 1, glm::value_ptr(kSky));
     glUniform3fv(d.litGround, 1, glm::value_ptr(kGroundBounce));
-    glUniform2fv(d.litBias, 1, glm::value_ptr(shadowBias));
     glUniform1i(d.litShadow, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
     for (size_t k = 0; k < kMeshKindCount; ++k) d.DrawLit(static_cast<MeshKind>(k), d.litFirst[k], d.lit_[k].size());
     // Models before the floors, so most of the floor lies under something already drawn.
-    ModelLighting lighting{viewProj, lightViewProj, kToLight, kSun,
-                           kSky,     kGroundBounce, 0,        static_cast<float>(scene.time)};
-    lighting.shadowBias = shadowBias;
-    d.modelDraw.DrawLit(scene, lighting);
+    d.modelDraw.DrawLit(
+        scene, {viewProj, lightViewProj, kToLight, kSun, kSky, kGroundBounce, 0, static_cast<float>(scene.time)});
     glUseProgram(d.lit);
     d.DrawGround();
     for (size_t k = 0; k < kMeshKindCount; ++k)

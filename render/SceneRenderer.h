@@ -1,8 +1,7 @@
 // SceneRenderer: the 3D pass. Draws a snapshot's mesh instances with OpenGL 3.3 core —
 // the primitive meshes built once, instanced per shape, lit by one directional light with
 // a sky-and-ground ambient light and soft shadows from a shadow map fitted to the view.
-// Only what is in view is drawn, and only what can shade it casts; what stands still casts
-// into a kept map, copied under what moves each frame (ShadowCache.h).
+// Only what is in view is drawn, and only what can shade it casts.
 #pragma once
 
 #include <cstddef>
@@ -42,13 +41,6 @@ public:
     /// culling left of the snapshot).
     size_t LastDrawnInstances() const;
     size_t LastShadowCasters() const;
-    /// Of those casters, the ones whose depth the last Render copied from the kept shadow map
-    /// of still casters instead of drawing them.
-    size_t LastKeptCasters() const;
-
-    /// Keeps the still casters' shadow map between frames (the default), or draws every caster
-    /// each frame: benchmarks and tests weigh one against the other.
-    void SetKeepShadows(bool on);
 
 private:
     struct Impl;

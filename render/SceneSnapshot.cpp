@@ -266,7 +266,7 @@ void SceneCollector::Visit(engine::GameObject& o, Walk& walk, const glm::mat4& p
             auto add = [&](MeshKind kind, const glm::mat4& m) {
                 if (Finite(glm::vec3(m[3])) && Finite(glm::vec3(m[0])) && Finite(glm::vec3(m[1])) &&
                     Finite(glm::vec3(m[2])))
-                    walk.out.meshes.push_back({m, color, kind, r->castShadows, walk.animator != nullptr});
+                    walk.out.meshes.push_back({m, color, kind, r->castShadows});
             };
             switch (r->shape) {
                 case engine::PrimitiveShape::Box:
@@ -364,7 +364,6 @@ void SceneCollector::AddModel(const engine::MeshRenderer& r, int modelIndex, con
     m.color = color;
     m.modelIndex = modelIndex;
     m.castsShadow = r.castShadows && (walk.animator || CastsWorthDrawing(model, place));
-    m.animated = walk.animator != nullptr;
     // The player (tagged so, as the main camera is) must never be lost behind a shelf; what
     // he carries is marked too, to be drawn over his shape.
     m.silhouette = walk.animator && walk.animator->gameObject()->CompareTag("Player");

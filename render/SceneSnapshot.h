@@ -47,7 +47,6 @@ struct MeshInstance {
     glm::vec4 color{1};
     MeshKind mesh = MeshKind::Box;
     bool castsShadow = true;
-    bool animated = false;  // a character's or what it carries: casts live, never kept
 };
 
 /// One model to draw (a mesh renderer that names a loaded model).
@@ -57,7 +56,6 @@ struct ModelInstance {
     int modelIndex = -1;  // into the collector's ModelLibrary
     int firstJoint = -1;  // skinned: its joint matrices in SceneSnapshot::joints
     bool castsShadow = true;
-    bool animated = false;             // a character or what it carries: casts live, never kept
     bool silhouette = false;           // the player's: a flat shape where something hides it
     bool tinted = false;               // a customer: Tint_* materials take `tints`
     std::array<glm::vec4, 4> tints{};  // skin, hair, shirt, pants

@@ -577,12 +577,6 @@ void Window::SetDrawModels(bool on) {
     d.scene.SetModels(on ? &d.models : nullptr);
 }
 
-void Window::SetKeepShadows(bool on) { impl_->scene.SetKeepShadows(on); }
-
-size_t Window::LastShadowCasters() const { return impl_->scene.LastShadowCasters(); }
-
-size_t Window::LastKeptCasters() const { return impl_->scene.LastKeptCasters(); }
-
 void Window::Draw(engine::World& world) {
     Impl& d = *impl_;
     if (!d.window) return;

@@ -97,12 +97,6 @@ public:
     /// Draws the loaded models (the default) or only the primitives beneath them, so a
     /// benchmark can weigh the models' cost frame by frame under the same load.
     void SetDrawModels(bool on);
-    /// Keeps the still casters' shadow map between frames (the default) or draws every caster
-    /// each frame, so a benchmark can weigh what keeping saves under the same load.
-    void SetKeepShadows(bool on);
-    /// Shadow casters of the last Draw, and of them those copied from the kept map.
-    size_t LastShadowCasters() const;
-    size_t LastKeptCasters() const;
     /// Draws the floating joystick under a held pointer (the default), or never: a picture
     /// for the store's page shows the store, not the finger that plays it.
     void SetTouchOverlay(bool shown);

@@ -25,10 +25,9 @@ namespace renderbench {
 /// drag it), offscreen, msaa and the renderer's name; returns of_16.7ms, or a negative
 /// number when no window could be opened. With primitivesOf, each iteration also draws the
 /// same frame with primitives in place of the models (untimed for the benchmark) and sets
-/// *primitivesOf to that median, so the two compare under the same load. With unkeptOf, the
-/// same again with every shadow caster drawn each frame (no kept map of still casters).
+/// *primitivesOf to that median, so the two compare under the same load.
 inline double TimeDraws(benchmark::State& state, engine::World& world, render::WindowOptions options,
-                        const std::function<void()>& step, double* primitivesOf = nullptr, double* unkeptOf = nullptr) {
+                        const std::function<void()>& step, double* primitivesOf = nullptr) {
     render::Window window;
     options.vsync = false;
     options.hidden = true;
@@ -67,8 +66,7 @@ inline double TimeDraws(benchmark::State& state, engine::World& world, render::W
     }
     window.Finish();
 
-    std::vector<double> frames, plain, unkept;
-    double kept = 0, casters = 0;
+    std::vector<double> frames, plain;
     const auto timed = [&] {
         const auto t0 = std::chrono::steady_clock::now();
         window.Draw(world);
@@ -80,13 +78,6 @@ inline double TimeDraws(benchmark::State& state, engine::World& world, render::W
         const double dt = timed();
         state.SetIterationTime(dt);
         frames.push_back(dt);
-        kept += static_cast<double>(window.LastKeptCasters());
-        casters += static_cast<double>(window.LastShadowCasters());
-        if (unkeptOf) {
-            window.SetKeepShadows(false);
-            unkept.push_back(timed());
-            window.SetKeepShadows(true);
-        }
         if (primitivesOf) {
             window.SetDrawModels(false);
             plain.push_back(timed());
@@ -96,11 +87,6 @@ inline double TimeDraws(benchmark::State& state, engine::World& world, render::W
     constexpr double kFrame = 1.0 / 60;
     const double of = benchtargets::Median(frames) / kFrame;
     if (primitivesOf) *primitivesOf = benchtargets::Median(plain) / kFrame;
-    if (unkeptOf) *unkeptOf = benchtargets::Median(unkept) / kFrame;
-    // Casters a frame, and the share of them whose shadow came from the kept map.
-    const double n = static_cast<double>(frames.size());
-    state.counters["shadow_casters"] = n > 0 ? casters / n : 0;
-    state.counters["kept_share"] = casters > 0 ? kept / casters : 0;
     state.counters["of_16.7ms"] = of;
     state.counters["offscreen"] = offscreen ? 1 : 0;
     state.counters["msaa"] = window.MsaaSamples();

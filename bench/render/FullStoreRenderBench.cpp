@@ -28,14 +28,14 @@ void BM_RenderFullStore(benchmark::State& state) {
     render::WindowOptions options;
     options.width = 540;
     options.height = 960;
-    double primitives = 0, unkept = 0;
+    double primitives = 0;
     const double of = renderbench::TimeDraws(
         state, world, options,
         [&] {
             bench::TopUpCustomers(world);
             run.Step();
         },
-        &primitives, &unkept);
+        &primitives);
     if (of < 0) return;
     benchtargets::Record("full store drawn at 540 x 960, of 16.7 ms", of, 0.5);
     // Where the drawing is headed once the look is in: a third of a frame.
@@ -44,9 +44,6 @@ void BM_RenderFullStore(benchmark::State& state) {
     // cost as a ratio that the machine's load mostly cancels out of.
     state.counters["primitives_of_16.7ms"] = primitives;
     state.counters["models_vs_primitives"] = primitives > 0 ? of / primitives : 0;
-    // And drawn with every shadow caster each frame: what keeping the still ones saves.
-    state.counters["unkept_of_16.7ms"] = unkept;
-    state.counters["kept_vs_unkept"] = unkept > 0 ? of / unkept : 0;
     state.counters["objects"] = static_cast<double>(world.ObjectCount());
 }
 

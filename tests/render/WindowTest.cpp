@@ -7,12 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -585,77 +583,6 @@ TEST_F(WindowTest, SceneDrawsWhatIsInViewAndCastsOnlyWhatShadesIt) {
     EXPECT_EQ(renderer.LastDrawnInstances(), 3u);  // the two in view and the giant
     EXPECT_EQ(renderer.LastShadowCasters(), 3u);   // the casting one, the one over it, the giant
     renderer.Shutdown();
-}
-
-// Still casters' shadows come from the kept map: each frame looks as it does with every caster
-// drawn live, whatever changed (a pillar put down, moved, left standing, joined by another,
-// taken away), and its shadow is there from the frame it appears.
-TEST_F(WindowTest, KeptShadowsLookAsLiveOnesWhateverStillCastersDo) {
-    const auto differing = [](const Picture& a, const Picture& b) {
-        long n = 0;
-        for (int y = 0; y < std::min(a.h, b.h); ++y)
-            for (int x = 0; x < std::min(a.w, b.w); ++x) {
-                const glm::ivec3 d = glm::abs(a.At(x, y) - b.At(x, y));
-                n += std::max({d.r, d.g, d.b}) > 24 ? 1 : 0;
-            }
-        return n;
-    };
-    const glm::vec3 at = scene.player->transform().position();
-    const auto pillar = [&](const char* name, glm::vec3 offset) {
-        engine::GameObject* o = world.CreateObject(name);
-        o->transform().SetPosition(at + offset + glm::vec3(0, 1.5f, 0));
-        auto* r = o->AddComponent<engine::MeshRenderer>();
-        r->shape = engine::PrimitiveShape::Box;
-        r->size = {0.8f, 3, 0.8f};
-        r->color = {0.9f, 0.9f, 0.9f, 1};
-        return o;
-    };
-    // The frame as drawn with the kept map, and the same frame with every caster live.
-    const auto both = [&](const std::string& name) {
-        window->SetKeepShadows(true);
-        window->Draw(world);
-        const size_t kept = window->LastKeptCasters();
-        const Picture k = Shot(name + "-kept.png");
-        window->SetKeepShadows(false);
-        window->Draw(world);
-        const Picture live = Shot(name + "-live.png");
-        window->SetKeepShadows(true);
-        return std::make_tuple(k, live, kept);
-    };
-    for (int i = 0; i < 3; ++i) Frame();
-    const Picture bare = std::get<0>(both("bare"));
-
-    engine::GameObject* first = pillar("Pillar", {2, 0, 2});
-    struct Step {
-        const char* what;
-        std::function<void()> change;
-        bool keptUsed;  // the pillars' shadows come from the kept map
-    };
-    engine::GameObject* second = nullptr;
-    const Step steps[] = {
-        {"put down: casts at once", [] {}, false},
-        {"left standing: kept", [] {}, true},
-        {"moved", [&] { first->transform().SetPosition(at + glm::vec3(-2, 1.5f, 2)); }, false},
-        {"left standing again", [] {}, true},
-        {"another put down",
-         [&] {
-             second = pillar("Pillar2", {2, 0, -1});
-         },
-         false},
-        {"both kept", [] {}, true},
-        {"the first taken away", [&] { first->SetActive(false); }, true},
-    };
-    for (const Step& s : steps) {
-        s.change();
-        world.Frame(engine::World::kHeadlessFrame);
-        const auto [kept, live, keptCount] = both(s.what);
-        ASSERT_GT(live.w, 0);
-        EXPECT_LE(differing(kept, live), kept.w * kept.h / 2000) << s.what;
-        EXPECT_GT(differing(live, bare), kept.w * kept.h / 200) << s.what << ": the pillars and their shadows show";
-        if (s.keptUsed) {
-            EXPECT_GT(keptCount, 0u) << s.what;
-        }
-    }
 }
 
 // Without any display, Open fails with one clear line and the window stays usable.
