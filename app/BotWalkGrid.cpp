@@ -86,8 +86,7 @@ void WalkGrid::Build(const std::vector<Footprint>& ground, const std::vector<Foo
         hi = glm::max(hi, g.centre + r);
     }
     origin_ = lo;
-    // Costs and the cells of areas belong to the old cells.
-    cost_.clear();
+    // The cells of areas belong to the old cells; every new cell costs 1 until a plan sets costs.
     costed_.clear();
     lastAreas_.clear();
     areaCells_.clear();
@@ -96,6 +95,7 @@ void WalkGrid::Build(const std::vector<Footprint>& ground, const std::vector<Foo
     MarkGround(ground, obstacles);
     if (nav && nav->HasMesh()) TrimToMesh(*nav);
     MarkMoves();
+    cost_.assign(blocked_.size(), 1.0f);
 }
 
 // The ground never changes once built, so each cell's steps are worked out once: onto free
@@ -156,14 +156,11 @@ void WalkGrid::TrimToMesh(const engine::NavService& nav) {
 void WalkGrid::SetCosts(const std::vector<CostArea>& areas) {
     // Compared bit for bit: a footprint or cost is either what it was or new.
     static_assert(sizeof(Footprint) == 10 * sizeof(float) && sizeof(CostArea) == 11 * sizeof(float), "no padding");
-    if (cost_.size() == blocked_.size() && areas.size() == lastAreas_.size() &&
-        (areas.empty() || std::memcmp(areas.data(), lastAreas_.data(), areas.size() * sizeof(CostArea)) == 0))
+    if (!Built() ||
+        (areas.size() == lastAreas_.size() &&
+         (areas.empty() || std::memcmp(areas.data(), lastAreas_.data(), areas.size() * sizeof(CostArea)) == 0)))
         return;  // the costs are as the last plan left them
     lastAreas_ = areas;
-    if (cost_.size() != blocked_.size()) {
-        cost_.assign(blocked_.size(), 1.0f);
-        costed_.clear();
-    }
     for (int i : costed_) cost_[i] = 1.0f;
     costed_.clear();
     for (const auto& [f, c] : areas)
@@ -201,11 +198,6 @@ const std::vector<int>& WalkGrid::CellsIn(const Footprint& f) {
 bool WalkGrid::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& out) {
     out.clear();
     if (!Built()) return false;
-    if (cost_.size() != blocked_.size()) {  // no costs set since the grid was built
-        cost_.assign(blocked_.size(), 1.0f);
-        costed_.clear();
-        lastAreas_.clear();
-    }
     const int s = NearestFree(CellOf(Flat(from)));
     const int g = NearestFree(CellOf(Flat(to)));
     if (s >= 0 && g >= 0 && s != g && Clear(Flat(from), Flat(to), 1.0f)) {
