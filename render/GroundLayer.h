@@ -22,10 +22,7 @@ struct GroundRect {
     float top = 0, bottom = 0;
     bool box = false;
     glm::vec4 color{1};
-    bool operator==(const GroundRect& o) const {
-        return x0 == o.x0 && x1 == o.x1 && z0 == o.z0 && z1 == o.z1 && top == o.top && bottom == o.bottom &&
-               box == o.box && color == o.color;
-    }
+    bool operator==(const GroundRect&) const = default;
 };
 
 /// A corner of the layer, with the light and colour of its face.
